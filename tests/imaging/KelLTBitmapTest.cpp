@@ -2,42 +2,24 @@
 
 #include "imaging/KelPainter.h"
 #include "imaging/KelPixelBuffer.h"
+#include "tests/imaging/LetterPixels.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstring>
 #include <string>
-#include <vector>
 
 namespace {
 
-// One letter per pixel, stored in all three channels; rows top-down.
-void Fill(TKelLTBitmap& bitmap, const std::vector<std::string>& rows) {
+void Fill(TKelLTBitmap& bitmap, const TLetters& rows) {
     ASSERT_TRUE(
         bitmap.Allocate(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), PF_BGR24));
-    for (int y = 0; y < bitmap.Height(); ++y)
-        for (int x = 0; x < bitmap.Width(); ++x) {
-            uint8_t* p = bitmap.Pixels()->PixelAddress(x, y);
-            p[0] = p[1] = p[2] = static_cast<uint8_t>(rows[y][x]);
-        }
+    PutLetters(*bitmap.Pixels(), rows);
 }
 
-// The letters back, checking that the three channels agree.
-std::vector<std::string> Letters(const TKelLTBitmap& bitmap) {
-    std::vector<std::string> rows;
-    for (int y = 0; y < bitmap.Height(); ++y) {
-        std::string row;
-        for (int x = 0; x < bitmap.Width(); ++x) {
-            const uint8_t* p = bitmap.Pixels()->PixelAddress(x, y);
-            row += (p[0] == p[1] && p[1] == p[2]) ? static_cast<char>(p[0]) : '?';
-        }
-        rows.push_back(row);
-    }
-    return rows;
+TLetters Letters(const TKelLTBitmap& bitmap) {
+    return ::Letters(*bitmap.Pixels());
 }
-
-using TLetters = std::vector<std::string>;
 
 TEST(KelLTBitmap, NewBitmapIsEmpty) {
     TKelLTBitmap bitmap;
@@ -115,13 +97,10 @@ TEST(KelLTBitmap, AssignPixelsTakesTheOverlapWithItsOwnBounds) {
     // arrive, at the same coordinates.
     TKelPixelBuffer buffer;
     ASSERT_TRUE(buffer.SetFormat(PF_BGR24, Rect(1, 1, 4, 3)));
-    const char* letters[] = {"uvw", "xyz"};
-    for (int y = 1; y < 3; ++y)
-        for (int x = 1; x < 4; ++x)
-            std::memset(buffer.PixelAddress(x, y), letters[y - 1][x - 1], 3);
+    PutLetters(buffer, {"uvw", "xyz"});
     TKelLTBitmap bitmap;
     ASSERT_TRUE(bitmap.AssignPixels(buffer));
-    EXPECT_EQ(Letters(bitmap), (TLetters{std::string("\0\0\0", 3), std::string("\0uv", 3)}));
+    EXPECT_EQ(Letters(bitmap), (TLetters{"...", ".uv"}));
 
     TKelPixelBuffer empty;
     EXPECT_FALSE(bitmap.AssignPixels(empty));
