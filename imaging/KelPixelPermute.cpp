@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -59,18 +60,23 @@ uint8_t* Row(TKelPixels& pixels, int32_t y) {
     return pixels.Bits + static_cast<ptrdiff_t>(y) * pixels.Stride;
 }
 
-// Runs rows (first, last) over the target rows, split between two threads
-// for large images; splits fall on multiples of grain.
+// Runs rows (first, last) over the target rows, split between threads for
+// large images; splits fall on multiples of grain.
 template <class Rows> void RunRows(int32_t height, int64_t pixels, int32_t grain, Rows rows) {
-    const int threads = pixels >= ThreadedMinPixels ? ThreadLimit.load() : 1;
-    if (threads < 2 || height < 2 * grain) {
+    const int32_t threads =
+        pixels >= ThreadedMinPixels ? std::min(ThreadLimit.load(), height / grain) : 1;
+    if (threads < 2) {
         rows(0, height);
         return;
     }
-    const int32_t half = (height / 2 + grain - 1) / grain * grain;
-    std::thread second([&] { rows(half, height); });
-    rows(0, half);
-    second.join();
+    const int32_t chunk = (height / threads + grain - 1) / grain * grain;
+    std::vector<std::thread> helpers;
+    for (int32_t first = chunk; first < height; first += chunk)
+        helpers.emplace_back(
+            [&rows, first, last = std::min(height, first + chunk)] { rows(first, last); });
+    rows(0, chunk);
+    for (std::thread& helper : helpers)
+        helper.join();
 }
 
 inline void CopyPixel(uint8_t* to, const uint8_t* from) {
@@ -136,16 +142,12 @@ __attribute__((target("avx2"))) void ReverseRowAvx2(uint8_t* to, const uint8_t* 
     const __m256i reverse =
         _mm256_setr_epi8(9, 10, 11, 6, 7, 8, 3, 4, 5, 0, 1, 2, -1, -1, -1, -1, 13, 14, 15, 10, 11,
                          12, 7, 8, 9, 4, 5, 6, -1, -1, -1, -1);
-    const __m256i swapLanes = _mm256_setr_epi32(4, 5, 6, 0, 1, 2, 3, 3);
     ptrdiff_t x = 0;
     for (; x + Block <= width; x += Block) {
         const __m256i eight = LoadEight(from + (width - Block - x) * PixelBytes);
-        const __m256i reversed =
-            _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(eight, reverse), swapLanes);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x * PixelBytes),
-                         _mm256_castsi256_si128(reversed));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(to + x * PixelBytes + 16),
-                         _mm256_extracti128_si256(reversed, 1));
+        const __m256i reversed = _mm256_shuffle_epi8(eight, reverse);
+        // Pixels 7-4 sit in lane 1: store it first.
+        StoreEight(to + x * PixelBytes, _mm256_permute2x128_si256(reversed, reversed, 0x01));
     }
     ReverseRowScalar(to + x * PixelBytes, from, static_cast<int32_t>(width - x));
 }

@@ -118,7 +118,7 @@ TEST_P(KelPixelPermuteSizes, MatchesPerPixelDefinition) {
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(Threads, KelPixelPermuteSizes, testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(Threads, KelPixelPermuteSizes, testing::Values(1, 2, 3));
 
 TEST(KelPixelPermute, TinyImageInline) {
     // 2 x 2: pixels a b / c d, one byte value per pixel in every channel.
