@@ -221,20 +221,34 @@ void TurnRows(const TTurn& turn, int32_t first, int32_t last) {
         TurnRegionScalar(turn, 0, turn.Width, first, last);
 }
 
-} // namespace
+void CopyRow(uint8_t* to, const uint8_t* from, int32_t width) {
+    std::memcpy(to, from, static_cast<size_t>(width) * PixelBytes);
+}
 
-bool TurnPixels(const TKelPixels& source, TKelPixels& target, int kind) {
-    if (kind < TurnAnticlockwise || kind > TurnClockwise || !Fits(source, target, kind != TurnHalf))
+// Target row y is copyRow of source row y, or of row H - 1 - y upside down.
+bool PermuteRows(const TKelPixels& source, TKelPixels& target, bool upsideDown,
+                 void (*copyRow)(uint8_t*, const uint8_t*, int32_t)) {
+    if (!Fits(source, target, false))
         return false;
     if (PixelCount(target) == 0)
         return true;
-    if (kind == TurnHalf) {
-        RunRows(target.Height, PixelCount(target), 1, [&](int32_t first, int32_t last) {
-            for (int32_t y = first; y < last; ++y)
-                ReverseRow(Row(target, y), Row(source, source.Height - 1 - y), source.Width);
-        });
+    RunRows(target.Height, PixelCount(target), 1, [&](int32_t first, int32_t last) {
+        for (int32_t y = first; y < last; ++y)
+            copyRow(Row(target, y), Row(source, upsideDown ? source.Height - 1 - y : y),
+                    source.Width);
+    });
+    return true;
+}
+
+} // namespace
+
+bool TurnPixels(const TKelPixels& source, TKelPixels& target, int kind) {
+    if (kind == TurnHalf)
+        return PermuteRows(source, target, true, ReverseRow);
+    if ((kind != TurnAnticlockwise && kind != TurnClockwise) || !Fits(source, target, true))
+        return false;
+    if (PixelCount(target) == 0)
         return true;
-    }
     const ptrdiff_t stride = source.Stride;
     TTurn turn{nullptr, 0, 0, target.Bits, target.Stride, target.Width};
     if (kind == TurnAnticlockwise) {
@@ -254,28 +268,11 @@ bool TurnPixels(const TKelPixels& source, TKelPixels& target, int kind) {
 }
 
 bool MirrorPixelsHorizontal(const TKelPixels& source, TKelPixels& target) {
-    if (!Fits(source, target, false))
-        return false;
-    if (PixelCount(target) == 0)
-        return true;
-    RunRows(target.Height, PixelCount(target), 1, [&](int32_t first, int32_t last) {
-        for (int32_t y = first; y < last; ++y)
-            ReverseRow(Row(target, y), Row(source, y), source.Width);
-    });
-    return true;
+    return PermuteRows(source, target, false, ReverseRow);
 }
 
 bool MirrorPixelsVertical(const TKelPixels& source, TKelPixels& target) {
-    if (!Fits(source, target, false))
-        return false;
-    if (PixelCount(target) == 0)
-        return true;
-    const size_t rowBytes = static_cast<size_t>(source.Width) * PixelBytes;
-    RunRows(target.Height, PixelCount(target), 1, [&](int32_t first, int32_t last) {
-        for (int32_t y = first; y < last; ++y)
-            std::memcpy(Row(target, y), Row(source, source.Height - 1 - y), rowBytes);
-    });
-    return true;
+    return PermuteRows(source, target, true, CopyRow);
 }
 
 void SetPixelPermuteThreads(int threads) {
