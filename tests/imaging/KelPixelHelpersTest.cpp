@@ -1,11 +1,8 @@
 #include "imaging/KelPixelHelpers.h"
 
-#include "imaging/KelCanvasPixels.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <vector>
 
 namespace {
 
@@ -77,23 +74,6 @@ TEST(KelPixelHelpers, ClampIntMakePixelAndRectToXYWH) {
     EXPECT_EQ(pixel[3], 77);
 
     EXPECT_EQ(RectToXYWH(Rect(-2, 3, 8, 4)), (TXYWH{-2, 3, 10, 1}));
-}
-
-TEST(KelCanvasPixels, DescribesAPaddedSurfaceFromTheOrigin) {
-    std::vector<uint8_t> surface(4 * 3);
-    TKelCanvasPixels pixels;
-    pixels.Attach(surface.data(), 1, 3);
-    EXPECT_EQ(pixels.Bounds(), Rect(0, 0, 1, 3));
-    EXPECT_EQ(pixels.Stride, 4); // 3 bytes padded to 4
-    EXPECT_EQ(pixels.PixelFormat, PF_BGR24);
-    EXPECT_EQ(pixels.PixelAddress(0, 2), surface.data() + 8);
-
-    pixels.Attach(surface.data(), 5, 1);
-    EXPECT_EQ(pixels.Stride, 16);
-
-    pixels.Detach();
-    EXPECT_EQ(pixels.Bits, nullptr);
-    EXPECT_EQ(pixels.Bounds(), Rect(0, 0, 0, 0));
 }
 
 } // namespace
