@@ -67,25 +67,26 @@ int64_t HeaviestCluster(const TMappingTable& table) {
 }
 
 // Adds the weights of one cluster into the dense window starting at its
-// first index; false when a merged weight exceeds limit.
-bool Densify(const TCluster& cluster, int64_t limit, auto* dense) {
+// first index; false when a weight does not fit T.
+template <class T> bool Densify(const TCluster& cluster, T* dense) {
     const int32_t first = cluster.front().Index;
     for (const TClusterEntry& entry : cluster) {
         const int64_t merged = int64_t{dense[entry.Index - first]} + entry.Weight;
-        if (merged > limit || merged < -limit)
+        if (merged > std::numeric_limits<T>::max() || merged < -std::numeric_limits<T>::max())
             return false;
-        dense[entry.Index - first] = static_cast<std::remove_pointer_t<decltype(dense)>>(merged);
+        dense[entry.Index - first] = static_cast<T>(merged);
     }
     return true;
 }
 
 bool PackColumns(const TMappingTable& table, TPlan& plan) {
+    // The row base is the smallest index of all clusters, not that of the
+    // first: a cluster centred on a whole source pixel is that pixel alone and
+    // can start right of the cluster after it.
     int32_t x0 = std::numeric_limits<int32_t>::max();
-    int32_t x1 = std::numeric_limits<int32_t>::min();
     int64_t widest = 1;
     for (const TCluster& cluster : table) {
         x0 = std::min(x0, cluster.front().Index);
-        x1 = std::max(x1, cluster.back().Index);
         widest = std::max<int64_t>(widest, int64_t{cluster.back().Index} - cluster.front().Index + 1);
     }
     TResampleColumns& columns = plan.Columns;
@@ -98,7 +99,7 @@ bool PackColumns(const TMappingTable& table, TPlan& plan) {
         columns.Start[p] = 3 * (cluster.front().Index - x0);
         columns.Count[p] = cluster.back().Index - cluster.front().Index + 1;
         // The vector kernels multiply 16-bit weights.
-        if (!Densify(cluster, std::numeric_limits<int16_t>::max(), columns.Weights.data() + p * columns.Taps))
+        if (!Densify(cluster, columns.Weights.data() + p * columns.Taps))
             return false;
     }
     plan.X0 = x0;
@@ -126,7 +127,7 @@ bool PackRows(const TMappingTable& table, TPlan& plan) {
         return false;
     rows.Weights.assign(total, 0);
     for (size_t k = 0; k < table.size(); ++k)
-        if (!Densify(table[k], std::numeric_limits<int32_t>::max(), rows.Weights.data() + rows.Offset[k]))
+        if (!Densify(table[k], rows.Weights.data() + rows.Offset[k]))
             return false;
     plan.FirstRow = firstRow;
     plan.LastRow = lastRow;
