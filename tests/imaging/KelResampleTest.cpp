@@ -51,6 +51,20 @@ std::string Describe(const TRect& r) {
     return text.str();
 }
 
+// Random pixels in heap memory of exactly their size, rows unpadded, so that
+// the address sanitizer sees any access beyond the last pixel.
+struct TTightPixels {
+    TTightPixels(const TRect& bounds, uint32_t seed)
+        : Memory(3 * static_cast<size_t>(bounds.Width()) * static_cast<size_t>(bounds.Height())) {
+        std::mt19937 random(seed);
+        for (uint8_t& byte : Memory)
+            byte = static_cast<uint8_t>(random());
+        Pixels.Wrap(bounds, Memory.data(), PF_BGR24, 3 * bounds.Width());
+    }
+    std::vector<uint8_t> Memory;
+    TKelPixels Pixels;
+};
+
 struct TCase {
     TRect SourceBounds, SourceRect, DestBounds, DestRect, ClipRect;
 };
@@ -60,17 +74,18 @@ struct TCase {
 void ExpectMatchesReference(const TCase& c, uint32_t seed) {
     const std::string what = "source " + Describe(c.SourceRect) + " of " + Describe(c.SourceBounds) + " -> " +
                               Describe(c.DestRect) + " of " + Describe(c.DestBounds) + " clip " + Describe(c.ClipRect);
-    TKelPixelBuffer source, expected;
-    Fill(source, c.SourceBounds, seed);
-    Fill(expected, c.DestBounds, seed + 1);
+    const TTightPixels source(c.SourceBounds, seed);
+    TTightPixels expected(c.DestBounds, seed + 1);
     TLanczosResampler lanczos;
-    ReferenceResample(expected, c.DestRect, c.ClipRect, source, c.SourceRect, lanczos);
+    ReferenceResample(expected.Pixels, c.DestRect, c.ClipRect, source.Pixels, c.SourceRect, lanczos);
     for (const bool simd : {false, true})
         for (const int threads : {1, 2, 3}) {
-            TKelPixelBuffer dest;
-            Fill(dest, c.DestBounds, seed + 1);
-            ASSERT_TRUE(Resample(dest, c.DestRect, c.ClipRect, source, c.SourceRect, lanczos, {threads, simd})) << what;
-            ASSERT_EQ(Bytes(dest), Bytes(expected)) << what << (simd ? " vector" : " portable") << " threads " << threads;
+            TTightPixels dest(c.DestBounds, seed + 1);
+            ASSERT_TRUE(Resample(dest.Pixels, c.DestRect, c.ClipRect, source.Pixels, c.SourceRect, lanczos,
+                                 {threads, simd}))
+                << what;
+            ASSERT_EQ(dest.Memory, expected.Memory)
+                << what << (simd ? " vector" : " portable") << " threads " << threads;
         }
 }
 
