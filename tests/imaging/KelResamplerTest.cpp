@@ -38,6 +38,13 @@ public:
     double Support() const override { return 1.0; }
 };
 
+// Weighs nothing anywhere.
+class TSilentResampler : public TPixelResampler {
+public:
+    double Filter(double) const override { return 0.0; }
+    double Support() const override { return 3.0; }
+};
+
 TEST(KelResampler, LanczosFilterValues) {
     TLanczosResampler lanczos;
     EXPECT_TRUE(lanczos.NeedsClamping());
@@ -111,6 +118,16 @@ TEST(KelResampler, WeightsRoundedAwayTakeThePixelUnderTheCentreInsideTheSource) 
     // of the destination span have centres beyond the source.
     EXPECT_EQ(Table(0, 1, 0, 3, 0, 1000),
               TMappingTable({TCluster{{499, 256}}, TCluster{{999, 256}}, TCluster{{999, 256}}}));
+}
+
+TEST(KelResampler, EnlargingWithAFilterThatWeighsNothingTakesThePixelUnderTheCentre) {
+    TSilentResampler silent;
+    TMappingTable table;
+    ASSERT_TRUE(BuildMappingTable(0, 6, 0, 6, 0, 3, silent, table));
+    // Centres -0.25, 0.25, 0.75, 1.25, 1.75, 2.25.
+    const TMappingTable expected = {TCluster{{0, 256}}, TCluster{{0, 256}}, TCluster{{0, 256}},
+                                    TCluster{{1, 256}}, TCluster{{1, 256}}, TCluster{{2, 256}}};
+    EXPECT_EQ(table, expected);
 }
 
 // The heart of the exactness: for any spans, offsets and clip ranges, sums
