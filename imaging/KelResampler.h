@@ -56,9 +56,9 @@ double Sinc(double x);
 // Maps the destination span [dstLo, dstHi) onto the source span
 // [srcLo, srcHi) and fills one cluster for each destination coordinate of
 // [clipLo, clipHi); taps beyond the source edge reuse the edge pixel. False
-// (and an empty table) when the spans are inconsistent: a reversed span, an
-// empty destination span with a clip range other than one pixel, or weights
-// outside 32 bits.
+// (and an empty table) when the spans are inconsistent (a reversed span, an
+// empty destination span with a clip range other than one pixel) or the
+// weights or positions are out of range (beyond 32 and 62 bits).
 bool BuildMappingTable(int32_t dstLo, int32_t dstHi, int32_t clipLo, int32_t clipHi, int32_t srcLo,
                        int32_t srcHi, const TPixelResampler& filter, TMappingTable& table);
 
