@@ -87,8 +87,8 @@ void ReadExif(Exiv2::Image& image, TKelCustomProperties& properties) {
         const TKelExifDirectory directory = DirectoryOfGroup(datum.groupName());
         if (!IsCarried(directory, datum.tag(), datum.typeId()))
             continue;
-        const uint32_t id = MetadataIdOfTag(directory, datum.tag());
-        if (id == 0)
+        uint32_t id = 0;
+        if (!MetadataIdOfTag(directory, datum.tag(), id))
             continue;
         value.resize(datum.size());
         const long written = datum.copy(value.data(), Exiv2::littleEndian);
@@ -112,9 +112,20 @@ void ReadBlocks(Exiv2::Image& image, TKelCustomProperties& properties) {
         const Exiv2::DataBuf iptc = Exiv2::IptcParser::encode(image.iptcData());
         properties.SetValue(MetadataIdIptc, Exiv2::undefined, static_cast<size_t>(iptc.size_), iptc.pData_);
     }
-    const std::string& xmp = image.xmpPacket();
-    if (!xmp.empty())
+    // The packet as stored, not exiv2's re-serialisation of it: a TIFF keeps
+    // it in a tag of the primary image, the other formats in a block exiv2
+    // hands over as it is.
+    const Exiv2::ExifData::const_iterator tag = image.exifData().findKey(Exiv2::ExifKey("Exif.Image.XMLPacket"));
+    if (tag != image.exifData().end()) {
+        std::vector<uint8_t> xmp(tag->size());
+        tag->copy(xmp.data(), Exiv2::littleEndian);
         properties.SetValue(MetadataIdXmp, Exiv2::unsignedByte, xmp.size(), xmp.data());
+    } else {
+        image.writeXmpFromPacket(true);
+        const std::string& xmp = image.xmpPacket();
+        if (!xmp.empty())
+            properties.SetValue(MetadataIdXmp, Exiv2::unsignedByte, xmp.size(), xmp.data());
+    }
     if (!image.exifData().empty() && image.byteOrder() != Exiv2::invalidByteOrder) {
         const char* order = image.byteOrder() == Exiv2::bigEndian ? "MM" : "II";
         properties.SetValue(MetadataIdExifByteOrder, Exiv2::undefined, 2, order);

@@ -73,18 +73,20 @@ TKelExifDirectory NaturalDirectory(uint16_t tag) {
 
 } // namespace
 
-uint32_t MetadataIdOfTag(TKelExifDirectory directory, uint16_t tag) {
+bool MetadataIdOfTag(TKelExifDirectory directory, uint16_t tag, uint32_t& id) {
     if (directory == Thumbnail) {
         const auto row = std::find_if(MetadataIds.begin(), MetadataIds.end(), [&](const auto& r) {
             return r.Directory == Thumbnail && r.Tag == tag;
         });
-        return row != MetadataIds.end() ? row->Id : 0;
+        if (row == MetadataIds.end())
+            return false;
+        id = row->Id;
+        return true;
     }
     if (directory == None)
-        return 0;
-    if (NaturalDirectory(tag) == directory)
-        return tag;
-    return static_cast<uint32_t>(directory) << 16 | tag;
+        return false;
+    id = NaturalDirectory(tag) == directory ? tag : static_cast<uint32_t>(directory) << 16 | tag;
+    return true;
 }
 
 TKelExifDirectory MetadataDirectoryOfId(uint32_t id, uint16_t& tag) {

@@ -31,8 +31,8 @@ constexpr uint32_t MetadataIdExifByteOrder = 0x00FF0000;
 // The thumbnail directory's tags and picture lie in 0x5012-0x5019 and
 // 0x501B-0x503B, the ranges a save removes; 0x501A is not used.
 
-// The record id of a tag read from directory; 0 when the tag is not carried
-// (an unknown thumbnail tag).
-uint32_t MetadataIdOfTag(TKelExifDirectory directory, uint16_t tag);
+// The record id of a tag read from directory; false when the tag is not
+// carried (an unknown thumbnail tag). Id 0 is GPSVersionID.
+bool MetadataIdOfTag(TKelExifDirectory directory, uint16_t tag, uint32_t& id);
 // Where an id's tag is written; None for the blocks that are not tags.
 TKelExifDirectory MetadataDirectoryOfId(uint32_t id, uint16_t& tag);
