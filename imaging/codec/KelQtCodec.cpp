@@ -57,7 +57,15 @@ bool TKelQtDecoder::ReadHeader(std::string& error) {
         error = "The file is not an image this program can read.";
         return false;
     }
+    // A BMP's info header (40 bytes or more, behind the 14-byte file header)
+    // gives the size, which Qt's reader tells only with the pixels, and
+    // pixels per metre.
+    const bool bmpInfo = Size >= 54 && reader.format() == "bmp" && ReadLittleEndian32(Data + 14) >= 40;
     QSize size = reader.size();
+    if (!size.isValid() && bmpInfo) {
+        const int64_t height = ReadLittleEndian32(Data + 22); // negative: rows top-down
+        size = QSize(ReadLittleEndian32(Data + 18), static_cast<int>(height < 0 ? -height : height));
+    }
     if (!size.isValid()) {
         if (!reader.read(&Reader->Image)) {
             error = "The image cannot be read: " + reader.errorString().toStdString();
@@ -67,9 +75,7 @@ bool TKelQtDecoder::ReadHeader(std::string& error) {
     }
     Width = DecodeWidth = size.width();
     Height = DecodeHeight = size.height();
-    // A BMP's info header (40 bytes or more, behind the 14-byte file header)
-    // gives pixels per metre; Qt would tell only after decoding.
-    if (Size >= 54 && reader.format() == "bmp" && ReadLittleEndian32(Data + 14) >= 40) {
+    if (bmpInfo) {
         const int32_t x = ReadLittleEndian32(Data + 38);
         const int32_t y = ReadLittleEndian32(Data + 42);
         if (x > 0 && y > 0) {
