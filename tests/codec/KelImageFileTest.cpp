@@ -3,6 +3,7 @@
 #include "CodecTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <turbojpeg.h>
 
 #include <cstdlib>
 #include <string>
@@ -93,6 +94,30 @@ TEST(ImageFile, OtherFormatsQtReadsGetAnIdOutsideTheTable) {
     EXPECT_EQ(PixelAt(loaded, 1, 0), (std::array<uint8_t, 3>{255, 0, 0}));
     EXPECT_FALSE(SaveImageFile(folder.File("out.ppm"), IF_OTHER, loaded, loaded.Bounds(), nullptr,
                                TKelSaveOptions{}, error));
+}
+
+// TurboJPEG cannot give B,G,R for these; Qt's reader takes over.
+TEST(ImageFile, CmykJpegOpensThroughQt) {
+    std::vector<uint8_t> cmyk(16 * 8 * 4, 0);
+    for (size_t i = 0; i < cmyk.size(); i += 4)
+        cmyk[i + 3] = 255;
+    tjhandle encoder = tjInitCompress();
+    unsigned char* jpeg = nullptr;
+    unsigned long size = 0;
+    ASSERT_EQ(tjCompress2(encoder, cmyk.data(), 16, 0, 8, TJPF_CMYK, &jpeg, &size, TJSAMP_444, 95, 0), 0);
+    TScratchFolder folder;
+    WriteBytes(folder.File("cmyk.jpg"), std::vector<uint8_t>(jpeg, jpeg + size));
+    tjFree(jpeg);
+    tjDestroy(encoder);
+    TKelPixelBuffer loaded;
+    TKelImageInfo info;
+    std::string error;
+    ASSERT_TRUE(LoadImageFile(folder.File("cmyk.jpg"), AllocateInto(loaded), info, nullptr, error)) << error;
+    EXPECT_EQ(info.FormatId, IF_JPEG);
+    EXPECT_EQ(loaded.Width, 16);
+    EXPECT_EQ(loaded.Height, 8);
+    // All pixels alike, whatever the ink convention makes of them.
+    EXPECT_EQ(PixelAt(loaded, 15, 7), PixelAt(loaded, 0, 0));
 }
 
 // Upright pixel (x, y) from the stored W x H picture, by Exif orientation.

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -44,9 +43,13 @@ std::multiset<std::string> ExiftoolLines(const std::string& path) {
     std::istringstream output(RunCommand("exiftool -a -G1 -s '" + path + "'"));
     std::multiset<std::string> lines;
     std::string line;
-    while (std::getline(output, line))
-        if (line.rfind("[System]", 0) != 0 && line.rfind("[ExifTool]", 0) != 0)
-            lines.insert(std::regex_replace(line, std::regex(" +"), " "));
+    while (std::getline(output, line)) {
+        if (line.rfind("[System]", 0) == 0 || line.rfind("[ExifTool]", 0) == 0)
+            continue;
+        line.erase(std::unique(line.begin(), line.end(), [](char a, char b) { return a == ' ' && b == ' '; }),
+                   line.end());
+        lines.insert(line);
+    }
     return lines;
 }
 
