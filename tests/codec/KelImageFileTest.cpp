@@ -10,7 +10,8 @@
 
 namespace {
 
-const std::string Samples = "/work/shared/samples/";
+// The project's shared sample photos lie beside the source tree.
+const std::string Samples = std::string(VERLOME_SOURCE_DIR) + "/../shared/samples/";
 
 struct TRoundTrip {
     const char* Name;
