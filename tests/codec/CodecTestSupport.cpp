@@ -84,36 +84,36 @@ void AppendPng(png_structp png, png_bytep data, size_t length) {
 }
 
 // Packs one row of unpacked samples at the PNG's bit depth.
-std::vector<uint8_t> PackRow(const TPngSpec& spec, int samplesPerPixel, int y) {
-    const size_t count = static_cast<size_t>(spec.Width) * samplesPerPixel;
-    const uint16_t* samples = spec.Samples.data() + count * static_cast<size_t>(y);
-    std::vector<uint8_t> row((count * spec.BitDepth + 7) / 8);
+std::vector<uint8_t> PackRow(const TPngLayout& layout, int samplesPerPixel, int y) {
+    const size_t count = static_cast<size_t>(layout.Width) * samplesPerPixel;
+    const uint16_t* samples = layout.Samples.data() + count * static_cast<size_t>(y);
+    std::vector<uint8_t> row((count * layout.BitDepth + 7) / 8);
     for (size_t i = 0; i < count; ++i) {
-        if (spec.BitDepth == 16) {
+        if (layout.BitDepth == 16) {
             row[2 * i] = static_cast<uint8_t>(samples[i] >> 8);
             row[2 * i + 1] = static_cast<uint8_t>(samples[i]);
         } else {
-            const size_t bit = i * spec.BitDepth;
-            row[bit / 8] |= static_cast<uint8_t>(samples[i] << (8 - spec.BitDepth - bit % 8));
+            const size_t bit = i * layout.BitDepth;
+            row[bit / 8] |= static_cast<uint8_t>(samples[i] << (8 - layout.BitDepth - bit % 8));
         }
     }
     return row;
 }
 
-bool WritePngRows(png_structp png, png_infop info, const TPngSpec& spec, png_bytepp rows) {
+bool WritePngRows(png_structp png, png_infop info, const TPngLayout& layout, png_bytepp rows) {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    png_set_IHDR(png, info, static_cast<png_uint_32>(spec.Width), static_cast<png_uint_32>(spec.Height),
-                 spec.BitDepth, spec.ColorType,
-                 spec.Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(layout.Width), static_cast<png_uint_32>(layout.Height),
+                 layout.BitDepth, layout.ColorType,
+                 layout.Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
-    for (const auto& c : spec.Palette)
+    for (const auto& c : layout.Palette)
         palette.push_back(png_color{c[0], c[1], c[2]});
     if (!palette.empty())
         png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-    if (!spec.PaletteAlpha.empty())
-        png_set_tRNS(png, info, spec.PaletteAlpha.data(), static_cast<int>(spec.PaletteAlpha.size()),
+    if (!layout.PaletteAlpha.empty())
+        png_set_tRNS(png, info, layout.PaletteAlpha.data(), static_cast<int>(layout.PaletteAlpha.size()),
                      nullptr);
     png_write_info(png, info);
     png_set_interlace_handling(png);
@@ -124,72 +124,72 @@ bool WritePngRows(png_structp png, png_infop info, const TPngSpec& spec, png_byt
 
 } // namespace
 
-std::vector<uint8_t> MakePng(const TPngSpec& spec) {
-    const int channels = spec.ColorType == PNG_COLOR_TYPE_GRAY          ? 1
-                         : spec.ColorType == PNG_COLOR_TYPE_GRAY_ALPHA  ? 2
-                         : spec.ColorType == PNG_COLOR_TYPE_RGB         ? 3
-                         : spec.ColorType == PNG_COLOR_TYPE_RGB_ALPHA   ? 4
+std::vector<uint8_t> MakePng(const TPngLayout& layout) {
+    const int channels = layout.ColorType == PNG_COLOR_TYPE_GRAY          ? 1
+                         : layout.ColorType == PNG_COLOR_TYPE_GRAY_ALPHA  ? 2
+                         : layout.ColorType == PNG_COLOR_TYPE_RGB         ? 3
+                         : layout.ColorType == PNG_COLOR_TYPE_RGB_ALPHA   ? 4
                                                                         : 1;
     std::vector<std::vector<uint8_t>> packed;
     std::vector<png_bytep> rows;
-    for (int y = 0; y < spec.Height; ++y)
-        packed.push_back(PackRow(spec, channels, y));
+    for (int y = 0; y < layout.Height; ++y)
+        packed.push_back(PackRow(layout, channels, y));
     for (auto& row : packed)
         rows.push_back(row.data());
     std::vector<uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, &out, AppendPng, nullptr);
-    const bool ok = WritePngRows(png, info, spec, rows.data());
+    const bool ok = WritePngRows(png, info, layout, rows.data());
     png_destroy_write_struct(&png, &info);
     EXPECT_TRUE(ok);
     return out;
 }
 
-void WriteTiff(const std::string& path, const TTiffSpec& spec) {
+void WriteTiff(const std::string& path, const TTiffLayout& layout) {
     TIFF* tiff = TIFFOpen(path.c_str(), "w");
     ASSERT_NE(tiff, nullptr);
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, spec.Width);
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, spec.Height);
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, spec.SamplesPerPixel);
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, spec.BitsPerSample);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, spec.Photometric);
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, layout.Width);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, layout.Height);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, layout.SamplesPerPixel);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, layout.BitsPerSample);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, layout.Photometric);
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_ORIENTATION, spec.Orientation);
-    if (spec.UnassociatedAlpha) {
+    TIFFSetField(tiff, TIFFTAG_ORIENTATION, layout.Orientation);
+    if (layout.UnassociatedAlpha) {
         const uint16_t extra = EXTRASAMPLE_UNASSALPHA;
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &extra);
     }
-    const size_t samplesPerRow = static_cast<size_t>(spec.Width) * spec.SamplesPerPixel;
-    const size_t bytesPerSample = spec.BitsPerSample / 8;
-    std::vector<uint8_t> bytes(samplesPerRow * spec.Height * bytesPerSample);
-    for (size_t i = 0; i < spec.Samples.size(); ++i) {
+    const size_t samplesPerRow = static_cast<size_t>(layout.Width) * layout.SamplesPerPixel;
+    const size_t bytesPerSample = layout.BitsPerSample / 8;
+    std::vector<uint8_t> bytes(samplesPerRow * layout.Height * bytesPerSample);
+    for (size_t i = 0; i < layout.Samples.size(); ++i) {
         if (bytesPerSample == 2)
-            reinterpret_cast<uint16_t*>(bytes.data())[i] = spec.Samples[i];
+            reinterpret_cast<uint16_t*>(bytes.data())[i] = layout.Samples[i];
         else
-            bytes[i] = static_cast<uint8_t>(spec.Samples[i]);
+            bytes[i] = static_cast<uint8_t>(layout.Samples[i]);
     }
     const size_t rowBytes = samplesPerRow * bytesPerSample;
-    if (spec.TileSize > 0) {
-        TIFFSetField(tiff, TIFFTAG_TILEWIDTH, spec.TileSize);
-        TIFFSetField(tiff, TIFFTAG_TILELENGTH, spec.TileSize);
-        const size_t tileRow = static_cast<size_t>(spec.TileSize) * spec.SamplesPerPixel * bytesPerSample;
-        std::vector<uint8_t> tile(tileRow * spec.TileSize);
-        for (int ty = 0; ty < spec.Height; ty += spec.TileSize)
-            for (int tx = 0; tx < spec.Width; tx += spec.TileSize) {
+    if (layout.TileSize > 0) {
+        TIFFSetField(tiff, TIFFTAG_TILEWIDTH, layout.TileSize);
+        TIFFSetField(tiff, TIFFTAG_TILELENGTH, layout.TileSize);
+        const size_t tileRow = static_cast<size_t>(layout.TileSize) * layout.SamplesPerPixel * bytesPerSample;
+        std::vector<uint8_t> tile(tileRow * layout.TileSize);
+        for (int ty = 0; ty < layout.Height; ty += layout.TileSize)
+            for (int tx = 0; tx < layout.Width; tx += layout.TileSize) {
                 std::fill(tile.begin(), tile.end(), 0);
-                for (int y = ty; y < std::min(ty + spec.TileSize, spec.Height); ++y) {
-                    const size_t width = std::min(spec.TileSize, spec.Width - tx);
+                for (int y = ty; y < std::min(ty + layout.TileSize, layout.Height); ++y) {
+                    const size_t width = std::min(layout.TileSize, layout.Width - tx);
                     const uint8_t* from = bytes.data() + rowBytes * y +
-                                          static_cast<size_t>(tx) * spec.SamplesPerPixel * bytesPerSample;
-                    std::copy(from, from + width * spec.SamplesPerPixel * bytesPerSample,
+                                          static_cast<size_t>(tx) * layout.SamplesPerPixel * bytesPerSample;
+                    std::copy(from, from + width * layout.SamplesPerPixel * bytesPerSample,
                               tile.begin() + tileRow * (y - ty));
                 }
                 ASSERT_GE(TIFFWriteTile(tiff, tile.data(), tx, ty, 0, 0), 0);
             }
     } else {
         TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 3);
-        for (int y = 0; y < spec.Height; ++y)
+        for (int y = 0; y < layout.Height; ++y)
             ASSERT_EQ(TIFFWriteScanline(tiff, bytes.data() + rowBytes * y, y, 0), 1);
     }
     TIFFClose(tiff);

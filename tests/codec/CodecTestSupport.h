@@ -36,7 +36,7 @@ std::string RunCommand(const std::string& command);
 
 // A PNG of the given colour type and depth; samples holds each row's samples
 // unpacked (one value per sample, up to 16 bits).
-struct TPngSpec {
+struct TPngLayout {
     int Width = 0;
     int Height = 0;
     int ColorType = 0;
@@ -46,11 +46,11 @@ struct TPngSpec {
     std::vector<std::array<uint8_t, 3>> Palette; // R, G, B
     std::vector<uint8_t> PaletteAlpha;
 };
-std::vector<uint8_t> MakePng(const TPngSpec& spec);
+std::vector<uint8_t> MakePng(const TPngLayout& layout);
 
 // A TIFF with samplesPerPixel 8- or 16-bit samples per pixel (row-major,
 // unpacked), of the given photometric; with tileSize > 0 tiled.
-struct TTiffSpec {
+struct TTiffLayout {
     int Width = 0;
     int Height = 0;
     int SamplesPerPixel = 3;
@@ -61,7 +61,7 @@ struct TTiffSpec {
     int TileSize = 0;
     std::vector<uint16_t> Samples;
 };
-void WriteTiff(const std::string& path, const TTiffSpec& spec);
+void WriteTiff(const std::string& path, const TTiffLayout& layout);
 
 // A JPEG of image at quality 100 with 4:4:4 chroma (TurboJPEG, no metadata).
 std::vector<uint8_t> MakeJpeg(const TKelPixels& image);

@@ -27,7 +27,7 @@ std::vector<TPixel> Decode(const std::string& path, int& width) {
 
 struct TPngCase {
     const char* Name;
-    TPngSpec Spec;
+    TPngLayout Layout;
     std::vector<TPixel> Expected;
 };
 
@@ -51,33 +51,33 @@ TEST(DecodeVariants, PngColourTypesAndDepths) {
     TScratchFolder folder;
     for (const TPngCase& c : cases) {
         const std::string path = folder.File("case.png");
-        WriteBytes(path, MakePng(c.Spec));
+        WriteBytes(path, MakePng(c.Layout));
         int width = 0;
         EXPECT_EQ(Decode(path, width), c.Expected) << c.Name;
-        EXPECT_EQ(width, c.Spec.Width) << c.Name;
+        EXPECT_EQ(width, c.Layout.Width) << c.Name;
     }
 }
 
 TEST(DecodeVariants, InterlacedPngArrivesWhole) {
-    TPngSpec spec{13, 9, PNG_COLOR_TYPE_RGB, 8, true, {}, {}, {}};
-    for (int y = 0; y < spec.Height; ++y)
-        for (int x = 0; x < spec.Width; ++x)
+    TPngLayout layout{13, 9, PNG_COLOR_TYPE_RGB, 8, true, {}, {}, {}};
+    for (int y = 0; y < layout.Height; ++y)
+        for (int x = 0; x < layout.Width; ++x)
             for (int c = 2; c >= 0; --c)
-                spec.Samples.push_back(PatternPixel(x, y)[c]);
+                layout.Samples.push_back(PatternPixel(x, y)[c]);
     TScratchFolder folder;
-    WriteBytes(folder.File("adam7.png"), MakePng(spec));
+    WriteBytes(folder.File("adam7.png"), MakePng(layout));
     int width = 0;
     const std::vector<TPixel> pixels = Decode(folder.File("adam7.png"), width);
     ASSERT_EQ(pixels.size(), 13u * 9u);
-    for (int y = 0; y < spec.Height; ++y)
-        for (int x = 0; x < spec.Width; ++x)
+    for (int y = 0; y < layout.Height; ++y)
+        for (int x = 0; x < layout.Width; ++x)
             ASSERT_EQ(pixels[static_cast<size_t>(y * 13 + x)], PatternPixel(x, y)) << x << "," << y;
 }
 
-void CheckTiff(const char* name, const TTiffSpec& spec, const std::vector<TPixel>& expected) {
+void CheckTiff(const char* name, const TTiffLayout& layout, const std::vector<TPixel>& expected) {
     TScratchFolder folder;
     const std::string path = folder.File("case.tif");
-    WriteTiff(path, spec);
+    WriteTiff(path, layout);
     int width = 0;
     const std::vector<TPixel> pixels = Decode(path, width);
     ASSERT_EQ(pixels.size(), expected.size()) << name;
@@ -101,18 +101,18 @@ TEST(DecodeVariants, TiffPhotometricsAndDepths) {
 
 // Tiles that overhang the image on the right and at the bottom.
 TEST(DecodeVariants, TiledTiffArrivesWhole) {
-    TTiffSpec spec{37, 21, 3, 8, PHOTOMETRIC_RGB, false, 1, 16, {}};
-    for (int y = 0; y < spec.Height; ++y)
-        for (int x = 0; x < spec.Width; ++x)
+    TTiffLayout layout{37, 21, 3, 8, PHOTOMETRIC_RGB, false, 1, 16, {}};
+    for (int y = 0; y < layout.Height; ++y)
+        for (int x = 0; x < layout.Width; ++x)
             for (int c = 2; c >= 0; --c)
-                spec.Samples.push_back(PatternPixel(x, y)[c]);
+                layout.Samples.push_back(PatternPixel(x, y)[c]);
     TScratchFolder folder;
-    WriteTiff(folder.File("tiled.tif"), spec);
+    WriteTiff(folder.File("tiled.tif"), layout);
     int width = 0;
     const std::vector<TPixel> pixels = Decode(folder.File("tiled.tif"), width);
     ASSERT_EQ(pixels.size(), 37u * 21u);
-    for (int y = 0; y < spec.Height; ++y)
-        for (int x = 0; x < spec.Width; ++x)
+    for (int y = 0; y < layout.Height; ++y)
+        for (int x = 0; x < layout.Width; ++x)
             ASSERT_EQ(pixels[static_cast<size_t>(y * 37 + x)], PatternPixel(x, y)) << x << "," << y;
 }
 

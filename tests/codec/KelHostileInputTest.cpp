@@ -31,10 +31,10 @@ std::vector<uint8_t> PatternJpeg() {
 }
 
 std::vector<uint8_t> PatternPng() {
-    TPngSpec spec{64, 48, 2, 8, false, {}, {}, {}};
+    TPngLayout layout{64, 48, 2, 8, false, {}, {}, {}};
     for (int i = 0; i < 64 * 48 * 3; ++i)
-        spec.Samples.push_back(static_cast<uint16_t>(i * 7 % 251));
-    return MakePng(spec);
+        layout.Samples.push_back(static_cast<uint16_t>(i * 7 % 251));
+    return MakePng(layout);
 }
 
 size_t Find(const std::vector<uint8_t>& bytes, const std::string& what) {

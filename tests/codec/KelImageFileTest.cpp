@@ -156,15 +156,15 @@ TEST_P(Orientation, OpensUpright) {
     std::string error;
     int tolerance = 0;
     if (format == "TIFF") {
-        TTiffSpec spec;
-        spec.Width = w;
-        spec.Height = h;
-        spec.Orientation = orientation;
+        TTiffLayout layout;
+        layout.Width = w;
+        layout.Height = h;
+        layout.Orientation = orientation;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 for (int c = 2; c >= 0; --c)
-                    spec.Samples.push_back(PatternPixel(x, y)[c]);
-        WriteTiff(path, spec);
+                    layout.Samples.push_back(PatternPixel(x, y)[c]);
+        WriteTiff(path, layout);
     } else {
         if (format == "PNG")
             ASSERT_TRUE(SaveImageFile(path, IF_PNG, stored, stored.Bounds(), nullptr, TKelSaveOptions{}, error));
