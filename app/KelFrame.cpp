@@ -1,0 +1,36 @@
+#include "app/KelFrame.h"
+
+#include "app/KelSubscriptions.h"
+
+namespace {
+
+// Depth first: each child, then its own children.
+void SetChildrenEnabled(const QWidget& parent, bool value) {
+    for (QWidget* child : parent.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        child->setEnabled(value);
+        SetChildrenEnabled(*child, value);
+    }
+}
+
+} // namespace
+
+TKelFrame::TKelFrame(QWidget* parent) : QWidget(parent) {
+    resize(320, 240);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+TKelFrame::~TKelFrame() {
+    UnsubscribeLocalizeAndIdle(LocalizeMethod(), UpdateControlsMethod());
+}
+
+void TKelFrame::Initialize() {
+    ControlsEnabled = true;
+    SubscribeLocalizeAndIdle(LocalizeMethod(), UpdateControlsMethod());
+}
+
+void TKelFrame::SetControlsEnabled(bool value) {
+    if (value == ControlsEnabled)
+        return;
+    SetChildrenEnabled(*this, value);
+    ControlsEnabled = value;
+}
