@@ -61,7 +61,8 @@ void TKelApplication::Adopt(void* storage, QObject* component) {
     // A component deleted by someone else leaves the list, so it is never
     // deleted twice.
     connect(component, &QObject::destroyed, this, [this, component] {
-        std::erase_if(Components, [component](const TEntry& e) { return e.Component == component; });
+        std::erase_if(Components,
+                      [component](const TEntry& e) { return e.Component == component; });
     });
 }
 
@@ -77,20 +78,30 @@ void TKelApplication::AboutToBlock() {
     if (!Awake || Dispatching)
         return;
     Awake = false;
-    Idle();
+    try {
+        Idle();
+    } catch (const std::exception& error) {
+        ReportFromLoop(error);
+    }
+}
+
+void TKelApplication::ReportFromLoop(const std::exception& error) {
+    // Nothing may unwind into Qt's event loop. The report's own loop must not
+    // dispatch the failing handler again.
+    Dispatching = true;
+    HandleException(error);
+    Dispatching = false;
 }
 
 void TKelApplication::Idle() {
     // A handler that opens a modal dialog runs a nested loop, which must not
     // start a second dispatch inside this one.
     Dispatching = true;
-    try {
-        IdleHandlers.Call();
-    } catch (...) {
-        Dispatching = false;
-        throw;
-    }
-    Dispatching = false;
+    const struct TDone {
+        bool& Flag;
+        ~TDone() { Flag = false; }
+    } done{Dispatching};
+    IdleHandlers.Call();
 }
 
 std::filesystem::path TKelApplication::GetSettingsFileName() const {
@@ -167,8 +178,7 @@ void TKelApplication::SetTitle(const QString& title) {
         OnTitleChange();
 }
 
-QMessageBox::StandardButton TKelApplication::MessageBox(const QString& text,
-                                                        const QString& caption,
+QMessageBox::StandardButton TKelApplication::MessageBox(const QString& text, const QString& caption,
                                                         QMessageBox::Icon icon,
                                                         QMessageBox::StandardButtons buttons) {
     QWidget* parent = QApplication::activeWindow();
@@ -178,8 +188,7 @@ QMessageBox::StandardButton TKelApplication::MessageBox(const QString& text,
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-QMessageBox::StandardButton TKelApplication::MessageBox(const QString& text,
-                                                        QMessageBox::Icon icon,
+QMessageBox::StandardButton TKelApplication::MessageBox(const QString& text, QMessageBox::Icon icon,
                                                         QMessageBox::StandardButtons buttons) {
     return MessageBox(text, Title, icon, buttons);
 }
@@ -192,8 +201,18 @@ void TKelApplication::HandleException(const std::exception& error) {
 }
 
 void TKelApplication::PostDeferredCall(const TKelMethod& method) {
-    if (MainWindow)
-        QMetaObject::invokeMethod(MainWindow.data(), method, Qt::QueuedConnection);
+    if (!MainWindow)
+        return;
+    QMetaObject::invokeMethod(
+        MainWindow.data(),
+        [this, method] {
+            try {
+                method();
+            } catch (const std::exception& error) {
+                ReportFromLoop(error);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void TKelApplication::SetFormattingLocale(uint16_t languageId) {

@@ -87,7 +87,7 @@ public:
     // Removes the last equal entry; nothing when absent.
     void RemoveIdleHandler(const TKelMethod& method) { IdleHandlers.Remove(method); }
     // Calls every idle handler once, in list order. The event loop calls it
-    // when it is about to wait for events.
+    // when it is about to wait for events, and reports what a handler throws.
     void Idle();
 
     // $XDG_CONFIG_HOME/<Base>/<Base>.cfg, Base being the executable's name
@@ -119,8 +119,8 @@ public:
     void HandleException(const std::exception& error);
     std::function<void(const std::exception&)> OnException;
 
-    // Calls method on the main window's thread after the current event has
-    // been handled. Dropped when there is no main window, or when the main
+    // Calls method after the current event has been handled; what it throws
+    // is reported. Dropped when there is no main window, or when the main
     // window is gone before the call is due.
     void PostDeferredCall(const TKelMethod& method);
 
@@ -137,6 +137,7 @@ private:
     void Adopt(void* storage, QObject* component);
     void Release(const void* storage);
     void AboutToBlock();
+    void ReportFromLoop(const std::exception& error);
 
     std::vector<TEntry> Components;
     TKelMethodList IdleHandlers;

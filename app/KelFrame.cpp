@@ -1,7 +1,5 @@
 #include "app/KelFrame.h"
 
-#include "app/KelSubscriptions.h"
-
 namespace {
 
 // Depth first: each child, then its own children.
@@ -19,13 +17,9 @@ TKelFrame::TKelFrame(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::TabFocus);
 }
 
-TKelFrame::~TKelFrame() {
-    UnsubscribeLocalizeAndIdle(LocalizeMethod(), UpdateControlsMethod());
-}
-
 void TKelFrame::Initialize() {
     ControlsEnabled = true;
-    SubscribeLocalizeAndIdle(LocalizeMethod(), UpdateControlsMethod());
+    TKelVisualComponent::Initialize();
 }
 
 void TKelFrame::SetControlsEnabled(bool value) {

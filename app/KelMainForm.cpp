@@ -1,10 +1,9 @@
 #include "app/KelMainForm.h"
 
 #include "app/KelApplication.h"
+#include "app/KelSettingsRecord.h"
 #include "app/KelWindowPlacement.h"
 #include "core/KelLocalizer.h"
-#include "core/KelSDFReader.h"
-#include "core/KelSDFWriter.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -42,8 +41,8 @@ constexpr TGuid SectionGuid{
 
 // The built-in glyphs by index; the empty slots are glyphs no part of the
 // program shows, kept so the others keep their indices.
-constexpr std::array<const char*, 10> DefaultGlyphs{
-    nullptr, "Open", "Save", "Print", nullptr, nullptr, nullptr, nullptr, "Undo", "Redo"};
+constexpr std::array<const char*, 10> DefaultGlyphs{nullptr, "Open",  "Save",  "Print", nullptr,
+                                                    nullptr, nullptr, nullptr, "Undo",  "Redo"};
 
 QString GlyphPath(const QString& name) {
     return QStringLiteral(":/glyphs/") + name + QStringLiteral(".svg");
@@ -75,7 +74,8 @@ void SetLanguageTexts(QMenu& menu) {
 TMainForm::TMainForm() {
     RegisterGlyphResources();
     for (const char* glyph : DefaultGlyphs)
-        DefaultImages.Add(glyph != nullptr ? QIcon(GlyphPath(QString::fromLatin1(glyph))) : QIcon());
+        DefaultImages.Add(glyph != nullptr ? QIcon(GlyphPath(QString::fromLatin1(glyph)))
+                                           : QIcon());
 
     setWindowTitle(KelApplication() != nullptr ? KelApplication()->GetTitle() : QString());
     resize(622, 350);
@@ -240,11 +240,8 @@ void TMainForm::LoadSettings(TKelSDFReader& reader) {
     TKelForm::LoadSettings(reader);
     if (!reader.FindGuidNode(1, SectionGuid))
         return;
-    std::array<uint8_t, TKelWindowPlacement::RecordSize> placement;
-    if (reader.ReadBuffer(2, placement.data(), placement.size())) {
-        if (const auto record = TKelWindowPlacement::FromBytes(placement))
-            record->Apply(*this);
-    }
+    if (const auto placement = ReadSettingsRecord<TKelWindowPlacement>(reader, 2))
+        placement->Apply(*this);
     int32_t language = CurrentLanguageId();
     if (reader.ReadInteger(1, language))
         SetLanguage(static_cast<uint16_t>(language & 0xFFFF));
@@ -254,8 +251,7 @@ void TMainForm::LoadSettings(TKelSDFReader& reader) {
 void TMainForm::SaveSettings(TKelSDFWriter& writer) {
     TKelForm::SaveSettings(writer);
     writer.WriteGuidNode(1, SectionGuid);
-    const auto placement = TKelWindowPlacement::Capture(*this).ToBytes();
-    writer.WriteBuffer(2, placement.data(), placement.size());
+    WriteSettingsRecord(writer, 2, TKelWindowPlacement::Capture(*this));
     writer.WriteInteger(1, CurrentLanguageId());
     writer.EndNode();
 }

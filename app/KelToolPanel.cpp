@@ -2,9 +2,8 @@
 
 #include "app/KelMainForm.h"
 #include "app/KelPanelState.h"
+#include "app/KelSettingsRecord.h"
 #include "core/KelLocalizer.h"
-#include "core/KelSDFReader.h"
-#include "core/KelSDFWriter.h"
 
 #include <QDockWidget>
 #include <QMenu>
@@ -12,7 +11,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include <array>
 #include <stdexcept>
 
 TKelToolPanelModule* ToolPanel = nullptr;
@@ -62,10 +60,9 @@ TKelToolPanelModule::TKelToolPanelModule() : Window(MainForm) {
     frameArea->setWidget(frames);
     clientLayout->addWidget(frameArea, 1);
 
-    VisibleMenuItem = MainForm->CreateCommandItem(caption, {}, this,
-                                                  &TKelToolPanelModule::ToggleVisible, -1,
-                                                  MainForm->ViewMenuItem,
-                                                  MainForm->ToolbarsMenuItem->menuAction());
+    VisibleMenuItem = MainForm->CreateCommandItem(
+        caption, {}, this, &TKelToolPanelModule::ToggleVisible, -1, MainForm->ViewMenuItem,
+        MainForm->ToolbarsMenuItem->menuAction());
     VisibleMenuItem->setCheckable(true);
     VisibleMenuItem->setChecked(true);
 }
@@ -106,18 +103,14 @@ void TKelToolPanelModule::LoadSettings(TKelSDFReader& reader) {
     TKelModuleWithControls::LoadSettings(reader);
     if (!reader.FindGuidNode(1, SectionGuid))
         return;
-    std::array<uint8_t, TKelPanelState::RecordSize> record;
-    if (reader.ReadBuffer(1, record.data(), record.size())) {
-        if (const auto state = TKelPanelState::FromBytes(record))
-            state->Apply(*Panel, *Window);
-    }
+    if (const auto state = ReadSettingsRecord<TKelPanelState>(reader, 1))
+        state->Apply(*Panel, *Window);
     reader.LeaveNode();
 }
 
 void TKelToolPanelModule::SaveSettings(TKelSDFWriter& writer) {
     TKelModuleWithControls::SaveSettings(writer);
     writer.WriteGuidNode(1, SectionGuid);
-    const auto record = TKelPanelState::Capture(*Panel, *Window).ToBytes();
-    writer.WriteBuffer(1, record.data(), record.size());
+    WriteSettingsRecord(writer, 1, TKelPanelState::Capture(*Panel, *Window));
     writer.EndNode();
 }

@@ -78,8 +78,8 @@ TKelWindowPlacement TKelWindowPlacement::Capture(const QWidget& window) {
     QRect normal = window.normalGeometry();
     if (normal.isEmpty())
         normal = window.geometry();
-    placement.NormalPosition = TRect{normal.x(), normal.y(), normal.x() + normal.width(),
-                                     normal.y() + normal.height()};
+    placement.NormalPosition =
+        TRect{normal.x(), normal.y(), normal.x() + normal.width(), normal.y() + normal.height()};
     return placement;
 }
 
@@ -91,8 +91,8 @@ void TKelWindowPlacement::Apply(QWidget& window) const {
     const bool sane = width > 0 && height > 0 && width <= MaxExtent && height <= MaxExtent &&
                       InRange(r.Left) && InRange(r.Top);
     if (sane)
-        window.setGeometry(OnAScreen(QRect(r.Left, r.Top, static_cast<int>(width),
-                                           static_cast<int>(height))));
+        window.setGeometry(
+            OnAScreen(QRect(r.Left, r.Top, static_cast<int>(width), static_cast<int>(height))));
     switch (ShowCmd) {
     case ShowMinimized:
         window.setWindowState(Qt::WindowMinimized);

@@ -29,7 +29,8 @@ struct TKelWindowPlacement {
 
     std::array<uint8_t, RecordSize> ToBytes() const;
     // None unless the record's own length field says 44.
-    static std::optional<TKelWindowPlacement> FromBytes(const std::array<uint8_t, RecordSize>& bytes);
+    static std::optional<TKelWindowPlacement>
+    FromBytes(const std::array<uint8_t, RecordSize>& bytes);
 
     static TKelWindowPlacement Capture(const QWidget& window);
     // Sets the normal geometry, kept on a screen, and the window state. A

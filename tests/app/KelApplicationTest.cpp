@@ -149,11 +149,12 @@ TEST_F(KelApplicationTest, AFailingModuleStopsTheModuleSetAndIsReported) {
     bool laterStepRan = false;
     TLoggingModule* made = nullptr;
     TModule* module = nullptr;
-    Application->CreateModule(module, std::vector<TModule::TCreationStep>{
-                                          [&] { Application->CreateModule(made, Log, "A"); },
-                                          [&] { Application->CreateModule(TProbe::Reference, true); },
-                                          [&] { laterStepRan = true; },
-                                      });
+    Application->CreateModule(module,
+                              std::vector<TModule::TCreationStep>{
+                                  [&] { Application->CreateModule(made, Log, "A"); },
+                                  [&] { Application->CreateModule(TProbe::Reference, true); },
+                                  [&] { laterStepRan = true; },
+                              });
 
     EXPECT_EQ(reported, "probe failed");
     EXPECT_FALSE(laterStepRan);
@@ -238,6 +239,32 @@ TEST_F(KelIdleTest, TheEventLoopDispatchesWhenItWaitsAndDoesNotWakeItself) {
     EXPECT_LE(Log.size(), 5u);
 }
 
+TEST_F(KelIdleTest, FailuresInTheLoopsOwnCallsAreReportedInsteadOfThrownIntoIt) {
+    std::vector<std::string> reported;
+    Application->OnException = [&](const std::exception& error) {
+        reported.emplace_back(error.what());
+    };
+    struct TFailing {
+        void Idle() { throw std::runtime_error("idle"); }
+        void Deferred() { throw std::runtime_error("deferred"); }
+    } failing;
+    QWidget* window = nullptr;
+    Application->CreateForm(window);
+
+    const TKelMethod idle = TKelMethod::Of<&TFailing::Idle>(&failing);
+    Application->AddIdleHandler(idle);
+    QEventLoop loop;
+    QTimer::singleShot(100, &loop, &QEventLoop::quit);
+    loop.exec();
+    Application->RemoveIdleHandler(idle);
+    ASSERT_FALSE(reported.empty());
+    EXPECT_EQ(reported.back(), "idle");
+
+    Application->PostDeferredCall(TKelMethod::Of<&TFailing::Deferred>(&failing));
+    ProcessEvents();
+    EXPECT_EQ(reported.back(), "deferred");
+}
+
 TEST_F(KelApplicationTest, NothingWrittenLeavesTheOldFileAlone) {
     WriteSettingsFile("old settings");
     const auto written = std::filesystem::last_write_time(SettingsFile());
@@ -277,8 +304,7 @@ TEST_F(KelApplicationTest, AFailedSettingsWriteLeavesTheOldFileIntact) {
 }
 
 TEST_F(KelApplicationTest, SettingsFileIsNamedAfterTheExecutableInTheConfigFolder) {
-    EXPECT_EQ(SettingsFile(),
-              Folder.Path() / "verlome_app_tests" / "verlome_app_tests.cfg");
+    EXPECT_EQ(SettingsFile(), Folder.Path() / "verlome_app_tests" / "verlome_app_tests.cfg");
 }
 
 TEST_F(KelApplicationTest, TitleChangesAreAnnouncedAndCaptionMessageBoxes) {

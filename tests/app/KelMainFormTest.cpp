@@ -16,7 +16,6 @@
 #include <QTest>
 #include <QUrl>
 
-
 namespace {
 
 QStringList Texts(const QList<QAction*>& items) {
@@ -44,8 +43,7 @@ protected:
 };
 
 TEST_F(KelMainFormTest, FrameLayoutWithEnglishTexts) {
-    EXPECT_EQ(Texts(MainForm->menuBar()->actions()),
-              (QStringList{"File", "View", "Help"}));
+    EXPECT_EQ(Texts(MainForm->menuBar()->actions()), (QStringList{"File", "View", "Help"}));
     EXPECT_EQ(Texts(MainForm->FileMenuItem->actions()), (QStringList{"-", "Exit"}));
     EXPECT_EQ(Texts(MainForm->ViewMenuItem->actions()), (QStringList{"Toolbars", "-", "Language"}));
     EXPECT_EQ(MainForm->menuBar()->windowTitle(), QStringLiteral("Menu"));
@@ -81,12 +79,11 @@ TEST_F(KelMainFormTest, CommandItemsLandWhereTheyAreAsked) {
 }
 
 TEST_F(KelMainFormTest, CommandItemCallsItsHandlerAndShowsItsGlyphAndKeys) {
-    QAction* open = MainForm->CreateCommandItem(QStringLiteral("Open"),
-                                                {QKeySequence(Qt::CTRL | Qt::Key_O)}, &Counter,
-                                                &TClickCounter::Click, 1, MainForm->FileMenuItem);
+    QAction* open =
+        MainForm->CreateCommandItem(QStringLiteral("Open"), {QKeySequence(Qt::CTRL | Qt::Key_O)},
+                                    &Counter, &TClickCounter::Click, 1, MainForm->FileMenuItem);
     QAction* plain = MainForm->CreateCommandItem(QStringLiteral("Plain"), {}, &Counter,
-                                                 &TClickCounter::Click, -1,
-                                                 MainForm->FileMenuItem);
+                                                 &TClickCounter::Click, -1, MainForm->FileMenuItem);
     open->trigger();
     EXPECT_EQ(Counter.Clicks, 1);
     EXPECT_FALSE(open->icon().isNull());
@@ -148,8 +145,8 @@ TEST_F(KelMainFormTest, NamedGlyphsAreAppendedAndUnknownOnesGiveMinusOne) {
         EXPECT_FALSE(MainForm->GetImages().Icon(index).isNull()) << index;
     const int count = MainForm->GetImages().Count();
     EXPECT_EQ(count, 10);
-    const char* names[] = {"PrevImage",  "NextImage", "ZoomIn",   "ZoomOut", "ActualSize",
-                           "BestFit",    "Rotation",  "Resize",   "Flip"};
+    const char* names[] = {"PrevImage", "NextImage", "ZoomIn", "ZoomOut", "ActualSize",
+                           "BestFit",   "Rotation",  "Resize", "Flip"};
     int expected = count;
     for (const char* name : names) {
         EXPECT_EQ(MainForm->GetImageIndex(QString::fromLatin1(name)), expected) << name;
@@ -178,8 +175,8 @@ TEST_F(KelMainFormTest, SettingsSectionIsByteForByteTheKnownLayout) {
 TEST_F(KelMainFormTest, StoredLanguageIsAppliedWhenSettingsLoad) {
     TKelMemoryStream stream;
     TKelSDFWriter writer(stream);
-    writer.WriteGuidNode(1, TGuid{0x7AF6D7FF, 0x618B, 0x41D9,
-                                  {0x88, 0x2E, 0x41, 0x9D, 0x50, 0x0D, 0xF2, 0x8B}});
+    writer.WriteGuidNode(
+        1, TGuid{0x7AF6D7FF, 0x618B, 0x41D9, {0x88, 0x2E, 0x41, 0x9D, 0x50, 0x0D, 0xF2, 0x8B}});
     // High bits beyond the 16-bit id are dropped.
     writer.WriteInteger(1, 0x10000 + 1031);
     writer.EndNode();

@@ -140,7 +140,8 @@ TEST_F(KelToolPanelTest, RecordsOfAnotherSizeAreIgnored) {
     } cases[] = {
         {"size field 48", Section(wrongField.data(), wrongField.size())},
         {"46-byte block", Section(good.data(), good.size() - 1)},
-        {"top side, where the panel may not dock", [&] {
+        {"top side, where the panel may not dock",
+         [&] {
              TKelPanelState top = hiddenLeft;
              top.Visible = true;
              top.DockSide = TKelPanelState::DockTop;

@@ -65,8 +65,8 @@ protected:
         return captions;
     }
     static QString German(int number) {
-        static const TKelLanguageFile file(std::filesystem::path(VERLOME_BIN_DIR) /
-                                           "Languages" / "Deutsch.ini");
+        static const TKelLanguageFile file(std::filesystem::path(VERLOME_BIN_DIR) / "Languages" /
+                                           "Deutsch.ini");
         return QString::fromStdString(file.ReadString("Strings", std::to_string(number)));
     }
 };
@@ -89,7 +89,8 @@ TEST_F(ModelTest, FirstRunStartsFromDefaultsAndExitCreatesTheSettingsFile) {
     EXPECT_EQ(RunUntilClosed(), 0);
 
     ASSERT_TRUE(std::filesystem::is_regular_file(fileName));
-    TKelSDFReader reader(std::make_unique<TKelFileStream>(fileName.string(), TKelFileMode::OpenRead));
+    TKelSDFReader reader(
+        std::make_unique<TKelFileStream>(fileName.string(), TKelFileMode::OpenRead));
     ASSERT_TRUE(reader.FindGuidNode(1, MainWindowGuid));
     int32_t language = 0;
     EXPECT_TRUE(reader.ReadInteger(1, language));

@@ -48,9 +48,14 @@ TEST(KelLanguageId, MapsLocaleNamesToLanguageIds) {
 
 TEST(KelLanguageId, MapsLanguageIdsBackToLocaleNames) {
     const std::vector<std::pair<uint16_t, std::string>> cases{
-        {1033, "en_US"}, {2057, "en_GB"}, {1031, "de_DE"}, {1049, "ru_RU"},
+        {1033, "en_US"},
+        {2057, "en_GB"},
+        {1031, "de_DE"},
+        {1049, "ru_RU"},
         // Two names share 1044; the first row is the answer.
-        {1044, "nb_NO"}, {0, ""}, {9999, ""},
+        {1044, "nb_NO"},
+        {0, ""},
+        {9999, ""},
     };
     for (const auto& [id, name] : cases)
         EXPECT_EQ(LocaleNameFromLanguageId(id), name) << id;

@@ -11,14 +11,10 @@ TEST(KelSystemInfo, KernelReleaseGivesItsLeadingNumbers) {
         const char* Release;
         uint32_t Major, Minor, Build;
     } cases[] = {
-        {"6.1.0-18-amd64", 6, 1, 0},
-        {"5.15.153.1-microsoft-standard-WSL2", 5, 15, 153},
-        {"4.19", 4, 19, 0},
-        {"6", 6, 0, 0},
-        {"3.x.7", 3, 0, 0},
-        {"", 0, 0, 0},
-        {"unknown", 0, 0, 0},
-        {"99999999999.1", 0, 0, 0},
+        {"6.1.0-18-amd64", 6, 1, 0}, {"5.15.153.1-microsoft-standard-WSL2", 5, 15, 153},
+        {"4.19", 4, 19, 0},          {"6", 6, 0, 0},
+        {"3.x.7", 3, 0, 0},          {"", 0, 0, 0},
+        {"unknown", 0, 0, 0},        {"99999999999.1", 0, 0, 0},
     };
     for (const auto& c : cases) {
         TKelOSVersionInfo info;
