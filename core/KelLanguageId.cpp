@@ -65,6 +65,14 @@ uint16_t LanguageIdFromLocale(std::string_view locale) {
     return exact != LocaleIds.end() ? exact->Id : first->Id;
 }
 
+std::string LocaleNameFromLanguageId(uint16_t id) {
+    const auto row = std::find_if(LocaleIds.begin(), LocaleIds.end(),
+                                  [id](const TLocaleId& locale) { return locale.Id == id; });
+    if (row == LocaleIds.end())
+        return {};
+    return std::string(row->Language) + "_" + std::string(row->Country);
+}
+
 uint16_t GetSystemDefaultLanguageId() {
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(variable);

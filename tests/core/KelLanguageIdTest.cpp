@@ -1,9 +1,9 @@
 #include "core/KelLanguageId.h"
 
+#include "tests/core/KelScopedEnv.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,28 +46,20 @@ TEST(KelLanguageId, MapsLocaleNamesToLanguageIds) {
         EXPECT_EQ(LanguageIdFromLocale(locale), id) << '"' << locale << '"';
 }
 
-// Sets an environment variable (nullptr: unsets it) and restores it afterwards.
-class TScopedEnv {
-public:
-    TScopedEnv(const char* name, const char* value) : Name(name) {
-        if (const char* old = std::getenv(name))
-            Old = old;
-        Set(value);
-    }
-    ~TScopedEnv() { Set(Old ? Old->c_str() : nullptr); }
-    TScopedEnv(const TScopedEnv&) = delete;
-    TScopedEnv& operator=(const TScopedEnv&) = delete;
-
-private:
-    void Set(const char* value) const {
-        if (value != nullptr)
-            setenv(Name, value, 1);
-        else
-            unsetenv(Name);
-    }
-    const char* Name;
-    std::optional<std::string> Old;
-};
+TEST(KelLanguageId, MapsLanguageIdsBackToLocaleNames) {
+    const std::vector<std::pair<uint16_t, std::string>> cases{
+        {1033, "en_US"},
+        {2057, "en_GB"},
+        {1031, "de_DE"},
+        {1049, "ru_RU"},
+        // Two names share 1044; the first row is the answer.
+        {1044, "nb_NO"},
+        {0, ""},
+        {9999, ""},
+    };
+    for (const auto& [id, name] : cases)
+        EXPECT_EQ(LocaleNameFromLanguageId(id), name) << id;
+}
 
 TEST(KelLanguageId, SystemDefaultTakesTheFirstSetMessageLocale) {
     struct TCase {
