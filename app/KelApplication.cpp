@@ -8,6 +8,8 @@
 #include "core/KelSDFWriter.h"
 #include "core/KelSafeFile.h"
 
+#include <filesystem>
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QLocale>
@@ -155,8 +157,16 @@ bool TKelApplication::SaveAllSettings(std::string& error) {
         error = "the settings do not fit in memory";
         return false;
     }
-    return SaveFileSafely(GetSettingsFileName(), stream.Bytes().data(), stream.Bytes().size(),
-                          error);
+    const std::filesystem::path fileName = GetSettingsFileName();
+    std::error_code folderError;
+    std::filesystem::create_directories(fileName.parent_path(), folderError);
+    if (folderError) {
+        error = "Cannot create the folder " + fileName.parent_path().string() + ": " +
+                folderError.message() + ".";
+        return false;
+    }
+    return SaveFileSafely(fileName, stream.Bytes().data(), stream.Bytes().size(), error,
+                          TKelNewFileAccess::Private);
 }
 
 int TKelApplication::Run() {

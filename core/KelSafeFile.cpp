@@ -3,14 +3,34 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace {
 
 std::string Reason(const std::string& what, const std::filesystem::path& path, int errorNumber) {
-    return what + " " + path.string() + ": " + std::strerror(errorNumber);
+    return what + " " + path.string() + ": " + std::strerror(errorNumber) + ".";
+}
+
+// The process's file creation mask, read without changing it (umask() would,
+// for a moment, for every thread).
+mode_t CreationMask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Umask:", 0) == 0)
+            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+    return 022;
+}
+
+// The file a save replaces: the target of a symbolic link, not the link.
+std::filesystem::path ResolveTarget(const std::filesystem::path& fileName) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(fileName, error))
+        return fileName;
+    const std::filesystem::path target = std::filesystem::canonical(fileName, error);
+    return error ? fileName : target;
 }
 
 bool WriteAll(int handle, const void* bytes, size_t count) {
@@ -43,28 +63,26 @@ void SyncFolder(const std::filesystem::path& folder) {
 } // namespace
 
 bool SaveFileSafely(const std::filesystem::path& fileName, const void* bytes, size_t count,
-                    std::string& error) {
+                    std::string& error, TKelNewFileAccess access) {
+    const std::filesystem::path target = ResolveTarget(fileName);
     const std::filesystem::path folder =
-        fileName.has_parent_path() ? fileName.parent_path() : std::filesystem::path(".");
-    std::error_code folderError;
-    std::filesystem::create_directories(folder, folderError);
-    if (folderError) {
-        error = "cannot create the folder " + folder.string() + ": " + folderError.message();
-        return false;
-    }
-
-    std::string temporary = (folder / (fileName.filename().string() + ".XXXXXX")).string();
+        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    // Built step by step: g++ 12 warns falsely about one concatenated expression.
+    std::string hidden(".");
+    hidden += target.filename().string();
+    hidden += ".XXXXXX";
+    std::string temporary = (folder / hidden).string();
     const int handle = mkostemp(temporary.data(), O_CLOEXEC);
     if (handle < 0) {
-        error = Reason("cannot create a file in", folder, errno);
+        error = Reason("Cannot create a file in", folder, errno);
         return false;
     }
-    // mkostemp makes the file private; a replaced file keeps its own mode.
-    struct stat old;
-    if (stat(fileName.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        fchmod(handle, old.st_mode & 07777);
 
-    bool written = WriteAll(handle, bytes, count) && fsync(handle) == 0;
+    struct stat old;
+    mode_t mode = access == TKelNewFileAccess::Private ? 0600 : (0666 & ~CreationMask());
+    if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        mode = old.st_mode & 07777;
+    bool written = WriteAll(handle, bytes, count) && fchmod(handle, mode) == 0 && fsync(handle) == 0;
     int errorNumber = errno;
     // close can report a deferred write error; the descriptor is gone either way.
     if (close(handle) != 0 && written) {
@@ -73,13 +91,13 @@ bool SaveFileSafely(const std::filesystem::path& fileName, const void* bytes, si
     }
     if (!written) {
         unlink(temporary.c_str());
-        error = Reason("cannot write", temporary, errorNumber);
+        error = Reason("Cannot write", target, errorNumber);
         return false;
     }
-    if (rename(temporary.c_str(), fileName.c_str()) != 0) {
+    if (rename(temporary.c_str(), target.c_str()) != 0) {
         errorNumber = errno;
         unlink(temporary.c_str());
-        error = Reason("cannot replace", fileName, errorNumber);
+        error = Reason("Cannot replace", target, errorNumber);
         return false;
     }
     SyncFolder(folder);

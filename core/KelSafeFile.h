@@ -5,9 +5,17 @@
 #include <filesystem>
 #include <string>
 
-// Writes bytes to a temporary file in fileName's folder (creating missing
-// folders), forces them to the disk and only then renames the temporary file
-// over fileName. On any failure the temporary file is removed, the old file
-// stays as it was, and error holds the reason.
+// Who may read a file that did not exist before; a replaced file always
+// keeps its own permissions.
+enum class TKelNewFileAccess {
+    Shared,  // as the process's umask allows, like any file a program writes
+    Private, // the owner only (settings)
+};
+
+// Writes bytes to a temporary file in fileName's folder, forces them to the
+// disk and only then renames the temporary file over fileName (over the file
+// a symbolic link names, keeping the link). On any failure the temporary file
+// is removed, the old file stays as it was, and error holds the reason. The
+// folder must exist.
 bool SaveFileSafely(const std::filesystem::path& fileName, const void* bytes, size_t count,
-                    std::string& error);
+                    std::string& error, TKelNewFileAccess access = TKelNewFileAccess::Shared);

@@ -6,7 +6,8 @@
 #include "imaging/codec/KelMetadata.h"
 #include "imaging/codec/KelPngCodec.h"
 #include "imaging/codec/KelQtCodec.h"
-#include "imaging/codec/KelSafeFile.h"
+#include "core/KelSafeFile.h"
+#include "imaging/codec/KelFileBytes.h"
 #include "imaging/codec/KelTiffCodec.h"
 
 #include <algorithm>
@@ -224,5 +225,5 @@ bool SaveImageFile(const std::string& path, int formatId, const TKelPixels& pixe
     }
     if (ok && properties != nullptr)
         ok = WriteMetadata(file, formatId, *properties, part.Width(), part.Height(), error);
-    return ok && WriteFileSafely(path, file.data(), file.size(), error);
+    return ok && SaveFileSafely(path, file.data(), file.size(), error);
 }

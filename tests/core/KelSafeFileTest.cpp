@@ -25,13 +25,24 @@ bool Save(const std::filesystem::path& fileName, const std::string& bytes, std::
     return SaveFileSafely(fileName, bytes.data(), bytes.size(), error);
 }
 
-TEST(KelSafeFile, CreatesMissingFoldersAndTheFile) {
+TEST(KelSafeFile, CreatesANewFileWithTheRequestedAccess) {
     const TKelTestFolder folder;
-    const std::filesystem::path fileName = folder.Path() / "a" / "b" / "x.cfg";
+    const std::filesystem::path fileName = folder.Path() / "x.cfg";
     std::string error;
-    ASSERT_TRUE(Save(fileName, "new", error)) << error;
+    ASSERT_TRUE(SaveFileSafely(fileName, "new", 3, error, TKelNewFileAccess::Private)) << error;
     EXPECT_EQ(Contents(fileName), "new");
-    EXPECT_EQ(EntryCount(fileName.parent_path()), 1u);
+    struct stat info;
+    ASSERT_EQ(stat(fileName.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(EntryCount(folder.Path()), 1u);
+}
+
+TEST(KelSafeFile, RefusesAMissingFolder) {
+    const TKelTestFolder folder;
+    std::string error;
+    EXPECT_FALSE(Save(folder.Path() / "missing" / "x.cfg", "new", error));
+    EXPECT_NE(error.find("missing"), std::string::npos) << error;
+    EXPECT_EQ(EntryCount(folder.Path()), 0u);
 }
 
 TEST(KelSafeFile, ReplacesAnOldFileKeepingItsMode) {
@@ -57,7 +68,7 @@ TEST(KelSafeFile, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
         saved = Save(fileName, "far more than four bytes", error);
     }
     EXPECT_FALSE(saved);
-    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+    EXPECT_NE(error.find("Cannot write"), std::string::npos) << error;
     EXPECT_EQ(Contents(fileName), "old");
     EXPECT_EQ(EntryCount(folder.Path()), 1u);
 }

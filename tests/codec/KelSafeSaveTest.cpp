@@ -1,4 +1,4 @@
-#include "imaging/codec/KelSafeFile.h"
+#include "imaging/codec/KelFileBytes.h"
 
 #include "CodecTestSupport.h"
 
