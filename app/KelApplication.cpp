@@ -179,7 +179,7 @@ int TKelApplication::Run() {
     std::string error;
     if (!SaveAllSettings(error))
         HandleException(std::runtime_error("Cannot save the settings: " + error));
-    return result;
+    return result != 0 ? result : ExitCode;
 }
 
 void TKelApplication::SetTitle(const QString& title) {

@@ -34,8 +34,11 @@ public:
 
     // LoadAllSettings, shows the main window, runs the event loop until the
     // main window closes, then SaveAllSettings. Without a main window there is
-    // no loop. The event loop's exit code.
+    // no loop. The event loop's exit code when it is not 0, else ExitCode.
     int Run();
+    // The process exit status the program ends with (a host application
+    // reads it in companion mode).
+    int ExitCode = 0;
 
     // Creates a window owned by the application. The first window ever
     // created becomes the main window.

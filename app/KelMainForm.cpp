@@ -257,6 +257,13 @@ void TMainForm::SaveSettings(TKelSDFWriter& writer) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+    bool canClose = true;
+    if (OnCloseQuery)
+        OnCloseQuery(canClose);
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
     // The main window's closing ends the program, whatever else is open.
     if (event->isAccepted())

@@ -93,6 +93,8 @@ public:
     // Called with a file dropped on the window (the first of a drop, when it
     // is an existing file).
     std::function<void(const QString& fileName)> OnDropFile;
+    // Asked before the window closes; canClose false keeps it open.
+    std::function<void(bool& canClose)> OnCloseQuery;
 
     QMenu* FileMenuItem = nullptr;
     QAction* FileMenuSeparator = nullptr;

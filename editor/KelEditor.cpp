@@ -1,0 +1,523 @@
+#include "editor/KelEditor.h"
+
+#include "app/KelApplication.h"
+#include "app/KelMainForm.h"
+#include "core/KelLocalizer.h"
+#include "core/KelSDFReader.h"
+#include "core/KelSDFWriter.h"
+#include "core/KelUnicode.h"
+#include "editor/KelDialogs.h"
+#include "editor/KelDocumentFormats.h"
+#include "editor/KelCursorOverride.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+// {C0F4C248-34D7-4014-8116-24BEE9AB5C30}
+constexpr TGuid SectionGuid{
+    0xC0F4C248, 0x34D7, 0x4014, {0x81, 0x16, 0x24, 0xBE, 0xE9, 0xAB, 0x5C, 0x30}};
+
+QString Local(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// A recent-files caption shows the path as it is: '&' would be a mnemonic.
+QString EscapeMnemonics(QString text) {
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+QString UnescapeMnemonics(QString text) {
+    return text.replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
+
+// The file name's extension: from the last '.' after the last '/'; empty
+// when there is none.
+qsizetype ExtensionStart(const QString& fileName) {
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    const qsizetype slash = fileName.lastIndexOf(QLatin1Char('/'));
+    return dot > slash ? dot : -1;
+}
+
+// Makes widget fill the main window's workspace.
+void PlaceInWorkspace(QWidget& widget) {
+    QWidget* workspace = MainForm != nullptr ? MainForm->centralWidget() : nullptr;
+    if (workspace == nullptr)
+        return;
+    if (workspace->layout() == nullptr) {
+        auto* layout = new QVBoxLayout(workspace);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    workspace->layout()->addWidget(&widget);
+    widget.show();
+    // Sizes are settled now, so a new view fits its image to its real size
+    // even before the window shows.
+    MainForm->layout()->activate();
+    workspace->layout()->activate();
+}
+
+} // namespace
+
+std::string FileNameOf(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+QString DisplayNameOf(const std::string& fileName) {
+    return QFile::decodeName(QByteArray::fromStdString(fileName));
+}
+
+QString FillPlaceholder(const std::string& pattern, const QString& value) {
+    QString text = Local(pattern);
+    const qsizetype at = text.indexOf(QStringLiteral("%s"));
+    if (at >= 0)
+        text.replace(at, 2, value);
+    return text;
+}
+
+TKelEditor::TKelEditor() {
+    TKelApplication& application = *KelApplication();
+    application.CreateForm(MainForm);
+    application.OnTitleChange = [this] { UpdateCaption(); };
+    Editor = this;
+
+    // The captions below stand until Localize replaces them.
+    OpenMenuItem = MainForm->CreateCommandItem(
+        Local(GetLocalString(12)) + QStringLiteral("..."),
+        TMainForm::ShortcutWithStandard(QKeySequence(Qt::CTRL | Qt::Key_O), QKeySequence::Open),
+        this, &TKelEditor::OpenClick, 1, MainForm->FileMenuItem, MainForm->FileMenuSeparator);
+    // Hidden; Save As does the saving.
+    SaveMenuItem = MainForm->CreateCommandItem(Local(GetLocalString(16)), {}, this,
+                                               &TKelEditor::SaveAsClick, 2, MainForm->FileMenuItem,
+                                               MainForm->FileMenuSeparator);
+    SaveMenuItem->setVisible(false);
+    SaveAsMenuItem = MainForm->CreateCommandItem(
+        Local(GetLocalString(16)) + QStringLiteral("..."),
+        TMainForm::ShortcutWithStandard(QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence::SaveAs),
+        this, &TKelEditor::SaveAsClick, 2, MainForm->FileMenuItem, MainForm->FileMenuSeparator);
+    CloseMenuItem = MainForm->CreateCommandItem(Local(GetLocalString(13)), {}, this,
+                                                &TKelEditor::CloseClick, -1,
+                                                MainForm->FileMenuItem, MainForm->FileMenuSeparator);
+    RecentFilesMenuSeparator =
+        MainForm->CreateSeparatorItem(MainForm->FileMenuItem, MainForm->ExitMenuItem);
+
+    StandardToolbar = MainForm->CreateToolbar(Local(GetLocalString(162)));
+    MainForm->CreateToolButton(StandardToolbar, nullptr, nullptr, Local(GetLocalString(12)), 1,
+                               this, &TKelEditor::OpenClick, OpenToolButton);
+    MainForm->CreateToolButton(StandardToolbar, nullptr, nullptr, Local(GetLocalString(16)), 2,
+                               this, &TKelEditor::SaveAsClick, SaveToolButton);
+
+    EditMenuItem = MainForm->CreateSubmenuItem(Local(GetLocalString(24)), nullptr,
+                                               MainForm->ViewMenuItem->menuAction());
+    UndoMenuItem = MainForm->CreateCommandItem(
+        Local(GetLocalString(25)),
+        TMainForm::ShortcutWithStandard(QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence::Undo),
+        this, &TKelEditor::UndoClick, 8, EditMenuItem);
+    UndoAllMenuItem = MainForm->CreateCommandItem(Local(GetLocalString(168)), {}, this,
+                                                  &TKelEditor::UndoAllClick, -1, EditMenuItem);
+    RedoMenuItem = MainForm->CreateCommandItem(
+        Local(GetLocalString(26)),
+        TMainForm::ShortcutWithStandard(QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence::Redo),
+        this, &TKelEditor::RedoClick, 9, EditMenuItem);
+    RedoAllMenuItem = MainForm->CreateCommandItem(Local(GetLocalString(169)), {}, this,
+                                                  &TKelEditor::RedoAllClick, -1, EditMenuItem);
+
+    EditToolbarSeparator = StandardToolbar->addSeparator();
+    MainForm->CreateToolButton(StandardToolbar, nullptr, nullptr, Local(GetLocalString(25)), 8,
+                               this, &TKelEditor::UndoClick, UndoToolButton);
+    MainForm->CreateToolButton(StandardToolbar, nullptr, nullptr, Local(GetLocalString(26)), 9,
+                               this, &TKelEditor::RedoClick, RedoToolButton);
+
+    MainForm->OnCloseQuery = [this](bool& canClose) { MainFormCloseQuery(canClose); };
+    UpdateCaption();
+}
+
+TKelEditor::~TKelEditor() {
+    // Documents go while this editor still answers them; their views go
+    // with them.
+    Documents.clear();
+    if (Editor == this)
+        Editor = nullptr;
+    if (MainForm != nullptr)
+        MainForm->OnCloseQuery = nullptr;
+    if (TKelApplication* application = KelApplication())
+        application->OnTitleChange = nullptr;
+}
+
+TKelDocument* TKelEditor::CurrentDocument() const {
+    return Documents.empty() ? nullptr : Documents.back().get();
+}
+
+IKelDocumentView* TKelEditor::GetCurrentView() const {
+    // Every listed document got its view when it was opened, so this never
+    // makes one.
+    TKelDocument* document = CurrentDocument();
+    return document != nullptr ? document->GetView() : nullptr;
+}
+
+void TKelEditor::ActivateDocument(TKelDocument& document) {
+    const auto it = std::find_if(Documents.begin(), Documents.end(),
+                                 [&document](const auto& d) { return d.get() == &document; });
+    if (it == Documents.end())
+        return;
+    std::rotate(it, it + 1, Documents.end());
+    UpdateCaption();
+}
+
+void TKelEditor::UpdateCaption() {
+    if (MainForm == nullptr)
+        return;
+    const QString title = KelApplication()->GetTitle();
+    const TKelDocument* document = CurrentDocument();
+    if (MultiDocument || document == nullptr)
+        MainForm->setWindowTitle(title);
+    else
+        MainForm->setWindowTitle(DisplayNameOf(document->Title) + QStringLiteral(" - ") + title);
+}
+
+void TKelEditor::RemoveDocument(TKelDocument& document) {
+    std::erase_if(Documents, [&document](const auto& d) { return d.get() == &document; });
+}
+
+TKelCommandHistoryList* TKelEditor::GetHistory() const {
+    TKelDocument* document = CurrentDocument();
+    return UndoEnabled && document != nullptr ? &document->History : nullptr;
+}
+
+bool TKelEditor::AttachDocumentView(TKelDocument& document, IKelDocumentView*& view) {
+    view = document.GetView();
+    auto* widget = dynamic_cast<QWidget*>(view);
+    if (widget == nullptr)
+        return false;
+    PlaceInWorkspace(*widget);
+    return true;
+}
+
+bool TKelEditor::OpenWithDialog() {
+    TKelOpenDialog dialog(MainForm, GetFormats());
+    if (!RecentFiles.isEmpty())
+        dialog.setDirectory(QFileInfo(RecentFiles.first()).absolutePath());
+    const bool chosen = dialog.Execute();
+    QCoreApplication::processEvents();
+    return chosen && OpenFile(dialog.FileName());
+}
+
+bool TKelEditor::SaveAsWithDialog(TKelDocument& document) {
+    TKelFileFormatArray rows;
+    GetFormats().GetSaveFormats(rows);
+    TKelSaveDialog dialog(MainForm, GetFormats());
+    QString proposed = DisplayNameOf(document.FileName);
+    if (const qsizetype dot = ExtensionStart(proposed); dot >= 0)
+        proposed.truncate(dot);
+    if (!proposed.isEmpty())
+        dialog.selectFile(proposed);
+    dialog.SetFilterIndex(FindFormat(rows, document.FormatId) + 1);
+    const bool chosen = dialog.Execute();
+    QCoreApplication::processEvents();
+    if (!chosen)
+        return false;
+    const int row = std::clamp(dialog.FilterIndex() - 1, 0, static_cast<int>(rows.size()) - 1);
+    QString name = dialog.FileName();
+    if (ExtensionStart(name) < 0)
+        name += Local(rows[static_cast<size_t>(row)].DefaultExt);
+    if (QFileInfo(name).isFile() && !AskOverwrite(name))
+        return false;
+    bool saved = false;
+    {
+        const TKelCursorOverride wait;
+        saved = document.SaveToFile(FileNameOf(name), rows[static_cast<size_t>(row)].Id);
+    }
+    if (!saved)
+        ReportSaveFailure(name);
+    return saved;
+}
+
+void TKelEditor::ReportSaveFailure(const QString& fileName) {
+    const std::string& reason = GetFormats().LastError();
+    // No reason: the user declined (the JPEG options); nothing to report.
+    if (reason.empty())
+        return;
+    KelApplication()->MessageBox(FillPlaceholder(GetLocalString(1031), fileName) +
+                                     QStringLiteral("\n\n") + Local(reason),
+                                 QMessageBox::Critical, QMessageBox::Ok);
+}
+
+TKelSaveChangesAnswer TKelEditor::AskSaveChanges(const std::string& title) {
+    switch (KelApplication()->MessageBox(
+        FillPlaceholder(GetLocalString(94), DisplayNameOf(title)), QMessageBox::Warning,
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+        return TKelSaveChangesAnswer::Yes;
+    case QMessageBox::No:
+        return TKelSaveChangesAnswer::No;
+    default:
+        return TKelSaveChangesAnswer::Cancel;
+    }
+}
+
+bool TKelEditor::AskOverwrite(const QString& fileName) {
+    return KelApplication()->MessageBox(FillPlaceholder(GetLocalString(164), fileName),
+                                        QMessageBox::Warning,
+                                        QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void TKelEditor::MainFormCloseQuery(bool& canClose) {
+    std::vector<TKelDocument*> documents;
+    for (const auto& document : Documents)
+        documents.push_back(document.get());
+    for (auto it = documents.rbegin(); it != documents.rend(); ++it) {
+        canClose = (*it)->CloseQuery();
+        if (!canClose)
+            return;
+    }
+}
+
+void TKelEditor::AddToRecentFiles(TKelDocument& document) {
+    AddRecentFile(DisplayNameOf(document.FileName));
+}
+
+void TKelEditor::EnterCompanionMode(bool flag) {
+    if (CompanionMode)
+        return;
+    OpenToolButton->setVisible(false);
+    SaveToolButton->setVisible(false);
+    EditToolbarSeparator->setVisible(false);
+    CompanionMode = flag;
+    KelApplication()->ExitCode = -1;
+}
+
+bool TKelEditor::CanReplaceCurrent() {
+    if (MultiDocument)
+        return true;
+    TKelDocument* document = CurrentDocument();
+    return document == nullptr || document->CloseQuery();
+}
+
+bool TKelEditor::OpenFile(const QString& name, TKelDocument** opened) {
+    if (!CanReplaceCurrent())
+        return false;
+    // Absolute, so the recent files and the folder's images mean the same
+    // from any working folder.
+    const QString fileName = name.isEmpty() ? name : QFileInfo(name).absoluteFilePath();
+    std::unique_ptr<TKelDocument> document = CreateDocument();
+    bool loaded = false;
+    {
+        const TKelCursorOverride wait;
+        IKelDocumentView* view = nullptr;
+        loaded = document->LoadFromFile(FileNameOf(fileName)) &&
+                 AttachDocumentView(*document, view);
+    }
+    if (!loaded) {
+        document.reset();
+        KelApplication()->MessageBox(FillPlaceholder(GetLocalString(1030), fileName),
+                                     QMessageBox::Critical, QMessageBox::Ok);
+        return false;
+    }
+    TKelDocument& added = *Documents.emplace_back(std::move(document));
+    ActivateDocument(added);
+    added.NotifyOpened();
+    AddToRecentFiles(added);
+    if (opened != nullptr)
+        *opened = &added;
+    return true;
+}
+
+bool TKelEditor::CanUndo() const {
+    const TKelCommandHistoryList* history = GetHistory();
+    return history != nullptr && history->CanUndo();
+}
+
+bool TKelEditor::CanRedo() const {
+    const TKelCommandHistoryList* history = GetHistory();
+    return history != nullptr && history->CanRedo();
+}
+
+void TKelEditor::Undo() {
+    if (TKelCommandHistoryList* history = GetHistory())
+        history->Undo();
+}
+
+void TKelEditor::Redo() {
+    if (TKelCommandHistoryList* history = GetHistory())
+        history->Redo();
+}
+
+void TKelEditor::OpenClick() {
+    if (!CompanionMode)
+        OpenWithDialog();
+}
+
+void TKelEditor::CloseClick() {
+    if (TKelDocument* document = CurrentDocument())
+        document->CloseQuery();
+}
+
+void TKelEditor::SaveClick() {
+    if (!CompanionMode)
+        SaveAsClick();
+}
+
+void TKelEditor::SaveAsClick() {
+    if (CompanionMode)
+        return;
+    if (TKelDocument* document = CurrentDocument())
+        SaveAsWithDialog(*document);
+}
+
+void TKelEditor::UndoClick() {
+    if (!CanUndo())
+        return;
+    Undo();
+    if (!CanUndo())
+        CurrentDocument()->Saved = true;
+}
+
+void TKelEditor::UndoAllClick() {
+    if (!CanUndo())
+        return;
+    while (CanUndo())
+        Undo();
+    CurrentDocument()->Saved = true;
+}
+
+void TKelEditor::RedoClick() {
+    if (CanRedo())
+        Redo();
+}
+
+void TKelEditor::RedoAllClick() {
+    while (CanRedo())
+        Redo();
+}
+
+std::vector<QAction*> TKelEditor::RecentItems() const {
+    const QList<QAction*> items = MainForm->FileMenuItem->actions();
+    const qsizetype first = items.indexOf(MainForm->FileMenuSeparator) + 1;
+    const qsizetype last = items.indexOf(RecentFilesMenuSeparator);
+    std::vector<QAction*> recent;
+    for (qsizetype i = first; i > 0 && i < last; ++i)
+        recent.push_back(items[i]);
+    return recent;
+}
+
+void TKelEditor::AddRecentFile(const QString& path) {
+    const qsizetype at = RecentFiles.indexOf(path);
+    if (at >= 0) {
+        RecentFiles.move(at, 0);
+    } else {
+        RecentFiles.prepend(path);
+        if (RecentFiles.size() > RecentFilesLimit)
+            RecentFiles.removeLast();
+    }
+    std::vector<QAction*> items = RecentItems();
+    QMenu& menu = *MainForm->FileMenuItem;
+    while (items.size() < static_cast<size_t>(RecentFiles.size())) {
+        auto* item = new QAction(&menu);
+        const QList<QAction*> actions = menu.actions();
+        const qsizetype after = actions.indexOf(MainForm->FileMenuSeparator) + 1;
+        menu.insertAction(actions.value(after, RecentFilesMenuSeparator), item);
+        connect(item, &QAction::triggered, this, [this, item] { RecentFileClick(*item); });
+        items.insert(items.begin(), item);
+    }
+    for (size_t n = 0; n < items.size() && n < static_cast<size_t>(RecentFiles.size()); ++n)
+        items[n]->setText(QLatin1Char('&') + QString::number(n + 1) + QLatin1Char(' ') +
+                          EscapeMnemonics(RecentFiles[static_cast<qsizetype>(n)]));
+}
+
+void TKelEditor::RecentFileClick(const QAction& item) {
+    const QString caption = item.text();
+    const qsizetype blank = caption.indexOf(QLatin1Char(' '));
+    if (blank >= 0)
+        OpenFile(UnescapeMnemonics(caption.mid(blank + 1)));
+}
+
+void TKelEditor::Localize() {
+    TKelModuleWithControls::Localize();
+    OpenMenuItem->setText(Local(GetLocalString(12)) + QStringLiteral("..."));
+    SaveMenuItem->setText(Local(GetLocalString(15)));
+    SaveAsMenuItem->setText(Local(GetLocalString(16)) + QStringLiteral("..."));
+    CloseMenuItem->setText(Local(GetLocalString(13)));
+    StandardToolbar->setWindowTitle(Local(GetLocalString(162)));
+    EditMenuItem->setTitle(Local(GetLocalString(24)));
+    UndoMenuItem->setText(Local(GetLocalString(25)));
+    UndoAllMenuItem->setText(Local(GetLocalString(168)));
+    RedoMenuItem->setText(Local(GetLocalString(26)));
+    RedoAllMenuItem->setText(Local(GetLocalString(169)));
+    const auto hint = [](QAction* button, const QString& text) {
+        button->setText(text);
+        button->setToolTip(text);
+    };
+    hint(OpenToolButton, Local(GetLocalString(12)));
+    hint(SaveToolButton, Local(GetLocalString(16)));
+    hint(UndoToolButton, Local(GetLocalString(25)));
+    hint(RedoToolButton, Local(GetLocalString(26)));
+}
+
+void TKelEditor::UpdateControls() {
+    TKelModuleWithControls::UpdateControls();
+    const TKelDocument* document = CurrentDocument();
+    SaveMenuItem->setEnabled(document != nullptr && !document->Saved);
+    SaveAsMenuItem->setEnabled(document != nullptr);
+    SaveToolButton->setEnabled(document != nullptr);
+    CloseMenuItem->setEnabled(document != nullptr);
+    const bool canUndo = UndoEnabled && CanUndo();
+    const bool canRedo = UndoEnabled && CanRedo();
+    UndoMenuItem->setEnabled(canUndo);
+    UndoAllMenuItem->setEnabled(canUndo);
+    RedoMenuItem->setEnabled(canRedo);
+    RedoAllMenuItem->setEnabled(canRedo);
+    UndoToolButton->setEnabled(canUndo);
+    RedoToolButton->setEnabled(canRedo);
+}
+
+void TKelEditor::AfterStartup() {
+    TKelModuleWithControls::AfterStartup();
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() >= 2 && QFileInfo(arguments[1]).isFile())
+        OpenFile(arguments[1]);
+}
+
+void TKelEditor::LoadSettings(TKelSDFReader& reader) {
+    TKelModuleWithControls::LoadSettings(reader);
+    if (!reader.FindGuidNode(1, SectionGuid))
+        return;
+    if (reader.FindNode(1)) {
+        int32_t count = 0;
+        reader.ReadInteger(0, count);
+        // Only the texts that are there, newest (id 1) last: a damaged count
+        // costs nothing.
+        std::vector<uint32_t> ids;
+        for (const TKelSDFElement& element : reader.CurrentNode()->Items.Elements) {
+            if (element.Id >= 1 && static_cast<int64_t>(element.Id) <= count)
+                ids.push_back(element.Id);
+        }
+        std::sort(ids.begin(), ids.end(), std::greater<>());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        for (const uint32_t id : ids) {
+            std::u16string path;
+            if (reader.ReadWideString(id, path) && !path.empty())
+                AddRecentFile(QString::fromStdU16String(path));
+        }
+        reader.LeaveNode();
+    }
+    reader.LeaveNode();
+}
+
+void TKelEditor::SaveSettings(TKelSDFWriter& writer) {
+    TKelModuleWithControls::SaveSettings(writer);
+    writer.WriteGuidNode(1, SectionGuid);
+    writer.WriteIntegerNode(1, static_cast<int32_t>(RecentFiles.size()));
+    for (qsizetype i = 0; i < RecentFiles.size(); ++i)
+        writer.WriteWideString(static_cast<uint32_t>(i + 1), RecentFiles[i].toStdU16String());
+    writer.EndNode();
+    writer.EndNode();
+}

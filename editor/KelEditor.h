@@ -1,0 +1,137 @@
+// The editor module: owns the open documents and the file and edit
+// commands (Open, Save As, Close, Undo, Redo, Undo All, Redo All, the recent
+// files of the File menu and the standard toolbar), asks the user the
+// questions of opening, saving and closing, and keeps the window caption.
+// The kind of document and its formats come from a subclass.
+#pragma once
+
+#include "app/KelModuleWithControls.h"
+#include "editor/KelDocument.h"
+#include "editor/KelDocumentHost.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QToolBar;
+class TKelCommandHistoryList;
+
+class TKelEditor : public TKelModuleWithControls, public IKelDocumentHost {
+public:
+    // Creates the main window, its File and Edit items and the standard
+    // toolbar, and becomes the documents' Editor.
+    TKelEditor();
+    // Destroys the open documents while the editor still answers them.
+    ~TKelEditor() override;
+
+    // What documents ask.
+    bool PromptToSave() const override { return FPromptToSave; }
+    TKelSaveChangesAnswer AskSaveChanges(const std::string& title) override;
+    // Asks for a name and format and saves; false when cancelled, when the
+    // user will not overwrite, or when the save failed (the reason is shown).
+    bool SaveAsWithDialog(TKelDocument& document) override;
+    void RemoveDocument(TKelDocument& document) override;
+    void UpdateCaption() override;
+
+    // Makes document, when it is one of Documents, the current one.
+    virtual void ActivateDocument(TKelDocument& document);
+    // The current document's history while undo is enabled.
+    virtual TKelCommandHistoryList* GetHistory() const;
+    virtual std::unique_ptr<TKelDocument> CreateDocument() = 0;
+    // Places the document's view in the main window, filling it; false when
+    // the document has no view.
+    virtual bool AttachDocumentView(TKelDocument& document, IKelDocumentView*& view);
+    virtual bool OpenWithDialog();
+    // Yes (true) or No to replacing the existing file fileName.
+    virtual bool AskOverwrite(const QString& fileName);
+    // Closes the documents, last first; canClose false when one refuses.
+    virtual void MainFormCloseQuery(bool& canClose);
+    virtual void AddToRecentFiles(TKelDocument& document);
+    // Once: the file commands leave the toolbar and the process exit code
+    // becomes -1 until the image is returned.
+    virtual void EnterCompanionMode(bool flag);
+    // Closes the current document (unless it refuses) and opens fileName in
+    // its place; a file that cannot be opened is reported with its name.
+    // document, when given, receives the opened one.
+    virtual bool OpenFile(const QString& fileName, TKelDocument** document = nullptr);
+    virtual bool CanUndo() const;
+    virtual bool CanRedo() const;
+    virtual void Undo();
+    virtual void Redo();
+
+    virtual void OpenClick();
+    virtual void CloseClick();
+    virtual void SaveClick();
+    virtual void SaveAsClick();
+    virtual void UndoClick();
+    virtual void UndoAllClick();
+    virtual void RedoClick();
+    virtual void RedoAllClick();
+
+    // The last of Documents, or nullptr.
+    TKelDocument* CurrentDocument() const;
+    // The current document's view if it has been created.
+    IKelDocumentView* GetCurrentView() const;
+    // True when the current document closed (or there is none).
+    bool CanReplaceCurrent();
+    // path to the top of RecentFiles, the list cut to RecentFilesLimit, and
+    // the File menu's recent items following it.
+    void AddRecentFile(const QString& path);
+    void RecentFileClick(const QAction& item);
+
+    void Localize() override;
+    void UpdateControls() override;
+    // Opens the file named by the first command-line argument, if it exists.
+    void AfterStartup() override;
+    void LoadSettings(TKelSDFReader& reader) override;
+    void SaveSettings(TKelSDFWriter& writer) override;
+
+    QAction* OpenMenuItem = nullptr;
+    QAction* SaveMenuItem = nullptr;
+    QAction* SaveAsMenuItem = nullptr;
+    QAction* CloseMenuItem = nullptr;
+    QMenu* EditMenuItem = nullptr;
+    QAction* UndoMenuItem = nullptr;
+    QAction* RedoMenuItem = nullptr;
+    QAction* UndoAllMenuItem = nullptr;
+    QAction* RedoAllMenuItem = nullptr;
+    QToolBar* StandardToolbar = nullptr;
+    QAction* OpenToolButton = nullptr;
+    QAction* SaveToolButton = nullptr;
+    QAction* UndoToolButton = nullptr;
+    QAction* RedoToolButton = nullptr;
+    QAction* RecentFilesMenuSeparator = nullptr;
+    QAction* EditToolbarSeparator = nullptr;
+
+    bool CompanionMode = false;
+    bool UndoEnabled = true;
+    // Several documents may stay open.
+    bool MultiDocument = false;
+    // The last one is the current document.
+    std::vector<std::unique_ptr<TKelDocument>> Documents;
+    // Most recent first, no duplicates.
+    QStringList RecentFiles;
+    int RecentFilesLimit = 5;
+
+protected:
+    // Says that fileName could not be written, with the registry's reason;
+    // nothing when the user declined the save.
+    void ReportSaveFailure(const QString& fileName);
+
+private:
+    // The File menu's recent items, top first.
+    std::vector<QAction*> RecentItems() const;
+
+    bool FPromptToSave = true;
+};
+
+// A document's file name as the file system takes it, and back.
+std::string FileNameOf(const QString& path);
+QString DisplayNameOf(const std::string& fileName);
+// pattern (a language text) with its first "%s" replaced by value; any other
+// '%' stays as it is.
+QString FillPlaceholder(const std::string& pattern, const QString& value);

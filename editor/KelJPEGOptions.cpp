@@ -1,0 +1,165 @@
+#include "editor/KelJPEGOptions.h"
+
+#include "app/KelApplication.h"
+#include "core/KelLocalizer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <string>
+
+namespace {
+
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+int PresetIndex(int value) {
+    int index = static_cast<int>(QualityPresets.size()) - 1;
+    while (index > 0 && value < QualityPresets[static_cast<size_t>(index)])
+        --index;
+    return index;
+}
+
+bool ValidQuality(const QString& text, int& value) {
+    value = 0;
+    const std::string digits = text.toStdString();
+    if (digits.empty())
+        return false;
+    const char* first = digits.data();
+    const char* const last = first + digits.size();
+    // from_chars takes a minus sign but no plus sign.
+    if (*first == '+' && last - first > 1 && first[1] != '-')
+        ++first;
+    long long read = 0;
+    const auto [end, error] = std::from_chars(first, last, read);
+    if (error == std::errc::result_out_of_range)
+        read = *first == '-' ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+    else if (error != std::errc())
+        return false;
+    value = static_cast<int>(std::clamp<long long>(read, std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max()));
+    return end == last && error == std::errc() && value >= 0 && value <= 100;
+}
+
+TKelJPEGOptionsForm::TKelJPEGOptionsForm(QWidget* parent) : QDialog(parent) {
+    // The captions below stand until Localize replaces them.
+    setWindowTitle(QStringLiteral("JPEG Options"));
+    setFixedSize(352, 163);
+
+    QualityGroupBox = new QGroupBox(this);
+    QualityGroupBox->setGeometry(8, 4, 337, 109);
+    QualityLabel = new QLabel(QStringLiteral("Quality:"), QualityGroupBox);
+    // Right-aligned: its right edge stays just before the edit.
+    QualityLabel->setGeometry(8, 20, 156, 16);
+    QualityLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QualityEdit = new QLineEdit(QualityGroupBox);
+    QualityEdit->setGeometry(168, 16, 33, 21);
+    QualityComboBox = new QComboBox(QualityGroupBox);
+    QualityComboBox->setGeometry(214, 16, 110, 21);
+    for (const char* preset : {"Low", "Medium", "High", "Very High", "Maximum"})
+        QualityComboBox->addItem(QString::fromLatin1(preset));
+    QualityTrackBar = new QSlider(Qt::Horizontal, QualityGroupBox);
+    QualityTrackBar->setGeometry(6, 48, 323, 33);
+    QualityTrackBar->setRange(0, 100);
+    QualityTrackBar->setTickInterval(5);
+    QualityTrackBar->setTickPosition(QSlider::TicksBelow);
+    SmallFileLabel = new QLabel(QStringLiteral("Small File"), QualityGroupBox);
+    SmallFileLabel->setGeometry(16, 80, 150, 16);
+    LargeFileLabel = new QLabel(QStringLiteral("Large File"), QualityGroupBox);
+    LargeFileLabel->setGeometry(179, 80, 150, 16);
+    LargeFileLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    DisplayCheckbox = new QCheckBox(QStringLiteral("Display"), this);
+    DisplayCheckbox->setGeometry(12, 126, 149, 17);
+    DisplayCheckbox->hide();
+    OkButton = new QPushButton(QStringLiteral("OK"), this);
+    OkButton->setGeometry(168, 126, 80, 25);
+    OkButton->setDefault(true);
+    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelButton->setGeometry(261, 126, 80, 25);
+
+    connect(QualityEdit, &QLineEdit::textChanged, this, [this] { QualityChange(QualityEdit); });
+    connect(QualityComboBox, &QComboBox::currentIndexChanged, this,
+            [this] { QualityChange(QualityComboBox); });
+    connect(QualityTrackBar, &QSlider::valueChanged, this,
+            [this] { QualityChange(QualityTrackBar); });
+    connect(OkButton, &QPushButton::clicked, this, &TKelJPEGOptionsForm::OkButtonClick);
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    Initialize();
+}
+
+void TKelJPEGOptionsForm::SetQuality(int value) {
+    const bool wasUpdating = Updating;
+    Updating = true;
+    QualityTrackBar->setValue(value);
+    Updating = wasUpdating;
+    QualityChange(QualityTrackBar);
+}
+
+int TKelJPEGOptionsForm::GetQuality() const {
+    return QualityTrackBar->value();
+}
+
+void TKelJPEGOptionsForm::Localize() {
+    setWindowTitle(Text(GetLocalString(205)));
+    QualityLabel->setText(Text(GetLocalString(207)) + QLatin1Char(':'));
+    DisplayCheckbox->setText(Text(GetLocalString(206)));
+    SmallFileLabel->setText(Text(GetLocalString(213)));
+    LargeFileLabel->setText(Text(GetLocalString(214)));
+    OkButton->setText(Text(GetLocalString(1)));
+    CancelButton->setText(Text(GetLocalString(2)));
+    const bool wasUpdating = Updating;
+    Updating = true;
+    const std::array<QString, 5> presets{Text(GetLocalString(208)), Text(GetLocalString(209)),
+                                         Text(GetLocalString(210)), Text(GetLocalString(211)),
+                                         Text(GetLocalString(212))};
+    for (size_t i = 0; i < presets.size(); ++i)
+        QualityComboBox->setItemText(static_cast<int>(i), presets[i]);
+    Updating = wasUpdating;
+    QualityChange(QualityTrackBar);
+}
+
+void TKelJPEGOptionsForm::QualityChange(const QObject* sender) {
+    if (Updating)
+        return;
+    Updating = true;
+    if (sender == QualityEdit) {
+        int value = 0;
+        if (ValidQuality(QualityEdit->text().trimmed(), value)) {
+            QualityComboBox->setCurrentIndex(PresetIndex(value));
+            QualityTrackBar->setValue(value);
+        }
+    } else if (sender == QualityTrackBar) {
+        QualityEdit->setText(QString::number(QualityTrackBar->value()));
+        QualityComboBox->setCurrentIndex(PresetIndex(QualityTrackBar->value()));
+    } else if (sender == QualityComboBox && QualityComboBox->currentIndex() >= 0) {
+        const int value = QualityPresets[static_cast<size_t>(QualityComboBox->currentIndex())];
+        QualityTrackBar->setValue(value);
+        QualityEdit->setText(QString::number(value));
+    }
+    Updating = false;
+}
+
+void TKelJPEGOptionsForm::OkButtonClick() {
+    int value = 0;
+    if (ValidQuality(QualityEdit->text().trimmed(), value)) {
+        accept();
+        return;
+    }
+    if (TKelApplication* application = KelApplication())
+        application->MessageBox(Text(GetLocalString(216)), windowTitle(), QMessageBox::Critical,
+                                QMessageBox::Ok);
+    SetQuality(std::clamp(value, 0, 100));
+}
