@@ -108,6 +108,8 @@ TMainForm::TMainForm() {
 }
 
 TMainForm::~TMainForm() {
+    if (OnDestroying)
+        OnDestroying();
     if (MainForm == this)
         MainForm = nullptr;
 }

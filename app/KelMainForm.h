@@ -95,6 +95,9 @@ public:
     std::function<void(const QString& fileName)> OnDropFile;
     // Asked before the window closes; canClose false keeps it open.
     std::function<void(bool& canClose)> OnCloseQuery;
+    // Called first when the window is destroyed, while its children are all
+    // there: a module lets go of the widgets it owns inside the window.
+    std::function<void()> OnDestroying;
 
     QMenu* FileMenuItem = nullptr;
     QAction* FileMenuSeparator = nullptr;

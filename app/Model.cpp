@@ -1,11 +1,13 @@
 #include "app/Model.h"
 
 #include "app/KelApplication.h"
-#include "app/KelMainForm.h"
 #include "app/KelToolPanel.h"
+#include "core/KelProgramFolder.h"
+#include "editor/KelGraphicsEditor.h"
 #include "info/KelSystemInfo.h"
 
 #include <QDockWidget>
+#include <QToolBar>
 #include <QWidget>
 
 #include <exception>
@@ -17,12 +19,17 @@ namespace {
 std::vector<TModule::TCreationStep> ProgramModules() {
     TKelApplication& application = *KelApplication();
     return {
-        [&application] { application.CreateForm(MainForm); },
+        [&application] {
+            // The editor makes the main window.
+            application.CreateModule(GraphicsEditor);
+            GraphicsEditor->ImagesFolder = (GetProgramFolder() / "Images").string() + "/";
+        },
         [&application] { application.CreateModule<TKelSystemInfoModule>(); },
         [&application] {
             application.CreateModule(ToolPanel);
             // Docked, the panel shows no title bar.
             ToolPanel->Panel->setTitleBarWidget(new QWidget(ToolPanel->Panel));
+            GraphicsEditor->StandardToolbar->addSeparator();
         },
     };
 }

@@ -2,12 +2,10 @@
 
 #include "core/KelLocalizer.h"
 #include "editor/KelEditor.h"
-#include "imaging/KelPainter.h"
-#include "imaging/KelPixels.h"
+#include "view/KelCanvasPainter.h"
 
 #include <QEvent>
 #include <QGridLayout>
-#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QToolTip>
@@ -21,32 +19,6 @@ namespace {
 constexpr double InfoLines = 7 * 1.25;
 constexpr int PreviewWidth = 200;
 constexpr int PreviewBorder = 6;
-
-// Paints pixels on a QPainter; printing is not a dialog's business.
-class TDialogPainter : public IKelPainter {
-public:
-    explicit TDialogPainter(QPainter& painter) : Painter(painter) {}
-    bool DrawPixels(const TKelPixels& pixels, const TRect& destRect, const TRect* sourceRect,
-                    const TRect* clipRect) override {
-        const TRect source = sourceRect != nullptr ? *sourceRect : pixels.Bounds();
-        const QImage image(static_cast<const uchar*>(pixels.Bits), pixels.Width,
-                           pixels.Height, pixels.Stride, QImage::Format_BGR888);
-        Painter.save();
-        if (clipRect != nullptr)
-            Painter.setClipRect(QRect(clipRect->Left, clipRect->Top, clipRect->Width(),
-                                      clipRect->Height()));
-        Painter.drawImage(QRect(destRect.Left, destRect.Top, destRect.Width(), destRect.Height()),
-                          image,
-                          QRect(source.Left - pixels.Left, source.Top - pixels.Top,
-                                source.Width(), source.Height()));
-        Painter.restore();
-        return true;
-    }
-    bool PrintPixels(const TKelPixels&, const TRect&) override { return false; }
-
-private:
-    QPainter& Painter;
-};
 
 QString Local(const std::string& text) {
     return QString::fromStdString(text);
@@ -166,7 +138,7 @@ void TKelOpenDialog::PaintPreview() {
     const QRect client = PreviewBox->rect();
     painter.fillRect(client, PreviewBox->palette().color(QPalette::Window));
     if (Thumbnail) {
-        TDialogPainter target(painter);
+        TKelCanvasPainter target(painter);
         TRect drawn;
         Thumbnail->Draw(target, Rect(0, 0, client.width(), client.height()), drawn);
     }

@@ -138,6 +138,9 @@ TKelEditor::TKelEditor() {
                                this, &TKelEditor::RedoClick, RedoToolButton);
 
     MainForm->OnCloseQuery = [this](bool& canClose) { MainFormCloseQuery(canClose); };
+    // The documents own their views, which live in the window: they go
+    // before the window would delete the views as its children.
+    MainForm->OnDestroying = [this] { Documents.clear(); };
     UpdateCaption();
 }
 
@@ -147,8 +150,10 @@ TKelEditor::~TKelEditor() {
     Documents.clear();
     if (Editor == this)
         Editor = nullptr;
-    if (MainForm != nullptr)
+    if (MainForm != nullptr) {
         MainForm->OnCloseQuery = nullptr;
+        MainForm->OnDestroying = nullptr;
+    }
     if (TKelApplication* application = KelApplication())
         application->OnTitleChange = nullptr;
 }

@@ -5,6 +5,7 @@
 #include "core/KelFileStream.h"
 #include "core/KelLanguageFile.h"
 #include "core/KelSDFReader.h"
+#include "editor/KelGraphicsEditor.h"
 #include "info/KelSystemInfo.h"
 #include "tests/app/KelAppFixture.h"
 
@@ -73,13 +74,16 @@ protected:
 
 TEST_F(ModelTest, ComponentsAreCreatedInTheirFixedOrder) {
     CreateProgram();
-    ASSERT_EQ(Application->GetComponentCount(), 4);
+    ASSERT_EQ(Application->GetComponentCount(), 5);
     EXPECT_NE(dynamic_cast<TModule*>(Application->GetComponent(0)), nullptr);
-    EXPECT_EQ(Application->GetComponent(1), MainForm);
-    EXPECT_NE(dynamic_cast<TKelSystemInfoModule*>(Application->GetComponent(2)), nullptr);
-    EXPECT_EQ(Application->GetComponent(3), ToolPanel);
+    EXPECT_EQ(Application->GetComponent(1), GraphicsEditor);
+    EXPECT_EQ(Application->GetComponent(2), MainForm) << "made by the editor";
+    EXPECT_NE(dynamic_cast<TKelSystemInfoModule*>(Application->GetComponent(3)), nullptr);
+    EXPECT_EQ(Application->GetComponent(4), ToolPanel);
     EXPECT_EQ(Application->GetMainWindow(), MainForm);
     EXPECT_NE(ToolPanel->Panel->titleBarWidget(), nullptr) << "no caption while docked";
+    EXPECT_TRUE(GraphicsEditor->StandardToolbar->actions().last()->isSeparator());
+    EXPECT_TRUE(GraphicsEditor->ImagesFolder.ends_with("/Images/"));
 }
 
 TEST_F(ModelTest, FirstRunStartsFromDefaultsAndExitCreatesTheSettingsFile) {
@@ -112,6 +116,7 @@ TEST_F(ModelTest, TheNextRunStartsInTheLanguageAndDockOfTheLast) {
     SetLanguage(1033);
     CreateProgram();
     Application->LoadAllSettings();
+    ProcessEvents();
     EXPECT_EQ(Localizer()->GetCurrentLanguageId(), 1049);
     EXPECT_EQ(Captions(), russian);
     EXPECT_EQ(MainForm->dockWidgetArea(ToolPanel->Panel), Qt::LeftDockWidgetArea);
@@ -124,7 +129,7 @@ TEST_F(ModelTest, TheLanguageMenuSwitchesEveryCaption) {
     Application->LoadAllSettings();
     ProcessEvents();
     const QStringList english = Captions();
-    QAction* toggle = MainForm->ToolbarsMenuItem->actions().first();
+    QAction* toggle = MainForm->ToolbarsMenuItem->actions().last();
     EXPECT_EQ(toggle->text(), QStringLiteral("Edit"));
 
     QAction* deutsch = nullptr;
@@ -136,12 +141,20 @@ TEST_F(ModelTest, TheLanguageMenuSwitchesEveryCaption) {
     deutsch->trigger();
     ProcessEvents();
 
-    const QStringList expected{German(161), German(10), German(23), German(34), German(176),
-                               German(163), German(24), German(41), German(46), German(176)};
+    // String numbers in the order the captions show; -n: string n with "...".
+    const std::vector<int> numbers{161, 10,  -12, 15,  -16, 13,  23,  24,  25,  168, 26, 169,
+                                   34,  98,  99,  166, 178, 176, 163, 162, 24,  41,  46, 176};
+    QStringList expected;
+    for (const int number : numbers)
+        expected << (number < 0 ? German(-number) + QStringLiteral("...") : German(number));
     EXPECT_EQ(Captions(), expected);
+    ASSERT_EQ(english.size(), expected.size());
     for (int i = 0; i < expected.size(); ++i) {
         EXPECT_FALSE(expected[i].isEmpty()) << i;
-        EXPECT_NE(expected[i], english[i]) << i;
+        // "Standard" is a German word too.
+        if (numbers[static_cast<size_t>(i)] != 162) {
+            EXPECT_NE(expected[i], english[i]) << i;
+        }
     }
     EXPECT_EQ(toggle->text(), German(24)) << "renamed after its toolbar";
     int checked = 0;
@@ -157,6 +170,7 @@ TEST_F(ModelTest, RussianTextsDifferFromTheEnglishOnes) {
     Application->LoadAllSettings();
     const QStringList english = Captions();
     SetLanguage(1049);
+    ProcessEvents();
     const QStringList russian = Captions();
     ASSERT_EQ(russian.size(), english.size());
     for (int i = 0; i < english.size(); ++i) {

@@ -1,0 +1,133 @@
+// The image editor: the editor module whose documents are images shown in
+// image views. It adds the zoom commands, the X, Y, W, H, R, G, B status
+// panels, browsing to the previous and next image of the folder, companion
+// mode (editing a host application's exchange file, returned with OK or
+// Cancel), the active tool, and the JPEG quality question.
+#pragma once
+
+#include "editor/KelEditor.h"
+#include "editor/KelGraphicsFormats.h"
+#include "editor/KelZoomSteps.h"
+#include "view/KelGraphicsViewHost.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class IKelEditorTool;
+class QLabel;
+class TKelGraphicsDocument;
+class TKelGraphicsView;
+
+class TKelGraphicsEditor : public TKelEditor, public IKelGraphicsViewHost {
+public:
+    TKelGraphicsEditor();
+    ~TKelGraphicsEditor() override;
+
+    TKelDocumentFormats& GetFormats() override { return *Formats; }
+    std::unique_ptr<TKelDocument> CreateDocument() override;
+    std::unique_ptr<IKelDocumentView> CreateView(TKelDocument& document) override;
+    // The JPEG options dialog, starting from quality.
+    bool AskJpegQuality(int& quality) override;
+
+    // An exchange file's document puts the editor into companion mode.
+    void ActivateDocument(TKelDocument& document) override;
+    void UpdateCaption() override;
+    // Then every tool's control joins the view, the image fits the view and
+    // the view shows it; a wheel turn with Ctrl held zooms.
+    bool AttachDocumentView(TKelDocument& document, IKelDocumentView*& view) override;
+    // Then the folder's images are listed and the image fits the view.
+    bool OpenFile(const QString& fileName, TKelDocument** document = nullptr) override;
+    void AddToRecentFiles(TKelDocument& document) override;
+    // In companion mode: writes the exchange file; exit code 0 only when it
+    // was written.
+    bool SaveAsWithDialog(TKelDocument& document) override;
+    TKelSaveChangesAnswer AskSaveChanges(const std::string& title) override;
+    void EnterCompanionMode(bool flag) override;
+    // And never while a tool edit is open.
+    bool CanUndo() const override;
+    bool CanRedo() const override;
+    // Step with the tools told before and after, no tool active meanwhile.
+    void Undo() override;
+    void Redo() override;
+
+    virtual void SelectDocument(TKelDocument& document);
+    virtual void NextImageClick();
+    virtual void PrevImageClick();
+    virtual void ZoomInClick();
+    virtual void ZoomOutClick();
+    virtual void ActualSizeClick();
+    virtual void BestFitClick();
+    // Returns the image: writes the exchange file, exit code 0, closes. When
+    // the file cannot be written the window stays open and says why.
+    virtual void OkClick();
+    // Leaves the exchange file as it is: exit code -1, closes.
+    virtual void CancelClick();
+
+    // Deactivates the old tool, activates the new one.
+    void SetActiveTool(IKelEditorTool* tool);
+    // The current document as an image document, and its view.
+    TKelGraphicsDocument* CurrentGraphicsDocument() const;
+    TKelGraphicsView* CurrentGraphicsView() const;
+    // The exact ratio that shows the whole image in view.
+    void ScaleToBestFit(TKelGraphicsView& view);
+    // 1:1 when the image fits the view, else best fit.
+    void FitImageToView(TKelGraphicsDocument& document, TKelGraphicsView& view);
+    void RefitView();
+    // Grows the main window so the view gets at least width x height device
+    // pixels, kept on the screen's work area.
+    void SizeMainWindow(int width, int height);
+    // FolderImages and FolderIndex for fileName's folder.
+    void ScanFolder(const std::string& fileName);
+
+    // What the views report: the X, Y, R, G, B and the W, H panels.
+    void ShowPointerStatus(const TPoint& imagePoint, int red, int green, int blue) override;
+    void ShowImageSize(int width, int height) override;
+    // No demonstration records here yet.
+    IKelScriptRecorder* GetRecorder() override { return nullptr; }
+
+    void Localize() override;
+    void UpdateControls() override;
+    void LoadSettings(TKelSDFReader& reader) override;
+    void SaveSettings(TKelSDFWriter& writer) override;
+
+    QAction* ZoomInMenuItem = nullptr;
+    QAction* ZoomOutMenuItem = nullptr;
+    QAction* ActualSizeMenuItem = nullptr;
+    QAction* ScaleToBestFitMenuItem = nullptr;
+    QAction* ZoomMenuSeparator = nullptr;
+    QAction* ZoomToolbarSeparator = nullptr;
+    QAction* ZoomInButton = nullptr;
+    QAction* ZoomOutButton = nullptr;
+    QAction* ActualSizeButton = nullptr;
+    QAction* ScaleToBestFitButton = nullptr;
+    QLabel* XStatusPanel = nullptr;
+    QLabel* YStatusPanel = nullptr;
+    QLabel* WStatusPanel = nullptr;
+    QLabel* HStatusPanel = nullptr;
+    QLabel* RStatusPanel = nullptr;
+    QLabel* GStatusPanel = nullptr;
+    QLabel* BStatusPanel = nullptr;
+    QAction* PrevImageButton = nullptr;
+    QAction* NextImageButton = nullptr;
+    QAction* OkButton = nullptr;
+    QAction* CancelButton = nullptr;
+
+    std::unique_ptr<TKelGraphicsFormats> Formats;
+    IKelEditorTool* ActiveTool = nullptr;
+    // Folder of the demonstration images, ending in '/'.
+    std::string ImagesFolder;
+    // Image files of the current document's folder, in name order.
+    std::vector<std::string> FolderImages;
+    // The current file's position in FolderImages, -1 when absent.
+    int FolderIndex = -1;
+
+private:
+    void CreateStatusPanels();
+    void SetZoom(const TKelZoom& zoom);
+    // Every tool among the application's components.
+    static std::vector<IKelEditorTool*> Tools();
+};
+
+// The image editor; nullptr until it is created and after it is gone.
+extern TKelGraphicsEditor* GraphicsEditor;

@@ -1,0 +1,267 @@
+// The program as a host application's plug-in starts it: a child process
+// runs the real entry point with an exchange file as its argument, a script
+// of timed steps presses buttons and answers questions like a user, and the
+// test checks the exit status and the file the host would read back.
+#include "app/KelMainForm.h"
+#include "app/KelProgram.h"
+#include "editor/KelGraphicsDocument.h"
+#include "editor/KelGraphicsEditor.h"
+#include "tests/core/KelTestFolder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A step waits until Ready, then Act runs once, from the event loop, so that
+// a dialog it opens can be answered by the steps after it.
+struct TStep {
+    std::function<bool()> Ready;
+    std::function<void()> Act;
+};
+
+struct TScript {
+    std::vector<TStep> Steps;
+    size_t Next = 0;
+    fs::path LogFile;
+};
+
+// The child's script; set after the fork, before the program starts.
+TScript* Script = nullptr;
+
+void Log(const std::string& line) {
+    std::ofstream(Script->LogFile, std::ios::app) << line << '\n';
+}
+
+void RunSteps() {
+    if (Script->Next >= Script->Steps.size() || !Script->Steps[Script->Next].Ready())
+        return;
+    const std::function<void()> act = Script->Steps[Script->Next++].Act;
+    QTimer::singleShot(0, QCoreApplication::instance(), act);
+}
+
+// Runs inside QApplication's constructor: only queue what starts later.
+void StartScript() {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            auto* timer = new QTimer(QCoreApplication::instance());
+            QObject::connect(timer, &QTimer::timeout, &RunSteps);
+            timer->start(10);
+        },
+        Qt::QueuedConnection);
+}
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void PutLE32(std::string& bytes, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+// A 3 x 2 exchange file: rows of red, green and blue bytes padded to 12.
+std::string ExchangeBytes(const std::vector<uint8_t>& rgbRows) {
+    std::string bytes(36, '\0');
+    bytes.replace(0, 4, "PSPF");
+    PutLE32(bytes, 4, 32);
+    PutLE32(bytes, 8, 3);
+    PutLE32(bytes, 20, 3);
+    PutLE32(bytes, 24, 2);
+    PutLE32(bytes, 28, 12);
+    for (int row = 0; row < 2; ++row) {
+        for (int i = 0; i < 9; ++i)
+            bytes += static_cast<char>(rgbRows[static_cast<size_t>(row * 9 + i)]);
+        bytes += std::string(3, '\0');
+    }
+    return bytes;
+}
+
+const std::vector<uint8_t> Picture{10, 20, 30, 40, 50, 60, 70, 80, 90,
+                                   11, 21, 31, 41, 51, 61, 71, 81, 91};
+// The picture mirrored left to right.
+const std::vector<uint8_t> Mirrored{70, 80, 90, 40, 50, 60, 10, 20, 30,
+                                    71, 81, 91, 41, 51, 61, 11, 21, 31};
+
+// Steps shared by the scenarios.
+bool EditorReady() {
+    return GraphicsEditor != nullptr && GraphicsEditor->OkButton != nullptr &&
+           MainForm != nullptr && MainForm->isVisible();
+}
+
+TStep Press(QAction* TKelGraphicsEditor::*button) {
+    return {EditorReady, [button] {
+                Log("title " + MainForm->windowTitle().toStdString());
+                QWidget* widget =
+                    GraphicsEditor->StandardToolbar->widgetForAction(GraphicsEditor->*button);
+                QTest::mouseClick(widget, Qt::LeftButton);
+            }};
+}
+
+// As a tool would change the picture.
+TStep ChangePicture() {
+    return {EditorReady, [] {
+                TKelGraphicsDocument* document = GraphicsEditor->CurrentGraphicsDocument();
+                document->FlipHorizontal();
+                document->Saved = false;
+            }};
+}
+
+TStep CloseWindow() {
+    return {EditorReady, [] { MainForm->close(); }};
+}
+
+TStep Answer(QMessageBox::StandardButton button) {
+    return {[] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
+            [button] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                Log("asked " + box->text().toStdString());
+                QTest::mouseClick(box->button(button), Qt::LeftButton);
+            }};
+}
+
+TStep ExpectStillOpen() {
+    return {[] { return QApplication::activeModalWidget() == nullptr; },
+            [] { Log(MainForm->isVisible() ? "still open" : "closed"); }};
+}
+
+// The exchange file turns into a folder of that name: no write can succeed.
+TStep BreakExchangeFile(const fs::path& file) {
+    return {EditorReady, [file] {
+                fs::remove(file);
+                fs::create_directory(file);
+            }};
+}
+
+class CompanionModeTest : public ::testing::Test {
+protected:
+    CompanionModeTest() {
+        std::ofstream(Exchange, std::ios::binary) << ExchangeBytes(Picture);
+        // An old time, so a write shows.
+        fs::last_write_time(Exchange, fs::file_time_type::clock::now() - std::chrono::hours(1));
+        Written = fs::last_write_time(Exchange);
+    }
+
+    // Runs the program in a child process with the exchange file; its exit
+    // status (-1 reads as 255).
+    int RunProgram(std::vector<TStep> steps) {
+        const pid_t child = fork();
+        if (child == 0) {
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            setenv("XDG_CONFIG_HOME", Folder.Path().c_str(), 1);
+            Script = new TScript{std::move(steps), 0, LogFile};
+            qAddPreRoutine(&StartScript);
+            static std::string program = "verlome";
+            static std::string argument;
+            argument = Exchange.string();
+            static char* argv[] = {program.data(), argument.data(), nullptr};
+            int argc = 2;
+            _exit(VerlomeMain(argc, argv));
+        }
+        int status = 0;
+        for (int waited = 0; waitpid(child, &status, WNOHANG) == 0; ++waited) {
+            if (waited == 6000) {
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+                ADD_FAILURE() << "the program did not end";
+                return -1000;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+        return WEXITSTATUS(status);
+    }
+    std::string LogText() const { return ReadBytes(LogFile); }
+
+    TKelTestFolder Folder;
+    const fs::path Exchange = Folder.Path() / "host image.pspf";
+    const fs::path LogFile = Folder.Path() / "steps.log";
+    fs::file_time_type Written;
+};
+
+TEST_F(CompanionModeTest, OkWritesTheImageBackAndEndsWithZero) {
+    EXPECT_EQ(RunProgram({Press(&TKelGraphicsEditor::OkButton)}), 0);
+    EXPECT_EQ(ReadBytes(Exchange), ExchangeBytes(Picture));
+    EXPECT_NE(fs::last_write_time(Exchange), Written) << "written even without a change";
+    EXPECT_EQ(LogText(), "title Verlome Plug-in\n");
+}
+
+TEST_F(CompanionModeTest, OkReturnsTheChangedImage) {
+    EXPECT_EQ(RunProgram({ChangePicture(), Press(&TKelGraphicsEditor::OkButton)}), 0);
+    EXPECT_EQ(ReadBytes(Exchange), ExchangeBytes(Mirrored));
+}
+
+TEST_F(CompanionModeTest, CancelLeavesTheFileAndEndsWithMinusOne) {
+    EXPECT_EQ(RunProgram({ChangePicture(), Press(&TKelGraphicsEditor::CancelButton)}), 255);
+    EXPECT_EQ(ReadBytes(Exchange), ExchangeBytes(Picture));
+    EXPECT_EQ(fs::last_write_time(Exchange), Written);
+}
+
+TEST_F(CompanionModeTest, ClosingAChangedImageAsks) {
+    const std::string question = "asked Do you want to save the changes to the image?\n";
+    EXPECT_EQ(RunProgram({ChangePicture(), CloseWindow(), Answer(QMessageBox::Yes)}), 0);
+    EXPECT_EQ(ReadBytes(Exchange), ExchangeBytes(Mirrored));
+    EXPECT_EQ(LogText(), question);
+
+    fs::remove(LogFile);
+    std::ofstream(Exchange, std::ios::binary) << ExchangeBytes(Picture);
+    EXPECT_EQ(RunProgram({ChangePicture(), CloseWindow(), Answer(QMessageBox::No)}), 255);
+    EXPECT_EQ(ReadBytes(Exchange), ExchangeBytes(Picture));
+    EXPECT_EQ(LogText(), question);
+}
+
+TEST_F(CompanionModeTest, CancellingTheQuestionKeepsTheProgramOpen) {
+    EXPECT_EQ(RunProgram({ChangePicture(), CloseWindow(), Answer(QMessageBox::Cancel),
+                          ExpectStillOpen(), Press(&TKelGraphicsEditor::CancelButton)}),
+              255);
+    EXPECT_EQ(ReadBytes(Exchange), ExchangeBytes(Picture));
+}
+
+TEST_F(CompanionModeTest, ClosingAnUnchangedImageEndsWithMinusOneWithoutAsking) {
+    EXPECT_EQ(RunProgram({CloseWindow()}), 255);
+    EXPECT_EQ(fs::last_write_time(Exchange), Written);
+    EXPECT_EQ(LogText(), "");
+}
+
+// The host would otherwise take an unwritten file for the edited image.
+TEST_F(CompanionModeTest, AFailedWriteIsShownAndNeverEndsWithZero) {
+    const int status =
+        RunProgram({BreakExchangeFile(Exchange), Press(&TKelGraphicsEditor::OkButton),
+                    Answer(QMessageBox::Ok), ExpectStillOpen(), ChangePicture(), CloseWindow(),
+                    Answer(QMessageBox::Yes), Answer(QMessageBox::Ok), ExpectStillOpen(),
+                    Press(&TKelGraphicsEditor::CancelButton)});
+    EXPECT_EQ(status, 255);
+    const std::string log = LogText();
+    const std::string failed = "asked Cannot save the file “" + Exchange.string() + "”.";
+    size_t at = log.find(failed);
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_NE(log.find("still open", at), std::string::npos) << log;
+    at = log.find(failed, at + 1);
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_NE(log.find("still open", at), std::string::npos) << log;
+}
+
+} // namespace
