@@ -12,15 +12,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 namespace {
 
 // Nearest neighbour: blocks of 8 neighbouring columns (one AVX2 row), all
-// blocks of a range 64 rows (one mask word) at a time, so that neighbouring
-// blocks read the same source lines and fill the same target lines while
-// they are cached.
+// blocks of a range of 128 columns 64 rows (one mask word) at a time, so
+// that neighbouring blocks read the same source lines and fill the same
+// target lines while they are cached.
 constexpr int LaneCount = 8;
+constexpr int NearestRangeBlocks = 16;
 constexpr int NearestChunkRows = 64;
 // Rows ahead of the copy that the source is prefetched for: the walk down
 // the source is too irregular for the hardware to foresee.
@@ -204,6 +204,15 @@ struct TKelRotationColumns::TColumnWalk {
     TKelExtendedStepper Y;
 };
 
+// Rows of a chunk of one column: the rounded source position and the source
+// position as doubles.
+struct TKelRotationColumns::TPositions {
+    int32_t RoundedX[FilterChunkRows];
+    int32_t RoundedY[FilterChunkRows];
+    double X[FilterChunkRows];
+    double Y[FilterChunkRows];
+};
+
 TKelRotationColumns::TKelRotationColumns(const TKelPixels& source, TKelPixels& target, TKelOutsideMask& mask,
                                          const TKelRotationGeometry& geometry, int filterIndex)
     : Source(source), Target(target), Mask(mask), Geometry(geometry), Filter(nullptr) {
@@ -239,17 +248,24 @@ void TKelRotationColumns::StartWalk(TKelExtendedStepper& x, TKelExtendedStepper&
 }
 
 void TKelRotationColumns::RenderNearest(int first, int last) const {
-    std::vector<TLanes> blocks(static_cast<size_t>((last - first + LaneCount - 1) / LaneCount));
-    for (size_t block = 0; block < blocks.size(); ++block) {
-        TLanes& lanes = blocks[block];
-        lanes.First = first + static_cast<int>(block) * LaneCount;
-        lanes.Count = std::min(last - lanes.First, LaneCount);
-        for (int k = 0; k < lanes.Count; ++k)
-            StartWalk(lanes.X[k], lanes.Y[k], lanes.First + k);
+    std::array<TLanes, NearestRangeBlocks> blocks;
+    for (int rangeFirst = first; rangeFirst < last; rangeFirst += NearestRangeBlocks * LaneCount) {
+        const int rangeLast = std::min(last, rangeFirst + NearestRangeBlocks * LaneCount);
+        const int count = (rangeLast - rangeFirst + LaneCount - 1) / LaneCount;
+        for (int block = 0; block < count; ++block) {
+            TLanes& lanes = blocks[static_cast<size_t>(block)];
+            lanes.First = rangeFirst + block * LaneCount;
+            lanes.Count = std::min(rangeLast - lanes.First, LaneCount);
+            for (int k = 0; k < lanes.Count; ++k) {
+                StartWalk(lanes.X[k], lanes.Y[k], lanes.First + k);
+                lanes.Remaining[k] = 0;
+            }
+        }
+        for (int firstRow = 0; firstRow < Target.Height; firstRow += NearestChunkRows)
+            for (int block = 0; block < count; ++block)
+                NearestChunk(blocks[static_cast<size_t>(block)], firstRow,
+                             std::min(NearestChunkRows, Target.Height - firstRow));
     }
-    for (int firstRow = 0; firstRow < Target.Height; firstRow += NearestChunkRows)
-        for (TLanes& lanes : blocks)
-            NearestChunk(lanes, firstRow, std::min(NearestChunkRows, Target.Height - firstRow));
 }
 
 void TKelRotationColumns::NearestChunk(TLanes& lanes, int firstRow, int rows) const {
@@ -298,13 +314,16 @@ void TKelRotationColumns::StartSegment(TLanes& lanes, int k) const {
     const int32_t width = Source.Width;
     const int32_t height = Source.Height;
     uint64_t n = std::min({sx.RunLength(), sy.RunLength(), static_cast<uint64_t>(Target.Height - lanes.Row)});
+    const int32_t x0 = sx.RoundedAt(0);
+    const int32_t y0 = sy.RoundedAt(0);
+    const int32_t x1 = sx.RoundedAt(n - 1);
+    const int32_t y1 = sy.RoundedAt(n - 1);
 
     // Rows of the run whose position is inside: an interval, as both
     // coordinates move monotonically.
     uint64_t first = 0;
     uint64_t last = n;
-    if (!Inside(sx.RoundedAt(0), sy.RoundedAt(0), width, height) ||
-        !Inside(sx.RoundedAt(n - 1), sy.RoundedAt(n - 1), width, height)) {
+    if (!Inside(x0, y0, width, height) || !Inside(x1, y1, width, height)) {
         uint64_t firstX, lastX, firstY, lastY;
         InsideIndices(sx, n, width, firstX, lastX);
         InsideIndices(sy, n, height, firstY, lastY);
@@ -320,8 +339,6 @@ void TKelRotationColumns::StartSegment(TLanes& lanes, int k) const {
         const TKelRoundedRun rx = sx.RoundedRun();
         const TKelRoundedRun ry = sy.RoundedRun();
         n = std::min({last, rx.Length, ry.Length});
-        const int32_t x0 = sx.RoundedAt(0);
-        const int32_t y0 = sy.RoundedAt(0);
         if (n == 0) {
             // A position halfway between pixels: one row on its own.
             n = 1;
@@ -335,8 +352,8 @@ void TKelRotationColumns::StartSegment(TLanes& lanes, int k) const {
             walks.StepY[k] = ry.FractionStep;
         }
         walks.Offset[k] = static_cast<int64_t>(y0) * Source.Stride + static_cast<int64_t>(x0) * 3;
-        lanes.Wide[k] =
-            std::max(y0, sy.RoundedAt(n - 1)) < height - 1 || std::max(x0, sx.RoundedAt(n - 1)) < width - 1;
+        // The segment's positions lie between the run's ends.
+        lanes.Wide[k] = std::max(y0, y1) < height - 1 || std::max(x0, x1) < width - 1;
     }
     sx.Advance(n);
     sy.Advance(n);
@@ -355,11 +372,14 @@ void TKelRotationColumns::RenderFiltered(int first, int last) const {
             const int rows = std::min(FilterChunkRows, Target.Height - firstRow);
             for (int column = block; column < blockEnd; ++column) {
                 TColumnWalk& walk = walks[static_cast<size_t>(column - block)];
+                TPositions positions;
+                walk.X.NextRoundedAndDouble(positions.RoundedX, positions.X, rows);
+                walk.Y.NextRoundedAndDouble(positions.RoundedY, positions.Y, rows);
                 uint64_t outside[FilterChunkWords] = {};
                 if (hermite)
-                    HermiteChunk(walk, column, firstRow, rows, outside);
+                    HermiteChunk(positions, column, firstRow, rows, outside);
                 else
-                    FilteredChunk(walk, column, firstRow, rows, outside);
+                    FilteredChunk(positions, column, firstRow, rows, outside);
                 std::memcpy(Mask.ColumnWords(column) + firstRow / 64, outside,
                             static_cast<size_t>((rows + 63) / 64) * sizeof(uint64_t));
             }
@@ -367,16 +387,12 @@ void TKelRotationColumns::RenderFiltered(int first, int last) const {
     }
 }
 
-void TKelRotationColumns::FilteredChunk(TColumnWalk& walk, int column, int firstRow, int rows,
+void TKelRotationColumns::FilteredChunk(const TPositions& positions, int column, int firstRow, int rows,
                                         uint64_t* outside) const {
-    int32_t rx[FilterChunkRows], ry[FilterChunkRows];
-    double sx[FilterChunkRows], sy[FilterChunkRows];
-    walk.X.NextRoundedAndDouble(rx, sx, rows);
-    walk.Y.NextRoundedAndDouble(ry, sy, rows);
     uint8_t* pixel = Target.PixelAddress(Target.Left + column, Target.Top + firstRow);
     for (int i = 0; i < rows; ++i, pixel += Target.Stride) {
-        if (Inside(rx[i], ry[i], Source.Width, Source.Height)) {
-            SampleFiltered(Source, *Filter, sx[i], sy[i], pixel);
+        if (Inside(positions.RoundedX[i], positions.RoundedY[i], Source.Width, Source.Height)) {
+            SampleFiltered(Source, *Filter, positions.X[i], positions.Y[i], pixel);
         } else {
             PutGrey(pixel);
             outside[i >> 6] |= uint64_t{1} << (i & 63);
@@ -384,12 +400,12 @@ void TKelRotationColumns::FilteredChunk(TColumnWalk& walk, int column, int first
     }
 }
 
-void TKelRotationColumns::HermiteChunk(TColumnWalk& walk, int column, int firstRow, int rows,
+void TKelRotationColumns::HermiteChunk(const TPositions& positions, int column, int firstRow, int rows,
                                        uint64_t* outside) const {
-    int32_t rx[FilterChunkRows], ry[FilterChunkRows];
-    double sx[FilterChunkRows], sy[FilterChunkRows];
-    walk.X.NextRoundedAndDouble(rx, sx, rows);
-    walk.Y.NextRoundedAndDouble(ry, sy, rows);
+    const int32_t* rx = positions.RoundedX;
+    const int32_t* ry = positions.RoundedY;
+    const double* sx = positions.X;
+    const double* sy = positions.Y;
     // The 2 x 2 pixels from floor(s), which is within half a pixel of the
     // rounded position; whether they lie inside, and whether they may be
     // read four bytes at a time (not reaching the last source pixel).

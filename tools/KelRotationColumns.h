@@ -34,6 +34,7 @@ public:
 private:
     struct TLanes;
     struct TColumnWalk;
+    struct TPositions;
 
     void StartWalk(TKelExtendedStepper& x, TKelExtendedStepper& y, int column) const;
     void RenderNearest(int first, int last) const;
@@ -41,8 +42,8 @@ private:
     void StartSegment(TLanes& lanes, int lane) const;
 
     void RenderFiltered(int first, int last) const;
-    void FilteredChunk(TColumnWalk& walk, int column, int firstRow, int rows, uint64_t* outside) const;
-    void HermiteChunk(TColumnWalk& walk, int column, int firstRow, int rows, uint64_t* outside) const;
+    void FilteredChunk(const TPositions& positions, int column, int firstRow, int rows, uint64_t* outside) const;
+    void HermiteChunk(const TPositions& positions, int column, int firstRow, int rows, uint64_t* outside) const;
 
     const TKelPixels& Source;
     TKelPixels& Target;

@@ -159,21 +159,29 @@ bool TKelRotationEngine::RenderColumns(const TKelPixels& source, TKelPixels& tar
     }
 
     bool stopped = false;
-    for (int done = 0; done < count && !stopped; done = waveLast) {
-        waveFirst = done;
-        waveLast = std::min(count, done + waveColumns);
-        for (int column = waveFirst; column < waveLast; ++column) {
-            Target->ProgressStep();
-            if (Target->StopRequested()) {
-                waveLast = column;
-                stopped = true;
-                break;
+    try {
+        for (int done = 0; done < count && !stopped; done = waveLast) {
+            waveFirst = done;
+            waveLast = std::min(count, done + waveColumns);
+            for (int column = waveFirst; column < waveLast; ++column) {
+                Target->ProgressStep();
+                if (Target->StopRequested()) {
+                    waveLast = column;
+                    stopped = true;
+                    break;
+                }
             }
+            nextItem.store(0, std::memory_order_relaxed);
+            sync.arrive_and_wait();
+            renderWave();
+            sync.arrive_and_wait();
         }
-        nextItem.store(0, std::memory_order_relaxed);
+    } catch (...) {
+        // An error from the target's progress: release the waiting helpers
+        // before it goes on to the caller.
+        finished = true;
         sync.arrive_and_wait();
-        renderWave();
-        sync.arrive_and_wait();
+        throw;
     }
     finished = true;
     sync.arrive_and_wait();

@@ -24,9 +24,10 @@ public:
     // not finite leaves Angle unchanged.
     void NormalizeAngle(long double value);
     // Renders the source at Angle into the working image (when NeedsRender),
-    // then sets or clears the crop rectangle. False, with steps after the
+    // then sets or clears the crop rectangle. False, with the steps after the
     // pixels skipped, when the target asked to stop (the image is partial),
-    // refused memory, or its pixels are not 24-bit.
+    // refused memory, or its pixels are not 24-bit. An error thrown by the
+    // target's progress reaches the caller.
     bool RenderRotation();
     // kind 1 turns the working image anticlockwise, 2 by half a turn, 3
     // clockwise, exactly; the crop rectangle turns with it. False for another
@@ -56,7 +57,9 @@ public:
     // Rotation centres of the last rendering, in pixels.
     TKelDoublePoint SourceCenter;
     TKelDoublePoint DestCenter;
-    // Threads an any-angle rendering may use, the calling one included.
+    // Threads an any-angle rendering may use, the calling one included. The
+    // target is only ever called from the calling thread, and never while
+    // a helper writes pixels.
     int ThreadCount;
 
 private:

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <stdexcept>
 
 namespace {
 
@@ -66,6 +67,14 @@ TEST(KelRotationEngine, NormalizeAngleSurvivesHugeAndInvalidValues) {
     engine.NormalizeAngle(std::numeric_limits<long double>::quiet_NaN());
     engine.NormalizeAngle(-std::numeric_limits<long double>::infinity());
     EXPECT_EQ(engine.Angle, 0.25L);
+}
+
+TEST(KelRotationEngine, PointInImageIncludesBothLimits) {
+    EXPECT_TRUE(TKelRotationEngine::PointInImage(0, 0, 4, 2));
+    EXPECT_TRUE(TKelRotationEngine::PointInImage(4, 2, 4, 2));
+    EXPECT_FALSE(TKelRotationEngine::PointInImage(-1, 0, 4, 2));
+    EXPECT_FALSE(TKelRotationEngine::PointInImage(0, 3, 4, 2));
+    EXPECT_FALSE(TKelRotationEngine::PointInImage(5, 1, 4, 2));
 }
 
 TEST(KelRotationEngine, AngleZeroCopiesExactlyAndClearsTheCrop) {
@@ -166,6 +175,28 @@ TEST(KelRotationEngine, StopRequestLeavesAPartialImage) {
         EXPECT_EQ(f.Target.GetCropRect(), Rect(2, 2, 9, 9));
         EXPECT_TRUE(f.Engine.NeedsRender);
     }
+}
+
+// The tool lets errors from its progress handling reach its caller.
+TEST(KelRotationEngine, AnErrorFromTheProgressReachesTheCaller) {
+    struct TFailingTarget : TMemoryRotationTarget {
+        void ProgressStep() override {
+            if (++Steps == FailAt)
+                throw std::runtime_error("progress");
+        }
+        int FailAt = 3;
+    };
+    TKelPixelBuffer image;
+    MakeNoiseImage(image, 300, 20, 2);
+    TFailingTarget target;
+    target.Open(image);
+    TKelRotationEngine engine(&target);
+    engine.ThreadCount = 2;
+    engine.Angle = 0.1L;
+    EXPECT_THROW(engine.RenderRotation(), std::runtime_error);
+    EXPECT_TRUE(engine.NeedsRender);
+    target.FailAt = -1;
+    EXPECT_TRUE(engine.RenderRotation());
 }
 
 TEST(KelRotationEngine, RenderingWithoutNeedsRenderRedoesOnlyTheCrop) {
