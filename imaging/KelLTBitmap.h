@@ -35,17 +35,21 @@ public:
     TKelPixels* Pixels() const override { return FPixels.get(); }
     void GetBounds(TRect& rect) const { rect = Rect(0, 0, Width(), Height()); }
 
-    // Discards the image and allocates a black one. False (and an empty
-    // bitmap) when memory is refused or the size is unusable.
+    // Replaces the image by a black one. False when memory is refused, the
+    // size is not positive or the format unknown; the old image is then kept.
     bool Allocate(int width, int height, TKelPixelFormat format);
     void Release();
-    // A new bitmap holding a copy; nullptr when memory is refused.
+    // A new bitmap holding a copy (empty for an empty bitmap); nullptr when
+    // memory is refused.
     std::unique_ptr<TKelLTBitmap> Clone() const;
+    // Allocates the buffer's size and format and copies the buffer's overlap
+    // with (0, 0, width, height). False, old image kept, when that fails.
     bool AssignPixels(const TKelPixels& buffer);
     // Lanczos resample of the whole image; the old image is kept on failure.
     bool ResizeTo(int newWidth, int newHeight);
 
-    // Exact permutations, PF_BGR24 only; the old image is kept on failure.
+    // Exact permutations, PF_BGR24 only; false for an empty bitmap or another
+    // format. The old image is kept on failure.
     bool MirrorHorizontal();
     bool MirrorVertical();
     bool RotateClockwise();
@@ -60,10 +64,15 @@ public:
 private:
     // Swaps in the image of other, which becomes empty.
     void Adopt(TKelLTBitmap& other);
+    // Allocate on an empty bitmap.
+    bool Create(int width, int height, TKelPixelFormat format);
+    // Builds the permuted image in a second allocation and adopts it.
+    bool Permute(bool exchangeSides, bool (*kernel)(const TKelPixels&, TKelPixels&));
 
     std::unique_ptr<TKelLTPixels> FPixels;
     TKelBitmapHandle Handle;
 };
 
-// Makes buffer an exact copy of bitmap.
+// Makes buffer an exact copy of bitmap (an empty bitmap clears it). False when
+// memory is refused.
 bool CopyToBuffer(const TKelLTBitmap& bitmap, TKelPixelBuffer& buffer);

@@ -13,6 +13,9 @@
 // False (target untouched) when either image is not 24-bit, the target has
 // the wrong size or the kind is unknown.
 bool TurnPixels(const TKelPixels& source, TKelPixels& target, int kind);
+constexpr int TurnAnticlockwise = 1;
+constexpr int TurnHalf = 2;
+constexpr int TurnClockwise = 3;
 // target(x, y) = source(W - 1 - x, y); same size and false cases as above.
 bool MirrorPixelsHorizontal(const TKelPixels& source, TKelPixels& target);
 // target(x, y) = source(x, H - 1 - y).

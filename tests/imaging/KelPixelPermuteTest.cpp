@@ -88,13 +88,14 @@ protected:
     void TearDown() override { SetPixelPermuteThreads(2); }
 };
 
-// Odd sizes around the tile and block sizes, thin strips, and one image large
-// enough to be split between threads.
+// Odd sizes around the 8-pixel blocks and the 64 x 256 tiles, thin strips,
+// and one image large enough to be split between threads.
 TEST_P(KelPixelPermuteSizes, MatchesPerPixelDefinition) {
     SetPixelPermuteThreads(GetParam());
-    const TSize sizes[] = {{1, 1},   {1, 37},   {37, 1},  {2, 3},   {7, 9},      {8, 8},
-                           {9, 7},   {15, 17},  {16, 16}, {17, 33}, {63, 65},    {64, 64},
-                           {65, 63}, {71, 129}, {200, 3}, {3, 200}, {1031, 1027}};
+    const TSize sizes[] = {{1, 1},   {1, 37},    {37, 1},    {2, 3},     {7, 9},
+                           {8, 8},   {9, 7},     {15, 17},   {16, 16},   {17, 33},
+                           {63, 65}, {64, 64},   {65, 63},   {71, 129},  {200, 3},
+                           {3, 200}, {255, 257}, {256, 256}, {257, 129}, {1031, 1027}};
     const TOperation operations[] = {TOperation::Anticlockwise, TOperation::HalfTurn,
                                      TOperation::Clockwise, TOperation::MirrorH,
                                      TOperation::MirrorV};
@@ -117,7 +118,7 @@ TEST_P(KelPixelPermuteSizes, MatchesPerPixelDefinition) {
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(Threads, KelPixelPermuteSizes, testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(Threads, KelPixelPermuteSizes, testing::Values(1, 2, 3));
 
 TEST(KelPixelPermute, TinyImageInline) {
     // 2 x 2: pixels a b / c d, one byte value per pixel in every channel.

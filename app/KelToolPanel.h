@@ -1,0 +1,66 @@
+// The dockable panel on the right of the main window that holds the tools:
+// their buttons in a toolbar at the top and, below it, their option frames.
+#pragma once
+
+#include "app/KelModuleWithControls.h"
+#include "app/KelToolFrame.h"
+
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+class QAction;
+class QDockWidget;
+class QMainWindow;
+class QToolBar;
+class QVBoxLayout;
+
+class TKelToolPanelModule : public TKelModuleWithControls {
+public:
+    // Docks the panel in the main window; throws when there is none.
+    TKelToolPanelModule();
+    ~TKelToolPanelModule() override;
+
+    // Creates a frame of class T owned by the module, held by reference
+    // before it is set up, in the panel below the tool frame, and initializes
+    // it. When that fails, reference is cleared and the error passes on.
+    template <class T> T* AddFrame(T*& reference) {
+        static_assert(std::is_base_of_v<TKelFrame, T>, "the panel holds frames");
+        reference = nullptr;
+        auto frame = std::make_unique<T>();
+        reference = frame.get();
+        try {
+            PlaceFrame(*frame);
+            frame->Initialize();
+        } catch (...) {
+            reference = nullptr;
+            throw;
+        }
+        Frames.push_back(std::move(frame));
+        return reference;
+    }
+
+    void ToggleVisible();
+    bool IsPanelVisible() const;
+
+    void UpdateControls() override;
+    void Localize() override;
+    void LoadSettings(TKelSDFReader& reader) override;
+    void SaveSettings(TKelSDFWriter& writer) override;
+
+    QDockWidget* Panel = nullptr;
+    QToolBar* Toolbar = nullptr;
+    QAction* VisibleMenuItem = nullptr;
+    std::unique_ptr<TKelToolFrame> Frame;
+
+private:
+    void PlaceFrame(TKelFrame& frame);
+
+    QMainWindow* Window = nullptr;
+    // Where added frames go, inside a scroll area below the tool frame.
+    QVBoxLayout* FrameLayout = nullptr;
+    std::vector<std::unique_ptr<TKelFrame>> Frames;
+};
+
+// The tool panel; nullptr until it is created and after it is gone.
+extern TKelToolPanelModule* ToolPanel;

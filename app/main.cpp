@@ -1,0 +1,48 @@
+// verlome: the desktop photo straightener.
+#include "app/KelApplication.h"
+#include "app/Model.h"
+#include "core/KelLocalizer.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+bool IsSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    // Qt would abort with a platform-plugin error; say what to do instead.
+    if (!IsSet("WAYLAND_DISPLAY") && !IsSet("DISPLAY") && !IsSet("QT_QPA_PLATFORM")) {
+        std::fputs("verlome: no display: run under a desktop session, or: "
+                   "xvfb-run -a build/bin/verlome\n",
+                   stderr);
+        return 1;
+    }
+
+    QApplication platform(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("verlome"));
+    QApplication::setDesktopFileName(QStringLiteral("verlome"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/verlome.svg")));
+
+    auto application = std::make_unique<TKelApplication>();
+    CreateProgramLocalizer();
+    Localizer()->SetLocaleHook(&TKelApplication::SetFormattingLocale);
+
+    application->CreateModule<TModule>();
+    const int result = application->Run();
+
+    // Components first, then the localizer they unsubscribe from, then the
+    // application object.
+    application.reset();
+    SetLocalizer(nullptr);
+    return result;
+}

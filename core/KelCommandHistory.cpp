@@ -1,0 +1,30 @@
+#include "core/KelCommandHistory.h"
+
+void TKelCommandHistoryList::Add(std::unique_ptr<TKelCommandState> state) {
+    if (state == nullptr)
+        return;
+    while (StateList.size() > Current)
+        StateList.pop_back();
+    StateList.push_back(std::move(state));
+    ++Current;
+}
+
+void TKelCommandHistoryList::Undo() {
+    if (!CanUndo())
+        return;
+    --Current;
+    StateList[Current]->Undo();
+}
+
+void TKelCommandHistoryList::Redo() {
+    if (!CanRedo())
+        return;
+    StateList[Current]->Redo();
+    ++Current;
+}
+
+TKelCommandState* TKelCommandHistoryList::States(int index) const {
+    if (index < 0 || index >= Count())
+        return nullptr;
+    return StateList[static_cast<size_t>(index)].get();
+}

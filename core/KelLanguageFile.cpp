@@ -1,0 +1,249 @@
+#include "core/KelLanguageFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <memory>
+#include <optional>
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
+
+// Whitespace and control characters, as the INI format trims them.
+bool IsBlank(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool SameText(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// Calls visit with each line of text; lines end at CR, LF or CR LF.
+template <class F> void ForEachLine(std::string_view text, F visit) {
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        visit(start, end - start);
+        start = end + 1;
+        if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n')
+            ++start;
+    }
+}
+
+// One meaningful line: a section header (Name is the section) or a pair.
+struct TIniLine {
+    bool IsSection = false;
+    std::string_view Name;
+    std::string_view Value;
+};
+
+// Nothing for blank lines, comments and lines without "=".
+std::optional<TIniLine> SplitLine(std::string_view line) {
+    line = Trim(line);
+    if (line.empty() || line.front() == ';')
+        return std::nullopt;
+    if (line.size() >= 2 && line.front() == '[' && line.back() == ']')
+        return TIniLine{true, Trim(line.substr(1, line.size() - 2)), {}};
+    const size_t equals = line.find('=');
+    if (equals == std::string_view::npos)
+        return std::nullopt;
+    return TIniLine{false, Trim(line.substr(0, equals)), Trim(line.substr(equals + 1))};
+}
+
+// The value of the first "CodePage" line, or 0 when there is none or it is
+// not an integer.
+int DeclaredCodePage(std::string_view text) {
+    std::optional<int> codePage;
+    ForEachLine(text, [&](size_t start, size_t length) {
+        const std::optional<TIniLine> line = SplitLine(text.substr(start, length));
+        if (!codePage && line && !line->IsSection && SameText(line->Name, "CodePage"))
+            codePage = ParseIniInteger(line->Value).value_or(0);
+    });
+    return codePage.value_or(0);
+}
+
+struct TIconvCloser {
+    void operator()(void* cd) const { iconv_close(static_cast<iconv_t>(cd)); }
+};
+
+// text converted from Windows code page codePage to UTF-8; nothing when the
+// system does not know the code page or the text is not valid in it.
+std::optional<std::string> FromCodePage(std::string_view text, int codePage) {
+    const iconv_t opened = iconv_open("UTF-8", ("CP" + std::to_string(codePage)).c_str());
+    if (opened == reinterpret_cast<iconv_t>(-1))
+        return std::nullopt;
+    const std::unique_ptr<void, TIconvCloser> cd(opened);
+
+    std::string result(text.size() * 2 + 16, '\0');
+    size_t done = 0;
+    // Converts what in points to (nullptr: flush what the converter still
+    // holds; the CP1255 and CP1258 converters keep back a base letter),
+    // growing result as needed.
+    const auto convert = [&](char** in, size_t* inLeft) {
+        for (;;) {
+            char* out = result.data() + done;
+            size_t outLeft = result.size() - done;
+            const size_t status = iconv(opened, in, inLeft, &out, &outLeft);
+            done = static_cast<size_t>(out - result.data());
+            if (status != static_cast<size_t>(-1))
+                return true;
+            if (errno != E2BIG)
+                return false;
+            result.resize(result.size() * 2);
+        }
+    };
+    char* in = const_cast<char*>(text.data()); // iconv does not write through it
+    size_t inLeft = text.size();
+    if (!convert(&in, &inLeft) || !convert(nullptr, nullptr))
+        return std::nullopt;
+    result.resize(done);
+    return result;
+}
+
+struct TFileDescriptor {
+    explicit TFileDescriptor(int fd) : Fd(fd) {}
+    TFileDescriptor(const TFileDescriptor&) = delete;
+    TFileDescriptor& operator=(const TFileDescriptor&) = delete;
+    ~TFileDescriptor() {
+        if (Fd >= 0)
+            close(Fd);
+    }
+    const int Fd;
+};
+
+// The whole file, or nothing when it cannot be read, is not a regular file or
+// is bigger than maxSize. Non-blocking open: a FIFO named like a language
+// file must not hang start-up.
+std::optional<std::string> ReadSmallFile(const std::filesystem::path& fileName, size_t maxSize) {
+    const TFileDescriptor file{
+        open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+    const int fd = file.Fd;
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<uint64_t>(info.st_size) > maxSize)
+        return std::nullopt;
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(info.st_size));
+    // Read to the real end: the file may have changed since fstat.
+    std::vector<char> chunk(size_t{64} << 10);
+    for (;;) {
+        const ssize_t n = read(fd, chunk.data(), chunk.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || bytes.size() + static_cast<size_t>(n) > maxSize)
+            return std::nullopt;
+        if (n == 0)
+            return bytes;
+        bytes.append(chunk.data(), static_cast<size_t>(n));
+    }
+}
+
+} // namespace
+
+std::optional<int> ParseIniInteger(std::string_view text) {
+    text = Trim(text);
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+TKelLanguageFile::TKelLanguageFile(const std::filesystem::path& fileName) {
+    SetText(ReadSmallFile(fileName, MaxFileSize).value_or(std::string()));
+}
+
+void TKelLanguageFile::SetText(std::string_view bytes) {
+    Text.clear();
+    Sections.clear();
+    Entries.clear();
+    if (bytes.size() > MaxFileSize)
+        return;
+    if (bytes.starts_with(Utf8Bom)) {
+        Text = bytes.substr(Utf8Bom.size());
+    } else {
+        const int codePage = DeclaredCodePage(bytes);
+        std::optional<std::string> converted;
+        if (codePage != 0)
+            converted = FromCodePage(bytes, codePage);
+        Text = converted ? std::move(*converted) : std::string(bytes);
+    }
+    Parse();
+}
+
+void TKelLanguageFile::Parse() {
+    Sections.push_back(TRange{});
+    const std::string_view text = Text;
+    const auto rangeOf = [&](std::string_view part) {
+        return TRange{static_cast<uint32_t>(part.data() - text.data()),
+                      static_cast<uint32_t>(part.size())};
+    };
+    ForEachLine(text, [&](size_t start, size_t length) {
+        const std::optional<TIniLine> line = SplitLine(text.substr(start, length));
+        if (!line)
+            return;
+        if (line->IsSection)
+            Sections.push_back(rangeOf(line->Name));
+        else
+            Entries.push_back(TEntry{static_cast<uint32_t>(Sections.size() - 1),
+                                     rangeOf(line->Name), rangeOf(line->Value)});
+    });
+}
+
+std::vector<bool> TKelLanguageFile::MatchSections(std::string_view section) const {
+    std::vector<bool> matches(Sections.size());
+    for (size_t i = 0; i < Sections.size(); ++i)
+        matches[i] = SameText(View(Sections[i]), section);
+    return matches;
+}
+
+const TKelLanguageFile::TEntry* TKelLanguageFile::FindEntry(std::string_view section,
+                                                            std::string_view name) const {
+    const std::vector<bool> inSection = MatchSections(section);
+    for (const TEntry& entry : Entries) {
+        if (inSection[entry.Section] && SameText(View(entry.Name), name))
+            return &entry;
+    }
+    return nullptr;
+}
+
+std::string TKelLanguageFile::ReadString(std::string_view section, std::string_view name,
+                                         std::string_view def) const {
+    const TEntry* entry = FindEntry(section, name);
+    return std::string(entry != nullptr ? View(entry->Value) : def);
+}
+
+int TKelLanguageFile::ReadInteger(std::string_view section, std::string_view name, int def) const {
+    const TEntry* entry = FindEntry(section, name);
+    return entry != nullptr ? ParseIniInteger(View(entry->Value)).value_or(def) : def;
+}
+
+void TKelLanguageFile::ReadSectionValues(
+    std::string_view section,
+    const std::function<void(std::string_view, std::string_view)>& visit) const {
+    const std::vector<bool> inSection = MatchSections(section);
+    for (const TEntry& entry : Entries) {
+        if (inSection[entry.Section])
+            visit(View(entry.Name), View(entry.Value));
+    }
+}

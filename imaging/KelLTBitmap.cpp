@@ -1,0 +1,119 @@
+#include "imaging/KelLTBitmap.h"
+
+#include "imaging/KelPainter.h"
+#include "imaging/KelPixelBuffer.h"
+#include "imaging/KelPixelMemory.h"
+#include "imaging/KelPixelPermute.h"
+
+#include <limits>
+
+bool TKelLTBitmap::Create(int width, int height, TKelPixelFormat format) {
+    const uint32_t bits = BitsPerPixel(format);
+    if (bits == 0 || width <= 0 || height <= 0)
+        return false;
+    const int64_t stride = PaddedStride(width, bits);
+    if (stride > std::numeric_limits<int32_t>::max() ||
+        height > std::numeric_limits<int64_t>::max() / stride)
+        return false;
+    const size_t size = static_cast<size_t>(stride) * static_cast<size_t>(height);
+    auto* memory = static_cast<uint8_t*>(AllocatePixelMemory(size));
+    if (memory == nullptr)
+        return false;
+    Handle = TKelBitmapHandle{width, height, bits, memory, size};
+    FPixels = std::make_unique<TKelLTPixels>();
+    FPixels->Wrap(Rect(0, 0, width, height), memory, format, static_cast<int32_t>(stride));
+    return true;
+}
+
+bool TKelLTBitmap::Allocate(int width, int height, TKelPixelFormat format) {
+    TKelLTBitmap fresh;
+    if (!fresh.Create(width, height, format))
+        return false;
+    Adopt(fresh);
+    return true;
+}
+
+void TKelLTBitmap::Release() {
+    if (!FPixels)
+        return;
+    FreePixelMemory(Handle.Memory, Handle.Size);
+    Handle = TKelBitmapHandle{};
+    FPixels.reset();
+}
+
+void TKelLTBitmap::Adopt(TKelLTBitmap& other) {
+    Release();
+    FPixels = std::move(other.FPixels);
+    Handle = other.Handle;
+    other.Handle = TKelBitmapHandle{};
+}
+
+std::unique_ptr<TKelLTBitmap> TKelLTBitmap::Clone() const {
+    auto copy = std::make_unique<TKelLTBitmap>();
+    if (FPixels) {
+        if (!copy->Create(Width(), Height(), FPixels->PixelFormat))
+            return nullptr;
+        copy->FPixels->CopyFrom(*FPixels);
+    }
+    return copy;
+}
+
+bool TKelLTBitmap::AssignPixels(const TKelPixels& buffer) {
+    if (!Allocate(buffer.Width, buffer.Height, buffer.PixelFormat))
+        return false;
+    FPixels->CopyFrom(buffer);
+    return true;
+}
+
+bool TKelLTBitmap::Permute(bool exchangeSides, bool (*kernel)(const TKelPixels&, TKelPixels&)) {
+    if (!FPixels || FPixels->PixelFormat != PF_BGR24)
+        return false;
+    TKelLTBitmap result;
+    if (!result.Create(exchangeSides ? Height() : Width(), exchangeSides ? Width() : Height(),
+                       PF_BGR24) ||
+        !kernel(*FPixels, *result.FPixels))
+        return false;
+    Adopt(result);
+    return true;
+}
+
+bool TKelLTBitmap::MirrorHorizontal() {
+    return Permute(false, MirrorPixelsHorizontal);
+}
+
+bool TKelLTBitmap::MirrorVertical() {
+    return Permute(false, MirrorPixelsVertical);
+}
+
+bool TKelLTBitmap::RotateClockwise() {
+    return Permute(true, [](const TKelPixels& source, TKelPixels& target) {
+        return TurnPixels(source, target, TurnClockwise);
+    });
+}
+
+bool TKelLTBitmap::RotateAnticlockwise() {
+    return Permute(true, [](const TKelPixels& source, TKelPixels& target) {
+        return TurnPixels(source, target, TurnAnticlockwise);
+    });
+}
+
+bool TKelLTBitmap::Draw(IKelPainter& dc, const TRect& destRect, const TRect* sourceRect,
+                        const TRect* clipRect) {
+    return FPixels && dc.DrawPixels(*FPixels, destRect, sourceRect, clipRect);
+}
+
+bool TKelLTBitmap::Print(IKelPainter& dc, const TRect& rect) {
+    return FPixels && dc.PrintPixels(*FPixels, rect);
+}
+
+bool CopyToBuffer(const TKelLTBitmap& bitmap, TKelPixelBuffer& buffer) {
+    const TKelPixels* pixels = bitmap.Pixels();
+    if (pixels == nullptr) {
+        buffer.Clear();
+        return true;
+    }
+    if (!buffer.SetFormat(pixels->PixelFormat, pixels->Bounds()))
+        return false;
+    buffer.CopyFrom(*pixels);
+    return true;
+}

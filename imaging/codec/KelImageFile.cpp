@@ -1,0 +1,228 @@
+#include "imaging/codec/KelImageFile.h"
+
+#include "imaging/KelPixelBuffer.h"
+#include "imaging/KelPixelPermute.h"
+#include "imaging/codec/KelJpegCodec.h"
+#include "imaging/codec/KelMetadata.h"
+#include "imaging/codec/KelPngCodec.h"
+#include "imaging/codec/KelQtCodec.h"
+#include "imaging/codec/KelSafeFile.h"
+#include "imaging/codec/KelTiffCodec.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace {
+
+constexpr int DefaultResolution = 96;
+
+// How a stored picture becomes upright: decode (bottom-up or not), then at
+// most one exact permutation. Bottom-up decoding is a free vertical mirror.
+struct TOrientationStep {
+    bool BottomUp;
+    enum { None, MirrorHorizontal, Turn } Permutation;
+    int TurnKind; // TurnPixels: 1 anticlockwise, 2 half, 3 clockwise
+};
+
+constexpr TOrientationStep OrientationSteps[9] = {
+    {false, TOrientationStep::None, 0},             // (unused)
+    {false, TOrientationStep::None, 0},             // 1 upright
+    {false, TOrientationStep::MirrorHorizontal, 0}, // 2 mirrored left-right
+    {false, TOrientationStep::Turn, 2},             // 3 upside down
+    {true, TOrientationStep::None, 0},              // 4 mirrored top-bottom
+    {true, TOrientationStep::Turn, 3},              // 5 transposed
+    {false, TOrientationStep::Turn, 3},             // 6 needs a clockwise turn
+    {true, TOrientationStep::Turn, 1},              // 7 transversed
+    {false, TOrientationStep::Turn, 1},             // 8 needs an anticlockwise turn
+};
+
+bool SwapsAxes(int orientation) {
+    return orientation >= 5;
+}
+
+// A file read whole, its decoder with the header read, and its metadata.
+struct TOpenedImage {
+    std::vector<uint8_t> Bytes;
+    int FormatId = IF_OTHER;
+    std::unique_ptr<TKelImageDecoder> Decoder;
+    int Orientation = 1;
+};
+
+std::unique_ptr<TKelImageDecoder> CreateDecoder(int formatId, const uint8_t* data, size_t size) {
+    switch (formatId) {
+    case IF_JPEG:
+        return std::make_unique<TKelJpegDecoder>(data, size);
+    case IF_PNG:
+        return std::make_unique<TKelPngDecoder>(data, size);
+    case IF_TIFF:
+        return std::make_unique<TKelTiffDecoder>(data, size);
+    case IF_BMP:
+        return std::make_unique<TKelQtDecoder>(data, size, "bmp");
+    default:
+        return std::make_unique<TKelQtDecoder>(data, size, nullptr);
+    }
+}
+
+bool OpenImage(const std::string& path, TOpenedImage& image, TKelCustomProperties& metadata,
+               std::string& error) {
+    if (!ReadFileBytes(path, image.Bytes, error))
+        return false;
+    const uint8_t* data = image.Bytes.data();
+    const size_t size = image.Bytes.size();
+    image.FormatId = DetectImageFormat(data, size);
+    image.Decoder = CreateDecoder(image.FormatId, data, size);
+    if (!image.Decoder->ReadHeader(error) ||
+        !CheckImageSize(image.Decoder->Width, image.Decoder->Height, error))
+        return false;
+    if (image.FormatId != IF_BMP)
+        ReadMetadata(data, size, metadata);
+    image.Orientation = image.Decoder->Orientation;
+    if (image.Orientation < 1 || image.Orientation > 8)
+        image.Orientation = MetadataOrientation(metadata);
+    return true;
+}
+
+int RoundResolution(double dotsPerInch) {
+    if (!std::isfinite(dotsPerInch) || dotsPerInch < 0.5 ||
+        dotsPerInch > std::numeric_limits<int>::max())
+        return 0;
+    return static_cast<int>(std::nearbyint(dotsPerInch));
+}
+
+// The format's own header first, then Exif, then the default.
+void FillInfo(const TOpenedImage& image, const TKelCustomProperties& metadata, TKelImageInfo& info) {
+    const TKelImageDecoder& decoder = *image.Decoder;
+    const bool swap = SwapsAxes(image.Orientation);
+    info.FormatId = image.FormatId;
+    info.Width = swap ? decoder.Height : decoder.Width;
+    info.Height = swap ? decoder.Width : decoder.Height;
+    double x = decoder.ResolutionX;
+    double y = decoder.ResolutionY;
+    if (RoundResolution(x) == 0 || RoundResolution(y) == 0)
+        if (!MetadataResolution(metadata, x, y))
+            x = y = 0;
+    if (RoundResolution(x) == 0 || RoundResolution(y) == 0)
+        x = y = DefaultResolution;
+    info.ResolutionX = RoundResolution(swap ? y : x);
+    info.ResolutionY = RoundResolution(swap ? x : y);
+}
+
+bool DecodeUpright(TKelImageDecoder& decoder, int orientation, const TKelPixelAllocator& allocate,
+                   std::string& error) {
+    const int width = decoder.DecodeWidth;
+    const int height = decoder.DecodeHeight;
+    const bool swap = SwapsAxes(orientation);
+    const int uprightWidth = swap ? height : width;
+    const int uprightHeight = swap ? width : height;
+    TKelPixels* target = allocate(uprightWidth, uprightHeight);
+    if (target == nullptr || target->Bits == nullptr || target->PixelFormat != PF_BGR24 ||
+        target->Width != uprightWidth || target->Height != uprightHeight ||
+        target->Stride < static_cast<int64_t>(uprightWidth) * 3) {
+        error = "There is not enough memory for an image of " + std::to_string(uprightWidth) + " x " +
+                std::to_string(uprightHeight) + " pixels.";
+        return false;
+    }
+    const TOrientationStep& step = OrientationSteps[orientation];
+    if (step.Permutation == TOrientationStep::None)
+        return decoder.Decode(TKelDecodeTarget{target, step.BottomUp}, error);
+
+    TKelPixelBuffer stored;
+    if (!stored.SetFormat(PF_BGR24, Rect(0, 0, width, height))) {
+        error = "There is not enough memory to turn the image upright.";
+        return false;
+    }
+    if (!decoder.Decode(TKelDecodeTarget{&stored, step.BottomUp}, error))
+        return false;
+    const bool permuted = step.Permutation == TOrientationStep::MirrorHorizontal
+                              ? MirrorPixelsHorizontal(stored, *target)
+                              : TurnPixels(stored, *target, step.TurnKind);
+    if (!permuted)
+        error = "The image could not be turned upright.";
+    return permuted;
+}
+
+} // namespace
+
+bool LoadImageFile(const std::string& path, const TKelPixelAllocator& allocate, TKelImageInfo& info,
+                   TKelCustomProperties* properties, std::string& error) {
+    TKelCustomProperties local;
+    TKelCustomProperties& metadata = properties != nullptr ? *properties : local;
+    TOpenedImage image;
+    if (!OpenImage(path, image, metadata, error) ||
+        !DecodeUpright(*image.Decoder, image.Orientation, allocate, error))
+        return false;
+    FillInfo(image, metadata, info);
+    return true;
+}
+
+bool LoadImageThumbnail(const std::string& path, int boxWidth, int boxHeight,
+                        const TKelPixelAllocator& allocate, TKelImageInfo& info, std::string& error) {
+    TKelCustomProperties metadata;
+    TOpenedImage image;
+    if (!OpenImage(path, image, metadata, error))
+        return false;
+    FillInfo(image, metadata, info);
+    // The picture fitted into the box, never enlarged, in stored orientation.
+    const int64_t width = info.Width;
+    const int64_t height = info.Height;
+    const int64_t boxW = std::max(boxWidth, 1);
+    const int64_t boxH = std::max(boxHeight, 1);
+    int64_t fitWidth = boxW;
+    int64_t fitHeight = (boxW * height + width - 1) / width;
+    if (width * boxH < height * boxW) {
+        fitHeight = boxH;
+        fitWidth = (boxH * width + height - 1) / height;
+    }
+    fitWidth = std::clamp<int64_t>(fitWidth, 1, width);
+    fitHeight = std::clamp<int64_t>(fitHeight, 1, height);
+    if (SwapsAxes(image.Orientation))
+        std::swap(fitWidth, fitHeight);
+    image.Decoder->ReduceTo(static_cast<int>(fitWidth), static_cast<int>(fitHeight));
+    return DecodeUpright(*image.Decoder, image.Orientation, allocate, error);
+}
+
+bool ReadImageInfo(const std::string& path, TKelImageInfo& info, TKelCustomProperties* properties,
+                   std::string& error) {
+    TKelCustomProperties local;
+    TKelCustomProperties& metadata = properties != nullptr ? *properties : local;
+    TOpenedImage image;
+    if (!OpenImage(path, image, metadata, error))
+        return false;
+    FillInfo(image, metadata, info);
+    return true;
+}
+
+bool SaveImageFile(const std::string& path, int formatId, const TKelPixels& pixels, const TRect& rect,
+                   const TKelCustomProperties* properties, const TKelSaveOptions& options,
+                   std::string& error) {
+    TRect part;
+    if (pixels.Bits == nullptr || pixels.PixelFormat != PF_BGR24 ||
+        !IntersectRect(part, rect, pixels.Bounds())) {
+        error = "There is no image to save.";
+        return false;
+    }
+    std::vector<uint8_t> file;
+    bool ok;
+    switch (formatId) {
+    case IF_JPEG:
+        ok = EncodeJpeg(pixels, part, options.Quality, options.ResolutionX, options.ResolutionY, file, error);
+        break;
+    case IF_PNG:
+        ok = EncodePng(pixels, part, options.ResolutionX, options.ResolutionY, file, error);
+        break;
+    case IF_TIFF:
+        ok = EncodeTiff(pixels, part, options.ResolutionX, options.ResolutionY, file, error);
+        break;
+    case IF_BMP:
+        ok = EncodeBmp(pixels, part, options.ResolutionX, options.ResolutionY, file, error);
+        break;
+    default:
+        error = "Images cannot be saved in this format.";
+        return false;
+    }
+    if (ok && properties != nullptr)
+        ok = WriteMetadata(file, formatId, *properties, part.Width(), part.Height(), error);
+    return ok && WriteFileSafely(path, file.data(), file.size(), error);
+}

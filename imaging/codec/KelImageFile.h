@@ -1,0 +1,63 @@
+// Reading and writing image files: the entry points of the codec layer.
+#pragma once
+
+#include "core/KelCustomProperties.h"
+#include "imaging/KelPixels.h"
+#include "imaging/codec/KelImageFormats.h"
+
+#include <functional>
+#include <string>
+
+// Hands the decoder the memory to fill: 24-bit pixels of width x height, the
+// upright size, usually the document's own image. nullptr refuses.
+using TKelPixelAllocator = std::function<TKelPixels*(int width, int height)>;
+
+struct TKelImageInfo {
+    // IF_JPEG, IF_TIFF, IF_PNG, IF_BMP, or IF_OTHER for another format Qt
+    // reads; always from the content, never from the file name.
+    int FormatId = IF_OTHER;
+    // Upright size in image pixels: the stored picture turned as its Exif
+    // orientation says.
+    int Width = 0;
+    int Height = 0;
+    // Dots per inch, rounded; 96 when the file gives none.
+    int ResolutionX = 96;
+    int ResolutionY = 96;
+};
+
+struct TKelSaveOptions {
+    // JPEG quality 0..100.
+    int Quality = 80;
+    // Dots per inch for the format's own header (JFIF, pHYs, TIFF, BMP);
+    // 0 writes none.
+    int ResolutionX = 0;
+    int ResolutionY = 0;
+};
+
+// Decodes the file upright into the pixels allocate returns, B,G,R rows with
+// transparent parts over white, and reads its metadata records into
+// properties (when given; damaged metadata leaves it empty). False with a
+// reason when the file cannot be decoded; pixels already allocated then hold
+// no picture.
+bool LoadImageFile(const std::string& path, const TKelPixelAllocator& allocate, TKelImageInfo& info,
+                   TKelCustomProperties* properties, std::string& error);
+
+// Decodes a preview for a box of boxWidth x boxHeight: the picture is
+// reduced while decoding (JPEG) as far as it still covers its own size fitted
+// into the box; other formats decode at full size. allocate gets the size
+// decoded; info has the file's full size.
+bool LoadImageThumbnail(const std::string& path, int boxWidth, int boxHeight,
+                        const TKelPixelAllocator& allocate, TKelImageInfo& info, std::string& error);
+
+// Format, upright size, resolution (as far as the header tells) and metadata
+// records, without decoding the pixels.
+bool ReadImageInfo(const std::string& path, TKelImageInfo& info, TKelCustomProperties* properties,
+                   std::string& error);
+
+// Writes the part rect (in the pixels' coordinates) of 24-bit pixels as
+// IF_JPEG, IF_TIFF, IF_PNG or IF_BMP, read in place, with the metadata records
+// (for JPEG, PNG and TIFF). The file at path is replaced only when all of it
+// was written; on failure it is untouched and error says why.
+bool SaveImageFile(const std::string& path, int formatId, const TKelPixels& pixels, const TRect& rect,
+                   const TKelCustomProperties* properties, const TKelSaveOptions& options,
+                   std::string& error);

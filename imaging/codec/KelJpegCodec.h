@@ -1,0 +1,31 @@
+// JPEG through TurboJPEG: decoding straight into B,G,R rows, with DCT
+// scaling for previews, and baseline encoding.
+#pragma once
+
+#include "imaging/codec/KelImageDecoder.h"
+
+#include <memory>
+#include <vector>
+
+class TKelJpegDecoder : public TKelImageDecoder {
+public:
+    TKelJpegDecoder(const uint8_t* data, size_t size);
+    ~TKelJpegDecoder() override;
+
+    bool ReadHeader(std::string& error) override;
+    // Picks the smallest DCT scaling (1/8 ... 1) that still covers the box.
+    void ReduceTo(int minWidth, int minHeight) override;
+    bool Decode(const TKelDecodeTarget& target, std::string& error) override;
+
+private:
+    void* Handle;
+    // CMYK and YCCK files, which TurboJPEG cannot turn into B,G,R, go to Qt's
+    // reader, which knows the Adobe conventions.
+    std::unique_ptr<TKelImageDecoder> Fallback;
+};
+
+// Encodes the rect of pixels (24-bit) as a baseline JPEG: quality 0..100,
+// chroma 4:2:0 below quality 90 and 4:4:4 from 90 on. Resolutions in dots per
+// inch go into the JFIF header; 0 leaves it without a unit.
+bool EncodeJpeg(const TKelPixels& pixels, const TRect& rect, int quality, int resolutionX,
+                int resolutionY, std::vector<uint8_t>& output, std::string& error);

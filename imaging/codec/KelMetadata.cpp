@@ -1,0 +1,297 @@
+#include "imaging/codec/KelMetadata.h"
+
+#include "imaging/codec/KelImageFormats.h"
+#include "imaging/codec/KelMetadataIds.h"
+
+// exiv2 0.27 hands out its objects as std::auto_ptr.
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <exiv2/exiv2.hpp>
+
+#include <algorithm>
+#include <array>
+#include <mutex>
+#include <utility>
+
+namespace {
+
+using enum TKelExifDirectory;
+
+constexpr std::array<std::pair<TKelExifDirectory, const char*>, 5> GroupNames{{
+    {Primary, "Image"},
+    {Exif, "Photo"},
+    {Gps, "GPSInfo"},
+    {Interop, "Iop"},
+    {Thumbnail, "Thumbnail"},
+}};
+
+TKelExifDirectory DirectoryOfGroup(const std::string& group) {
+    for (const auto& [directory, name] : GroupNames)
+        if (group == name)
+            return directory;
+    return None;
+}
+
+const char* GroupOfDirectory(TKelExifDirectory directory) {
+    for (const auto& [d, name] : GroupNames)
+        if (d == directory)
+            return name;
+    return nullptr;
+}
+
+// Tags that point into the file itself (sub-directories, strips, an old-style
+// embedded JPEG) mean nothing once copied to another file; ICC, IPTC and XMP
+// travel as blocks of their own.
+bool IsCarried(TKelExifDirectory directory, uint16_t tag, Exiv2::TypeId type) {
+    if (type == Exiv2::tiffIfd || type == Exiv2::tiffIfd8)
+        return false;
+    switch (directory) {
+    case Primary:
+        switch (tag) {
+        case 0x0111: // StripOffsets
+        case 0x0117: // StripByteCounts
+        case 0x0120: // FreeOffsets
+        case 0x0121: // FreeByteCounts
+        case 0x0144: // TileOffsets
+        case 0x0145: // TileByteCounts
+        case 0x014A: // SubIFDs
+        case 0x0201: // JPEGInterchangeFormat
+        case 0x0202: // JPEGInterchangeFormatLength
+        case 0x8769: // Exif directory
+        case 0x8825: // GPS directory
+        case MetadataIdXmp:
+        case MetadataIdIptc:
+        case MetadataIdIcc:
+            return false;
+        default:
+            return true;
+        }
+    case Exif:
+        return tag != 0xA005; // interoperability directory
+    default:
+        return directory != None;
+    }
+}
+
+void SetUp() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+        Exiv2::XmpParser::initialize();
+    });
+}
+
+void ReadExif(Exiv2::Image& image, TKelCustomProperties& properties) {
+    const Exiv2::ExifData& exif = image.exifData();
+    std::vector<uint8_t> value;
+    for (const Exiv2::Exifdatum& datum : exif) {
+        const TKelExifDirectory directory = DirectoryOfGroup(datum.groupName());
+        if (!IsCarried(directory, datum.tag(), datum.typeId()))
+            continue;
+        uint32_t id = 0;
+        if (!MetadataIdOfTag(directory, datum.tag(), id))
+            continue;
+        value.resize(datum.size());
+        const long written = datum.copy(value.data(), Exiv2::littleEndian);
+        properties.SetValue(id, static_cast<uint32_t>(datum.typeId()),
+                            static_cast<size_t>(std::max(written, 0L)), value.data());
+    }
+    if (exif.empty())
+        return;
+    const Exiv2::DataBuf thumbnail = Exiv2::ExifThumbC(exif).copy();
+    if (thumbnail.size_ > 0)
+        properties.SetValue(MetadataIdThumbnail, Exiv2::undefined,
+                            static_cast<size_t>(thumbnail.size_), thumbnail.pData_);
+}
+
+void ReadBlocks(Exiv2::Image& image, TKelCustomProperties& properties) {
+    if (image.iccProfileDefined()) {
+        const Exiv2::DataBuf* icc = image.iccProfile();
+        properties.SetValue(MetadataIdIcc, Exiv2::undefined, static_cast<size_t>(icc->size_), icc->pData_);
+    }
+    if (!image.iptcData().empty()) {
+        const Exiv2::DataBuf iptc = Exiv2::IptcParser::encode(image.iptcData());
+        properties.SetValue(MetadataIdIptc, Exiv2::undefined, static_cast<size_t>(iptc.size_), iptc.pData_);
+    }
+    // The packet as stored, not exiv2's re-serialisation of it: a TIFF keeps
+    // it in a tag of the primary image, the other formats in a block exiv2
+    // hands over as it is.
+    const Exiv2::ExifData::const_iterator tag = image.exifData().findKey(Exiv2::ExifKey("Exif.Image.XMLPacket"));
+    if (tag != image.exifData().end()) {
+        std::vector<uint8_t> xmp(tag->size());
+        tag->copy(xmp.data(), Exiv2::littleEndian);
+        properties.SetValue(MetadataIdXmp, Exiv2::unsignedByte, xmp.size(), xmp.data());
+    } else {
+        image.writeXmpFromPacket(true);
+        const std::string& xmp = image.xmpPacket();
+        if (!xmp.empty())
+            properties.SetValue(MetadataIdXmp, Exiv2::unsignedByte, xmp.size(), xmp.data());
+    }
+    if (!image.exifData().empty() && image.byteOrder() != Exiv2::invalidByteOrder) {
+        const char* order = image.byteOrder() == Exiv2::bigEndian ? "MM" : "II";
+        properties.SetValue(MetadataIdExifByteOrder, Exiv2::undefined, 2, order);
+    }
+}
+
+uint32_t ReadLittleEndian(const uint8_t* p, size_t size) {
+    uint32_t value = 0;
+    for (size_t i = size; i-- > 0;)
+        value = value << 8 | p[i];
+    return value;
+}
+
+// An unsigned SHORT or LONG value of the record with id; false when absent.
+bool RecordInteger(const TKelCustomProperties& properties, uint32_t id, uint32_t& value) {
+    const TKelPropertyRecord* record = properties.Items(properties.IndexOf(id));
+    if (record == nullptr)
+        return false;
+    if (record->Type == Exiv2::unsignedShort && record->Size >= 2)
+        value = ReadLittleEndian(record->Value(), 2);
+    else if (record->Type == Exiv2::unsignedLong && record->Size >= 4)
+        value = ReadLittleEndian(record->Value(), 4);
+    else
+        return false;
+    return true;
+}
+
+bool RecordRational(const TKelCustomProperties& properties, uint32_t id, double& value) {
+    const TKelPropertyRecord* record = properties.Items(properties.IndexOf(id));
+    if (record == nullptr || record->Type != Exiv2::unsignedRational || record->Size < 8)
+        return false;
+    const uint32_t denominator = ReadLittleEndian(record->Value() + 4, 4);
+    if (denominator == 0)
+        return false;
+    value = static_cast<double>(ReadLittleEndian(record->Value(), 4)) / denominator;
+    return true;
+}
+
+// The record as an exiv2 value; null for types that are no TIFF field types.
+Exiv2::Value::AutoPtr ValueOf(const TKelPropertyRecord& record) {
+    if (record.Type < Exiv2::unsignedByte || record.Type > Exiv2::tiffDouble)
+        return Exiv2::Value::AutoPtr();
+    Exiv2::Value::AutoPtr value = Exiv2::Value::create(static_cast<Exiv2::TypeId>(record.Type));
+    if (value->read(record.Value(), static_cast<long>(record.Size), Exiv2::littleEndian) != 0)
+        return Exiv2::Value::AutoPtr();
+    return value;
+}
+
+// Pixel dimensions as they are now, keeping a SHORT where the size fits.
+void SetDimension(Exiv2::ExifData& exif, const char* key, int value) {
+    const Exiv2::ExifData::iterator pos = exif.findKey(Exiv2::ExifKey(key));
+    if (pos == exif.end())
+        return;
+    if (pos->typeId() == Exiv2::unsignedShort && value <= 0xFFFF)
+        *pos = static_cast<uint16_t>(value);
+    else
+        *pos = static_cast<uint32_t>(value);
+}
+
+void BuildMetadata(Exiv2::Image& image, int formatId, const TKelCustomProperties& properties,
+                   int width, int height) {
+    Exiv2::ExifData exif;
+    for (const TKelPropertyRecord& record : properties.Records()) {
+        const uint8_t* bytes = record.Value();
+        switch (record.Id) {
+        case MetadataIdIcc: {
+            Exiv2::DataBuf icc(bytes, static_cast<long>(record.Size));
+            image.setIccProfile(icc, false);
+            continue;
+        }
+        case MetadataIdIptc: {
+            Exiv2::IptcData iptc;
+            if (Exiv2::IptcParser::decode(iptc, bytes, record.Size) == 0)
+                image.setIptcData(iptc);
+            continue;
+        }
+        case MetadataIdXmp:
+            // A packet exiv2 cannot parse is left out rather than failing
+            // the save.
+            try {
+                image.setXmpPacket(std::string(reinterpret_cast<const char*>(bytes), record.Size));
+                image.writeXmpFromPacket(true);
+            } catch (const Exiv2::AnyError&) {
+                image.clearXmpPacket();
+            }
+            continue;
+        case MetadataIdExifByteOrder:
+            if (formatId == IF_JPEG && record.Size == 2)
+                image.setByteOrder(bytes[0] == 'M' ? Exiv2::bigEndian : Exiv2::littleEndian);
+            continue;
+        default:
+            break;
+        }
+        uint16_t tag = 0;
+        const TKelExifDirectory directory = MetadataDirectoryOfId(record.Id, tag);
+        if (directory == None || directory == Thumbnail)
+            continue;
+        const Exiv2::Value::AutoPtr value = ValueOf(record);
+        if (value.get() != nullptr)
+            exif.add(Exiv2::ExifKey(tag, GroupOfDirectory(directory)), value.get());
+    }
+    const Exiv2::ExifData::iterator orientation = exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
+    if (orientation != exif.end())
+        *orientation = static_cast<uint16_t>(1);
+    SetDimension(exif, "Exif.Photo.PixelXDimension", width);
+    SetDimension(exif, "Exif.Photo.PixelYDimension", height);
+    SetDimension(exif, "Exif.Image.ImageWidth", width);
+    SetDimension(exif, "Exif.Image.ImageLength", height);
+    image.setExifData(exif);
+}
+
+} // namespace
+
+void ReadMetadata(const uint8_t* data, size_t size, TKelCustomProperties& properties) {
+    properties.Clear();
+    SetUp();
+    try {
+        const Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(data, static_cast<long>(size));
+        image->readMetadata();
+        ReadExif(*image, properties);
+        ReadBlocks(*image, properties);
+    } catch (const std::exception&) {
+        // exiv2's own errors derive from std::exception too.
+        properties.Clear();
+    }
+}
+
+bool WriteMetadata(std::vector<uint8_t>& file, int formatId, const TKelCustomProperties& properties,
+                   int width, int height, std::string& error) {
+    if (properties.Count() == 0 || formatId == IF_BMP)
+        return true;
+    SetUp();
+    try {
+        const Exiv2::Image::AutoPtr image =
+            Exiv2::ImageFactory::open(file.data(), static_cast<long>(file.size()));
+        BuildMetadata(*image, formatId, properties, width, height);
+        image->writeMetadata();
+        Exiv2::BasicIo& io = image->io();
+        if (io.open() != 0)
+            throw Exiv2::Error(Exiv2::kerDataSourceOpenFailed, "memory");
+        const Exiv2::DataBuf written = io.read(io.size());
+        io.close();
+        file.assign(written.pData_, written.pData_ + written.size_);
+    } catch (const std::exception& e) {
+        error = std::string("The metadata cannot be written: ") + e.what();
+        return false;
+    }
+    return true;
+}
+
+int MetadataOrientation(const TKelCustomProperties& properties) {
+    uint32_t orientation = 1;
+    if (!RecordInteger(properties, 0x0112, orientation) || orientation < 1 || orientation > 8)
+        return 1;
+    return static_cast<int>(orientation);
+}
+
+bool MetadataResolution(const TKelCustomProperties& properties, double& x, double& y) {
+    uint32_t unit = 2; // inches unless the file says otherwise
+    RecordInteger(properties, 0x0128, unit);
+    if ((unit != 2 && unit != 3) || !RecordRational(properties, 0x011A, x) ||
+        !RecordRational(properties, 0x011B, y))
+        return false;
+    if (unit == 3) {
+        x *= 2.54;
+        y *= 2.54;
+    }
+    return x > 0 && y > 0;
+}

@@ -1,0 +1,149 @@
+#include "imaging/codec/KelQtCodec.h"
+
+#include "imaging/codec/KelImageFormats.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr double MetresPerInch = 0.0254;
+
+int32_t ReadLittleEndian32(const uint8_t* p) {
+    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
+}
+
+// Qt's reader refuses images above its own allocation limit (256 MB by
+// default); ours is the pixel limit, at 4 bytes per pixel while decoding.
+constexpr int AllocationLimitMegabytes = static_cast<int>(MaxImagePixels * 4 / (1024 * 1024)) + 1;
+
+} // namespace
+
+struct TKelQtDecoder::TReader {
+    TReader(const uint8_t* data, size_t size, const char* format)
+        : Bytes(QByteArray::fromRawData(reinterpret_cast<const char*>(data),
+                                        static_cast<qsizetype>(size))),
+          Buffer(&Bytes) {
+        Buffer.open(QIODevice::ReadOnly);
+        Reader.setDevice(&Buffer);
+        if (format != nullptr)
+            Reader.setFormat(format);
+        Reader.setAutoTransform(false);
+        Reader.setAllocationLimit(AllocationLimitMegabytes);
+    }
+
+    QByteArray Bytes;
+    QBuffer Buffer;
+    QImageReader Reader;
+    // Read early when the reader cannot tell the size without the pixels.
+    QImage Image;
+};
+
+TKelQtDecoder::TKelQtDecoder(const uint8_t* data, size_t size, const char* format)
+    : TKelImageDecoder(data, size), Reader(std::make_unique<TReader>(data, size, format)) {}
+
+TKelQtDecoder::~TKelQtDecoder() = default;
+
+bool TKelQtDecoder::ReadHeader(std::string& error) {
+    QImageReader& reader = Reader->Reader;
+    if (!reader.canRead()) {
+        error = "The file is not an image this program can read.";
+        return false;
+    }
+    // A BMP's info header (40 bytes or more, behind the 14-byte file header)
+    // gives the size, which Qt's reader tells only with the pixels, and
+    // pixels per metre.
+    const bool bmpInfo = Size >= 54 && reader.format() == "bmp" && ReadLittleEndian32(Data + 14) >= 40;
+    QSize size = reader.size();
+    if (!size.isValid() && bmpInfo) {
+        const int64_t height = ReadLittleEndian32(Data + 22); // negative: rows top-down
+        size = QSize(ReadLittleEndian32(Data + 18), static_cast<int>(height < 0 ? -height : height));
+    }
+    if (!size.isValid()) {
+        if (!reader.read(&Reader->Image)) {
+            error = "The image cannot be read: " + reader.errorString().toStdString();
+            return false;
+        }
+        size = Reader->Image.size();
+    }
+    Width = DecodeWidth = size.width();
+    Height = DecodeHeight = size.height();
+    if (bmpInfo) {
+        const int32_t x = ReadLittleEndian32(Data + 38);
+        const int32_t y = ReadLittleEndian32(Data + 42);
+        if (x > 0 && y > 0) {
+            ResolutionX = x * MetresPerInch;
+            ResolutionY = y * MetresPerInch;
+        }
+    }
+    return true;
+}
+
+bool TKelQtDecoder::Decode(const TKelDecodeTarget& target, std::string& error) {
+    QImage& image = Reader->Image;
+    if (image.isNull() && !Reader->Reader.read(&image)) {
+        error = "The image cannot be read: " + Reader->Reader.errorString().toStdString();
+        return false;
+    }
+    if (image.width() != DecodeWidth || image.height() != DecodeHeight) {
+        error = "The image data does not match its header.";
+        return false;
+    }
+    const QImage probe(1, 1, QImage::Format_RGB32);
+    if (ResolutionX == 0 && image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0 &&
+        (image.dotsPerMeterX() != probe.dotsPerMeterX() ||
+         image.dotsPerMeterY() != probe.dotsPerMeterY())) {
+        ResolutionX = image.dotsPerMeterX() * MetresPerInch;
+        ResolutionY = image.dotsPerMeterY() * MetresPerInch;
+    }
+
+    const size_t rowBytes = static_cast<size_t>(DecodeWidth) * 3;
+    if (!image.hasAlphaChannel()) {
+        image.convertTo(QImage::Format_BGR888);
+        for (int y = 0; y < DecodeHeight; ++y)
+            std::memcpy(target.Row(y), image.constScanLine(y), rowBytes);
+        return true;
+    }
+    // Transparent parts over white.
+    image.convertTo(QImage::Format_ARGB32);
+    for (int y = 0; y < DecodeHeight; ++y) {
+        const QRgb* from = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        uint8_t* to = target.Row(y);
+        for (int x = 0; x < DecodeWidth; ++x, to += 3) {
+            const int alpha = qAlpha(from[x]);
+            const int white = 255 * (255 - alpha) + 127;
+            to[0] = static_cast<uint8_t>((qBlue(from[x]) * alpha + white) / 255);
+            to[1] = static_cast<uint8_t>((qGreen(from[x]) * alpha + white) / 255);
+            to[2] = static_cast<uint8_t>((qRed(from[x]) * alpha + white) / 255);
+        }
+    }
+    return true;
+}
+
+bool EncodeBmp(const TKelPixels& pixels, const TRect& rect, int resolutionX, int resolutionY,
+               std::vector<uint8_t>& output, std::string& error) {
+    // A view of the caller's rows, not a copy.
+    QImage view(pixels.PixelAddress(rect.Left, rect.Top), rect.Width(), rect.Height(),
+                pixels.Stride, QImage::Format_BGR888);
+    if (resolutionX > 0 && resolutionY > 0) {
+        view.setDotsPerMeterX(static_cast<int>(std::lround(resolutionX / MetresPerInch)));
+        view.setDotsPerMeterY(static_cast<int>(std::lround(resolutionY / MetresPerInch)));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "bmp");
+    if (!writer.write(view)) {
+        error = "The BMP encoder failed: " + writer.errorString().toStdString();
+        return false;
+    }
+    output.assign(bytes.constBegin(), bytes.constEnd());
+    return true;
+}

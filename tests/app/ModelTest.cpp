@@ -1,0 +1,169 @@
+#include "app/Model.h"
+
+#include "app/KelMainForm.h"
+#include "app/KelToolPanel.h"
+#include "core/KelFileStream.h"
+#include "core/KelLanguageFile.h"
+#include "core/KelSDFReader.h"
+#include "info/KelSystemInfo.h"
+#include "tests/app/KelAppFixture.h"
+
+#include <QDockWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+
+namespace {
+
+// {7AF6D7FF-618B-41D9-882E-419D500DF28B}, {9FC124C8-2014-4832-8878-3489538D623F}
+constexpr TGuid MainWindowGuid{
+    0x7AF6D7FF, 0x618B, 0x41D9, {0x88, 0x2E, 0x41, 0x9D, 0x50, 0x0D, 0xF2, 0x8B}};
+constexpr TGuid ToolPanelGuid{
+    0x9FC124C8, 0x2014, 0x4832, {0x88, 0x78, 0x34, 0x89, 0x53, 0x8D, 0x62, 0x3F}};
+
+// Makes a toolbar captioned with string 24 ("Edit"), re-captioned on every
+// language change.
+class TToolbarModule : public TKelModule {
+public:
+    TToolbarModule() : Toolbar(MainForm->CreateToolbar(Caption())) {}
+    void Localize() override { Toolbar->setWindowTitle(Caption()); }
+    static QString Caption() { return QString::fromStdString(GetLocalString(24)); }
+    QToolBar* Toolbar;
+};
+
+class ModelTest : public KelAppFixture {
+protected:
+    void CreateProgram() {
+        Application->CreateModule<TModule>();
+        ASSERT_NE(MainForm, nullptr);
+        ASSERT_NE(ToolPanel, nullptr);
+    }
+    // Runs the program until its main window is closed from inside the loop.
+    int RunUntilClosed(const std::function<void()>& whileRunning = {}) {
+        QTimer::singleShot(0, MainForm, [whileRunning] {
+            if (whileRunning)
+                whileRunning();
+            MainForm->close();
+        });
+        return Application->Run();
+    }
+    // Every caption the frame shows, in a fixed order.
+    static QStringList Captions() {
+        QStringList captions{MainForm->menuBar()->windowTitle()};
+        const std::function<void(const QMenu&)> walk = [&](const QMenu& menu) {
+            captions << menu.title();
+            for (const QAction* item : menu.actions()) {
+                if (item->menu() != nullptr)
+                    walk(*item->menu());
+                else if (!item->isSeparator() && menu.title() != Text(41))
+                    captions << item->text();
+            }
+        };
+        for (const QAction* item : MainForm->menuBar()->actions())
+            walk(*item->menu());
+        captions << ToolPanel->Panel->windowTitle();
+        return captions;
+    }
+    static QString German(int number) {
+        static const TKelLanguageFile file(std::filesystem::path(VERLOME_BIN_DIR) / "Languages" /
+                                           "Deutsch.ini");
+        return QString::fromStdString(file.ReadString("Strings", std::to_string(number)));
+    }
+};
+
+TEST_F(ModelTest, ComponentsAreCreatedInTheirFixedOrder) {
+    CreateProgram();
+    ASSERT_EQ(Application->GetComponentCount(), 4);
+    EXPECT_NE(dynamic_cast<TModule*>(Application->GetComponent(0)), nullptr);
+    EXPECT_EQ(Application->GetComponent(1), MainForm);
+    EXPECT_NE(dynamic_cast<TKelSystemInfoModule*>(Application->GetComponent(2)), nullptr);
+    EXPECT_EQ(Application->GetComponent(3), ToolPanel);
+    EXPECT_EQ(Application->GetMainWindow(), MainForm);
+    EXPECT_NE(ToolPanel->Panel->titleBarWidget(), nullptr) << "no caption while docked";
+}
+
+TEST_F(ModelTest, FirstRunStartsFromDefaultsAndExitCreatesTheSettingsFile) {
+    const std::filesystem::path fileName = Application->GetSettingsFileName();
+    ASSERT_FALSE(std::filesystem::exists(fileName.parent_path()));
+    CreateProgram();
+    EXPECT_EQ(RunUntilClosed(), 0);
+
+    ASSERT_TRUE(std::filesystem::is_regular_file(fileName));
+    TKelSDFReader reader(
+        std::make_unique<TKelFileStream>(fileName.string(), TKelFileMode::OpenRead));
+    ASSERT_TRUE(reader.FindGuidNode(1, MainWindowGuid));
+    int32_t language = 0;
+    EXPECT_TRUE(reader.ReadInteger(1, language));
+    EXPECT_EQ(language, 1033);
+    reader.LeaveNode();
+    EXPECT_TRUE(reader.FindGuidNode(1, ToolPanelGuid));
+}
+
+TEST_F(ModelTest, TheNextRunStartsInTheLanguageAndDockOfTheLast) {
+    CreateProgram();
+    RunUntilClosed([] {
+        SetLanguage(1049);
+        MainForm->addDockWidget(Qt::LeftDockWidgetArea, ToolPanel->Panel);
+    });
+    const QStringList russian = Captions();
+
+    Application.reset();
+    Application = std::make_unique<TKelApplication>();
+    SetLanguage(1033);
+    CreateProgram();
+    Application->LoadAllSettings();
+    EXPECT_EQ(Localizer()->GetCurrentLanguageId(), 1049);
+    EXPECT_EQ(Captions(), russian);
+    EXPECT_EQ(MainForm->dockWidgetArea(ToolPanel->Panel), Qt::LeftDockWidgetArea);
+}
+
+TEST_F(ModelTest, TheLanguageMenuSwitchesEveryCaption) {
+    CreateProgram();
+    TToolbarModule* toolbarModule = nullptr;
+    Application->CreateModule(toolbarModule);
+    Application->LoadAllSettings();
+    ProcessEvents();
+    const QStringList english = Captions();
+    QAction* toggle = MainForm->ToolbarsMenuItem->actions().first();
+    EXPECT_EQ(toggle->text(), QStringLiteral("Edit"));
+
+    QAction* deutsch = nullptr;
+    for (QAction* item : MainForm->LanguageMenuItem->actions()) {
+        if (item->data().toUInt() == 1031)
+            deutsch = item;
+    }
+    ASSERT_NE(deutsch, nullptr);
+    deutsch->trigger();
+    ProcessEvents();
+
+    const QStringList expected{German(161), German(10), German(23), German(34), German(176),
+                               German(163), German(24), German(41), German(46), German(176)};
+    EXPECT_EQ(Captions(), expected);
+    for (int i = 0; i < expected.size(); ++i) {
+        EXPECT_FALSE(expected[i].isEmpty()) << i;
+        EXPECT_NE(expected[i], english[i]) << i;
+    }
+    EXPECT_EQ(toggle->text(), German(24)) << "renamed after its toolbar";
+    int checked = 0;
+    for (const QAction* item : MainForm->LanguageMenuItem->actions())
+        checked += item->isChecked() ? 1 : 0;
+    EXPECT_EQ(checked, 1);
+    EXPECT_TRUE(deutsch->isChecked());
+    EXPECT_EQ(QLocale().name(), QStringLiteral("de_DE"));
+}
+
+TEST_F(ModelTest, RussianTextsDifferFromTheEnglishOnes) {
+    CreateProgram();
+    Application->LoadAllSettings();
+    const QStringList english = Captions();
+    SetLanguage(1049);
+    const QStringList russian = Captions();
+    ASSERT_EQ(russian.size(), english.size());
+    for (int i = 0; i < english.size(); ++i) {
+        EXPECT_FALSE(russian[i].isEmpty()) << i;
+        EXPECT_NE(russian[i], english[i]) << i;
+    }
+    EXPECT_EQ(MainForm->FileMenuItem->title(), QStringLiteral("Файл"));
+}
+
+} // namespace

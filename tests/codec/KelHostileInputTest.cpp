@@ -1,0 +1,204 @@
+// Hand-made damaged and hostile files, each named after the fault it shows:
+// every one fails with a reason or opens without its damaged part; none
+// crashes, hangs or makes the decoder ask for more than the pixel limit.
+#include "CodecTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+void PutBigEndian32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+}
+
+uint32_t Crc32(const uint8_t* data, size_t size) {
+    uint32_t crc = 0xFFFFFFFF;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320 & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+std::vector<uint8_t> PatternJpeg() {
+    TKelPixelBuffer image;
+    MakePattern(image, 64, 48);
+    return MakeJpeg(image);
+}
+
+std::vector<uint8_t> PatternPng() {
+    TPngLayout layout{64, 48, 2, 8, false, {}, {}, {}};
+    for (int i = 0; i < 64 * 48 * 3; ++i)
+        layout.Samples.push_back(static_cast<uint16_t>(i * 7 % 251));
+    return MakePng(layout);
+}
+
+size_t Find(const std::vector<uint8_t>& bytes, const std::string& what) {
+    const auto at = std::search(bytes.begin(), bytes.end(), what.begin(), what.end(),
+                                [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); });
+    EXPECT_NE(at, bytes.end()) << "marker not found";
+    return static_cast<size_t>(at - bytes.begin());
+}
+
+// A little-endian TIFF of one 2 x 2 RGB strip with the given size, strip
+// offset and first directory offset.
+std::vector<uint8_t> HandMadeTiff(uint32_t width, uint32_t height, uint32_t stripOffset, uint32_t ifdOffset = 8) {
+    std::vector<uint8_t> bytes{'I', 'I', 42, 0};
+    auto put16 = [&](uint32_t v) {
+        bytes.push_back(static_cast<uint8_t>(v));
+        bytes.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    auto put32 = [&](uint32_t v) { put16(v & 0xFFFF); put16(v >> 16); };
+    put32(ifdOffset);
+    const uint32_t entries[][3] = {
+        {256, 4, width}, {257, 4, height}, {258, 3, 8},  {259, 3, 1},  {262, 3, 2},
+        {273, 4, stripOffset}, {277, 3, 3}, {278, 4, 2}, {279, 4, 12},
+    };
+    put16(std::size(entries));
+    for (const auto& e : entries) {
+        put16(e[0]);
+        put16(e[1]);
+        put32(1);
+        if (e[1] == 3) {
+            put16(e[2]);
+            put16(0);
+        } else {
+            put32(e[2]);
+        }
+    }
+    put32(0);
+    bytes.resize(bytes.size() + 12, 0x80); // the strip, when offsets point here
+    return bytes;
+}
+
+// A JPEG whose Exif block is replaced by exif (after "Exif\0\0").
+std::vector<uint8_t> JpegWithExif(const std::vector<uint8_t>& exif) {
+    std::vector<uint8_t> jpeg = PatternJpeg();
+    std::vector<uint8_t> segment{0xFF, 0xE1, 0, 0, 'E', 'x', 'i', 'f', 0, 0};
+    segment.insert(segment.end(), exif.begin(), exif.end());
+    const size_t length = segment.size() - 2;
+    segment[2] = static_cast<uint8_t>(length >> 8);
+    segment[3] = static_cast<uint8_t>(length);
+    jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
+    return jpeg;
+}
+
+struct THostile {
+    std::string Name;
+    std::vector<uint8_t> Bytes;
+};
+
+std::vector<THostile> RefusedFiles() {
+    std::vector<THostile> cases;
+    cases.push_back({"empty-file", {}});
+    cases.push_back({"text-file", {'h', 'e', 'l', 'l', 'o', '\n'}});
+
+    std::vector<uint8_t> jpeg = PatternJpeg();
+    cases.push_back({"jpeg-truncated-in-the-scan", {jpeg.begin(), jpeg.begin() + jpeg.size() * 2 / 3}});
+    cases.push_back({"jpeg-truncated-in-the-header", {jpeg.begin(), jpeg.begin() + 40}});
+    std::vector<uint8_t> huge = jpeg;
+    const size_t frame = Find(huge, "\xFF\xC0");
+    huge[frame + 5] = huge[frame + 6] = huge[frame + 7] = huge[frame + 8] = 0xFD; // 65021 x 65021
+    cases.push_back({"jpeg-header-claiming-65021x65021", huge});
+    std::vector<uint8_t> scan = jpeg;
+    const size_t start = Find(scan, "\xFF\xDA") + 20;
+    std::fill(scan.begin() + start, scan.begin() + start + 200, 0xFF);
+    cases.push_back({"jpeg-scan-overwritten-with-fill-bytes", scan});
+
+    std::vector<uint8_t> png = PatternPng();
+    std::vector<uint8_t> wide = png;
+    PutBigEndian32(wide, 16, 100000);
+    PutBigEndian32(wide, 20, 100000);
+    PutBigEndian32(wide, 29, Crc32(wide.data() + 12, 17));
+    cases.push_back({"png-header-claiming-100000x100000", wide});
+    std::vector<uint8_t> length = png;
+    PutBigEndian32(length, 33, 0x7FFFFFF0); // the first chunk after IHDR
+    cases.push_back({"png-chunk-length-beyond-the-file", length});
+    std::vector<uint8_t> crc = png;
+    crc[29] ^= 0xFF;
+    cases.push_back({"png-header-with-bad-crc", crc});
+    cases.push_back({"png-truncated-in-idat", {png.begin(), png.begin() + png.size() / 2}});
+
+    cases.push_back({"tiff-strip-offset-beyond-the-file", HandMadeTiff(2, 2, 0x7FFFFFF0)});
+    cases.push_back({"tiff-header-claiming-100000x100000", HandMadeTiff(100000, 100000, 122)});
+    cases.push_back({"tiff-directory-offset-beyond-the-file", HandMadeTiff(2, 2, 122, 0xFFFFFF00)});
+    cases.push_back({"tiff-header-only", {'I', 'I', 42, 0}});
+
+    std::vector<uint8_t> bmp(54, 0);
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    bmp[10] = 54; // pixels right behind the headers
+    bmp[14] = 40;
+    for (const size_t at : {18u, 22u}) { // 100000 pixels each way, little-endian
+        bmp[at] = 0xA0;
+        bmp[at + 1] = 0x86;
+        bmp[at + 2] = 0x01;
+    }
+    bmp[26] = 1;
+    bmp[28] = 24;
+    cases.push_back({"bmp-header-claiming-100000x100000", bmp});
+    return cases;
+}
+
+TEST(HostileInput, FailsCleanlyWithAReason) {
+    TScratchFolder folder;
+    for (const THostile& c : RefusedFiles()) {
+        const std::string path = folder.File(c.Name);
+        WriteBytes(path, c.Bytes);
+        TKelPixelBuffer image;
+        int64_t largest = 0;
+        TKelPixelAllocator allocate = [&](int width, int height) -> TKelPixels* {
+            largest = std::max<int64_t>(largest, int64_t{width} * height);
+            return image.SetFormat(PF_BGR24, Rect(0, 0, width, height)) ? &image : nullptr;
+        };
+        TKelImageInfo info;
+        std::string error;
+        EXPECT_FALSE(LoadImageFile(path, allocate, info, nullptr, error)) << c.Name;
+        EXPECT_FALSE(error.empty()) << c.Name;
+        EXPECT_LE(largest, MaxImagePixels) << c.Name;
+        if (c.Name.find("claiming") != std::string::npos) {
+            EXPECT_EQ(largest, 0) << c.Name << " allocated before the size check";
+            EXPECT_NE(error.find("500 megapixels"), std::string::npos) << c.Name << ": " << error;
+        }
+    }
+}
+
+// Metadata that loops or lies costs the metadata, not the picture.
+TEST(HostileInput, DamagedMetadataStillOpensThePixels) {
+    // IFD0 at 8 holds Orientation 6 and an Exif pointer back to itself, and
+    // names itself as the next directory.
+    const std::vector<uint8_t> looping{'I', 'I', 42, 0, 8, 0, 0, 0,
+                                       2, 0,
+                                       0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0,
+                                       0x69, 0x87, 4, 0, 1, 0, 0, 0, 8, 0, 0, 0,
+                                       8, 0, 0, 0};
+    const std::vector<uint8_t> garbage(64, 0xA5);
+    std::vector<uint8_t> countBeyondBlock = looping;
+    countBeyondBlock[14] = 0xFF; // a count of 65535 values in a 36-byte block
+    countBeyondBlock[15] = 0xFF;
+    const THostile cases[] = {
+        {"exif-with-looping-ifd-offsets", JpegWithExif(looping)},
+        {"exif-that-is-garbage", JpegWithExif(garbage)},
+        {"exif-value-count-beyond-the-block", JpegWithExif(countBeyondBlock)},
+    };
+    TScratchFolder folder;
+    for (const THostile& c : cases) {
+        const std::string path = folder.File(c.Name);
+        WriteBytes(path, c.Bytes);
+        TKelPixelBuffer image;
+        TKelImageInfo info;
+        TKelCustomProperties properties;
+        std::string error;
+        ASSERT_TRUE(LoadImageFile(path, AllocateInto(image), info, &properties, error)) << c.Name << ": " << error;
+        EXPECT_EQ(info.FormatId, IF_JPEG);
+        // Upright either way: turned when the orientation could be read.
+        EXPECT_TRUE((image.Width == 64 && image.Height == 48) || (image.Width == 48 && image.Height == 64))
+            << c.Name;
+    }
+}
+
+} // namespace
