@@ -189,15 +189,15 @@ bool TKelRotationEngine::RenderColumns(const TKelPixels& source, TKelPixels& tar
 }
 
 bool TKelRotationEngine::QuarterTurn(int kind) {
-    if (Target == nullptr || kind < 1 || kind > 3)
+    if (Target == nullptr || kind < TurnAnticlockwise || kind > TurnClockwise)
         return false;
     const TKelPixels& committed = Target->CommittedBuffer();
     if (committed.BytesPerPixel != 3)
         return false;
     const int width = committed.Width;
     const int height = committed.Height;
-    const int newWidth = kind == 2 ? width : height;
-    const int newHeight = kind == 2 ? height : width;
+    const int newWidth = kind == TurnHalf ? width : height;
+    const int newHeight = kind == TurnHalf ? height : width;
     if (!Target->SetImageSize(newWidth, newHeight))
         return false;
     TKelPixels& target = Target->WorkingPixels();
@@ -213,9 +213,9 @@ bool TKelRotationEngine::QuarterTurn(int kind) {
         // A strip of target columns and the band of the committed image that
         // turns into it.
         TRect band;
-        if (kind == 1)
+        if (kind == TurnAnticlockwise)
             band = Rect(0, first, width, last);
-        else if (kind == 2)
+        else if (kind == TurnHalf)
             band = Rect(width - last, 0, width - first, height);
         else
             band = Rect(0, height - last, width, height - first);
@@ -232,9 +232,9 @@ bool TKelRotationEngine::QuarterTurn(int kind) {
     // The crop rectangle turns with the picture, so it frames the same part.
     if (Target->HasCropRect()) {
         const TRect r = Target->GetCropRect();
-        if (kind == 1)
+        if (kind == TurnAnticlockwise)
             Target->SetCropRect(Rect(r.Top, width - r.Right, r.Bottom, width - r.Left));
-        else if (kind == 2)
+        else if (kind == TurnHalf)
             Target->SetCropRect(Rect(width - r.Right, height - r.Bottom, width - r.Left, height - r.Top));
         else
             Target->SetCropRect(Rect(height - r.Bottom, r.Left, height - r.Top, r.Right));
