@@ -1,0 +1,3 @@
+#include "editor/KelDocumentHost.h"
+
+IKelDocumentHost* Editor = nullptr;

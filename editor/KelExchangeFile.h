@@ -1,0 +1,41 @@
+// The plug-in exchange file: "PSPF", a 32-byte header and red-green-blue
+// rows. A host application writes it, the program reads it at start and
+// writes the corrected pixels back in place.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class TKelLTBitmap;
+class TKelPixels;
+
+// Signature and header: the pixels start here (bytes).
+constexpr uint64_t ExchangeHeaderSize = 36;
+constexpr uint32_t ExchangeVersion = 3;
+
+struct TKelExchangeHeader {
+    int32_t Width = 0;  // pixels per row
+    int32_t Height = 0; // rows
+    int32_t Stride = 0; // bytes from one row to the next
+};
+
+// True when the size bytes at data are an exchange file: the signature,
+// version 3, positive width and height, rows of at least width * 3 bytes
+// and all height rows inside the data.
+bool ParseExchangeHeader(const uint8_t* data, uint64_t size, TKelExchangeHeader& header);
+
+enum class TKelExchangeResult {
+    NotExchangeFile, // no exchange file (or no file): try the image codecs
+    Loaded,
+    Failed, // an exchange file that cannot be taken; error says why
+};
+
+// Reads the exchange file at path into image (24-bit, B,G,R). Never creates
+// a file; nothing is read outside the file's mapping.
+TKelExchangeResult ReadExchangeFile(const std::string& path, TKelLTBitmap& image,
+                                    std::string& error);
+// Writes the whole of pixels (24-bit, B,G,R) as an exchange file with their
+// row stride, in place at path (created when missing). False with a reason
+// when the file cannot be created, its disk blocks cannot be reserved or the
+// write does not reach the disk.
+bool WriteExchangeFile(const std::string& path, const TKelPixels& pixels, std::string& error);

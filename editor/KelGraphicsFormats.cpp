@@ -1,0 +1,181 @@
+#include "editor/KelGraphicsFormats.h"
+
+#include "editor/KelDocumentHost.h"
+#include "editor/KelExchangeFile.h"
+#include "editor/KelGraphicsDocument.h"
+#include "editor/KelGraphicsFileInfo.h"
+#include "editor/KelGraphicsThumbnail.h"
+#include "imaging/codec/KelImageFile.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+
+namespace {
+
+const std::array<TKelFileFormatInfo, 4> FormatTable{{
+    {IF_JPEG, "JPEG", "*.JPG;*.JPEG", ".jpg"},
+    {IF_TIFF, "TIFF", "*.TIF;*.TIFF", ".tif"},
+    {IF_PNG, "PNG", "*.PNG", ".png"},
+    {IF_BMP, "BMP", "*.BMP;*.RLE;*.DIB", ".bmp"},
+}};
+
+// The embedded thumbnail's picture and directory; 0x501A is not one of them.
+bool IsThumbnailTag(uint32_t id) {
+    return (id >= 0x5012 && id <= 0x5019) || (id >= 0x501B && id <= 0x503B);
+}
+
+void RemoveThumbnailTags(TKelCustomProperties& properties) {
+    std::vector<uint32_t> ids;
+    for (const TKelPropertyRecord& record : properties.Records())
+        if (IsThumbnailTag(record.Id))
+            ids.push_back(record.Id);
+    for (const uint32_t id : ids)
+        properties.Remove(id);
+}
+
+void Unfill(TKelGraphicsDocument& document) {
+    document.Image.Release();
+    document.OriginalImage.Release();
+    document.CommittedPixels.Clear();
+    document.Properties.Clear();
+}
+
+bool IsFolderOrMissing(const std::string& fileName) {
+    std::error_code error;
+    const auto status = std::filesystem::status(fileName, error);
+    return error || !std::filesystem::exists(status) || std::filesystem::is_directory(status);
+}
+
+const std::string NoMemory = "There is not enough memory for this image.";
+
+} // namespace
+
+TKelFileFormatInfo TKelGraphicsFormats::Items(int index) const {
+    if (index < 0 || index >= Count())
+        return {};
+    return FormatTable[static_cast<size_t>(index)];
+}
+
+bool TKelGraphicsFormats::GetFileInfo(const std::string& fileName,
+                                      std::unique_ptr<TKelFileInfo>& info) const {
+    if (IsFolderOrMissing(fileName))
+        return false;
+    info = std::make_unique<TKelGraphicsFileInfo>(fileName);
+    return true;
+}
+
+bool TKelGraphicsFormats::GetThumbnail(const std::string& fileName, int width,
+                                       std::unique_ptr<TKelThumbnail>& thumbnail,
+                                       int height) const {
+    TKelPixelBuffer decoded;
+    TKelImageInfo info;
+    std::string error;
+    const TKelPixelAllocator allocate = [&decoded](int w, int h) -> TKelPixels* {
+        return decoded.SetFormat(PF_BGR24, Rect(0, 0, w, h)) ? &decoded : nullptr;
+    };
+    if (!LoadImageThumbnail(fileName, width, height, allocate, info, error))
+        return false;
+    std::unique_ptr<TKelGraphicsThumbnail> made =
+        TKelGraphicsThumbnail::Create(decoded, width, height);
+    if (!made)
+        return false;
+    thumbnail = std::move(made);
+    return true;
+}
+
+bool TKelGraphicsFormats::LoadDocument(TKelDocument& document, const std::string& fileName,
+                                       int32_t& formatId) {
+    FLastError.clear();
+    auto* graphics = dynamic_cast<TKelGraphicsDocument*>(&document);
+    if (graphics == nullptr) {
+        FLastError = "This document cannot hold an image.";
+        return false;
+    }
+    int32_t id = ExchangeFormatId;
+    bool loaded = false;
+    switch (ReadExchangeFile(fileName, graphics->Image, FLastError)) {
+    case TKelExchangeResult::Loaded:
+        loaded = graphics->OriginalImage.AssignPixels(*graphics->Image.Pixels());
+        if (!loaded)
+            FLastError = NoMemory;
+        break;
+    case TKelExchangeResult::Failed:
+        break;
+    case TKelExchangeResult::NotExchangeFile:
+        loaded = LoadImage(*graphics, fileName, id);
+        break;
+    }
+    if (loaded && !graphics->ResetCommittedPixels()) {
+        FLastError = NoMemory;
+        loaded = false;
+    }
+    if (!loaded) {
+        Unfill(*graphics);
+        return false;
+    }
+    formatId = id;
+    return true;
+}
+
+bool TKelGraphicsFormats::LoadImage(TKelGraphicsDocument& document, const std::string& fileName,
+                                    int32_t& formatId) {
+    // The codecs would wait for a writer on a named pipe.
+    std::error_code statusError;
+    const auto status = std::filesystem::status(fileName, statusError);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        FLastError = "This is not a file.";
+        return false;
+    }
+    document.Properties.Clear();
+    const TKelPixelAllocator allocate = [&document](int width, int height) -> TKelPixels* {
+        return document.Image.Allocate(width, height, PF_BGR24) ? document.Image.Pixels() : nullptr;
+    };
+    TKelImageInfo info;
+    if (!LoadImageFile(fileName, allocate, info, &document.Properties, FLastError))
+        return false;
+    if (!document.OriginalImage.AssignPixels(*document.Image.Pixels())) {
+        FLastError = NoMemory;
+        return false;
+    }
+    document.Properties.ResolutionX = info.ResolutionX;
+    document.Properties.ResolutionY = info.ResolutionY;
+    formatId = info.FormatId;
+    return true;
+}
+
+bool TKelGraphicsFormats::SaveDocument(TKelDocument& document, const std::string& fileName,
+                                       int32_t formatId) {
+    FLastError.clear();
+    auto* graphics = dynamic_cast<TKelGraphicsDocument*>(&document);
+    if (graphics == nullptr) {
+        FLastError = "This document holds no image.";
+        return false;
+    }
+    if (formatId != ExchangeFormatId && IndexOf(formatId) < 0) {
+        FLastError = "Images cannot be saved in this format.";
+        return false;
+    }
+    if (formatId == IF_JPEG) {
+        int quality = JPEGQuality;
+        // Declining the options abandons the save; no error to show.
+        if (Editor != nullptr && !Editor->AskJpegQuality(quality))
+            return false;
+        JPEGQuality = std::clamp(quality, 0, 100);
+    }
+    graphics->NotifySaving();
+    const TKelPixels* pixels = graphics->GetImageBuffer();
+    if (pixels == nullptr) {
+        FLastError = "There is no image to save.";
+        return false;
+    }
+    if (formatId == ExchangeFormatId)
+        return WriteExchangeFile(fileName, *pixels, FLastError);
+    RemoveThumbnailTags(graphics->Properties);
+    TKelSaveOptions options;
+    options.Quality = JPEGQuality;
+    options.ResolutionX = graphics->Properties.ResolutionX;
+    options.ResolutionY = graphics->Properties.ResolutionY;
+    return SaveImageFile(fileName, formatId, *pixels, graphics->GetCropRect(),
+                         &graphics->Properties, options, FLastError);
+}
