@@ -147,15 +147,21 @@ bool TKelGraphicsDocument::ResizeImages(int width, int height, bool resizeOrigin
     return ImageChanged();
 }
 
-bool TKelGraphicsDocument::FlipHorizontal() {
-    if (!Image.MirrorHorizontal())
+bool TKelGraphicsDocument::MirrorImages(bool (TKelLTBitmap::*mirror)()) {
+    if (!(Image.*mirror)())
         return false;
-    if (!OriginalImage.MirrorHorizontal()) {
+    if (!(OriginalImage.*mirror)()) {
         // Memory for the second image was refused; the first turns back into
-        // the memory the flip just freed.
-        Image.MirrorHorizontal();
+        // the memory the mirror just freed.
+        (Image.*mirror)();
         return false;
     }
+    return true;
+}
+
+bool TKelGraphicsDocument::FlipHorizontal() {
+    if (!MirrorImages(&TKelLTBitmap::MirrorHorizontal))
+        return false;
     const int32_t width = Image.Width();
     if (HasCropRect())
         CropRect =
@@ -164,12 +170,8 @@ bool TKelGraphicsDocument::FlipHorizontal() {
 }
 
 bool TKelGraphicsDocument::FlipVertical() {
-    if (!Image.MirrorVertical())
+    if (!MirrorImages(&TKelLTBitmap::MirrorVertical))
         return false;
-    if (!OriginalImage.MirrorVertical()) {
-        Image.MirrorVertical();
-        return false;
-    }
     const int32_t height = Image.Height();
     if (HasCropRect())
         CropRect =

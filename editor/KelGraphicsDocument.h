@@ -99,4 +99,8 @@ public:
     // Image's pixels as of the last committed change.
     TKelPixelBuffer CommittedPixels;
     TKelGraphicsDocumentProperties Properties;
+
+private:
+    // Both images through mirror, or neither.
+    bool MirrorImages(bool (TKelLTBitmap::*mirror)());
 };

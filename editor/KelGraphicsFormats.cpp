@@ -47,7 +47,7 @@ bool IsFolderOrMissing(const std::string& fileName) {
     return error || !std::filesystem::exists(status) || std::filesystem::is_directory(status);
 }
 
-const std::string NoMemory = "There is not enough memory for this image.";
+constexpr const char* NoMemory = "There is not enough memory for this image.";
 
 } // namespace
 

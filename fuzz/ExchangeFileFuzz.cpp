@@ -5,6 +5,8 @@
 #include "fuzz/FuzzFile.h"
 #include "imaging/KelLTBitmap.h"
 
+#include <string>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TKelExchangeHeader header;
     ParseExchangeHeader(data, size, header);

@@ -5,31 +5,32 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <string>
 
-inline const std::string& FuzzFilePath() {
-    static const std::string path = [] {
-        const std::filesystem::path shm = "/dev/shm";
-        std::string pattern =
-            ((std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path()) /
-             "verlome-fuzz-XXXXXX")
-                .string();
-        const int fd = mkstemp(pattern.data());
+// A plain array, not a std::string: the exit handler that removes the file
+// runs after static objects are destroyed.
+inline const char* FuzzFilePath() {
+    static char path[512] = "";
+    if (path[0] == 0) {
+        const std::filesystem::path folder = std::filesystem::is_directory("/dev/shm")
+                                                 ? std::filesystem::path("/dev/shm")
+                                                 : std::filesystem::temp_directory_path();
+        std::snprintf(path, sizeof(path), "%s/verlome-fuzz-XXXXXX", folder.c_str());
+        const int fd = mkstemp(path);
         if (fd < 0)
             std::abort();
         close(fd);
-        std::atexit([] { std::filesystem::remove(FuzzFilePath()); });
-        return pattern;
-    }();
+        std::atexit([] { unlink(path); });
+    }
     return path;
 }
 
-inline const std::string& WriteFuzzFile(const uint8_t* data, size_t size) {
-    const std::string& path = FuzzFilePath();
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+inline const char* WriteFuzzFile(const uint8_t* data, size_t size) {
+    const char* path = FuzzFilePath();
+    std::FILE* file = std::fopen(path, "wb");
+    if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0)
+        std::abort();
     return path;
 }

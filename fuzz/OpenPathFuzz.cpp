@@ -6,7 +6,7 @@
 #include "fuzz/FuzzFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string& path = WriteFuzzFile(data, size);
+    const std::string path = WriteFuzzFile(data, size);
     TKelGraphicsFormats formats;
     TKelGraphicsDocument document;
     int32_t formatId = 0;

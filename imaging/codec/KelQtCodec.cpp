@@ -9,6 +9,7 @@
 #include <QImageWriter>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -57,6 +58,8 @@ bool TKelQtDecoder::ReadHeader(std::string& error) {
         error = "The file is not an image this program can read.";
         return false;
     }
+    if (reader.format() == "bmp" && !CheckBmp(error))
+        return false;
     // A BMP's info header (40 bytes or more, behind the 14-byte file header)
     // gives the size, which Qt's reader tells only with the pixels, and
     // pixels per metre.
@@ -82,6 +85,39 @@ bool TKelQtDecoder::ReadHeader(std::string& error) {
             ResolutionX = x * MetresPerInch;
             ResolutionY = y * MetresPerInch;
         }
+    }
+    return true;
+}
+
+bool TKelQtDecoder::CheckBmp(std::string& error) const {
+    // Qt reads a header cut short as zeros and fills missing rows with
+    // black, and calls either a success.
+    const uint32_t infoSize = Size >= 18 ? static_cast<uint32_t>(ReadLittleEndian32(Data + 14)) : 0;
+    const bool core = infoSize == 12; // the old header with 16-bit fields
+    if (!core && (infoSize < 40 || infoSize > 124)) {
+        error = "The BMP header is damaged.";
+        return false;
+    }
+    if (Size < 14 + (core ? 12u : 40u)) {
+        error = "The BMP header is cut short.";
+        return false;
+    }
+    // Only uncompressed rows (BI_RGB, BI_BITFIELDS) have a known length;
+    // run-length and embedded JPEG/PNG data do not. Beyond the pixel limit
+    // the caller's size check gives the reason.
+    const auto field16 = [this](size_t at) { return int64_t{Data[at] | Data[at + 1] << 8}; };
+    const int64_t width = core ? field16(18) : ReadLittleEndian32(Data + 18);
+    const int64_t height = core ? field16(20) : std::abs(int64_t{ReadLittleEndian32(Data + 22)});
+    const int32_t compression = core ? 0 : ReadLittleEndian32(Data + 30);
+    std::string tooLarge;
+    if ((compression != 0 && compression != 3) || !CheckImageSize(width, height, tooLarge))
+        return true;
+    const int64_t rowBytes = (width * field16(core ? 24 : 28) + 31) / 32 * 4;
+    const int64_t pixelsAt = static_cast<uint32_t>(ReadLittleEndian32(Data + 10));
+    const int64_t available = static_cast<int64_t>(Size) - pixelsAt;
+    if (available < 0 || (rowBytes > 0 && height > available / rowBytes)) {
+        error = "The file is shorter than its image.";
+        return false;
     }
     return true;
 }

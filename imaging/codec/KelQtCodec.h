@@ -19,6 +19,10 @@ public:
     bool Decode(const TKelDecodeTarget& target, std::string& error) override;
 
 private:
+    // False, with a reason, for a BMP whose header is damaged or cut short,
+    // or whose uncompressed rows the file cannot hold.
+    bool CheckBmp(std::string& error) const;
+
     struct TReader;
     std::unique_ptr<TReader> Reader;
 };

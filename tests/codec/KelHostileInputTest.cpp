@@ -141,6 +141,20 @@ std::vector<THostile> RefusedFiles() {
     bmp[26] = 1;
     bmp[28] = 24;
     cases.push_back({"bmp-header-claiming-100000x100000", bmp});
+    // 5 x 16777219 pixels promised by a 102-byte file.
+    std::vector<uint8_t> tall = bmp;
+    tall.resize(102, 0x60);
+    tall[18] = 5;
+    tall[19] = tall[20] = 0;
+    tall[22] = 3;
+    tall[23] = tall[24] = 0;
+    tall[25] = 1;
+    cases.push_back({"bmp-truncated-in-the-pixels", tall});
+    cases.push_back({"bmp-cut-short-in-the-header", {bmp.begin(), bmp.begin() + 31}});
+    std::vector<uint8_t> header = bmp;
+    header[14] = 0x2A;
+    header[17] = 0x6A;
+    cases.push_back({"bmp-header-size-damaged", header});
     return cases;
 }
 
