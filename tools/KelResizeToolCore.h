@@ -12,6 +12,7 @@ public:
     // Lanczos-resizes Image to width x height (at least 1 x 1), the crop
     // with it and OriginalImage in proportion, under the wait cursor. One
     // undo state; a resize that fails (memory) is undone and leaves the
-    // history. True when the pictures were resized.
+    // history. A size beyond what a file may hold is refused. True when the
+    // pictures were resized.
     bool Perform(TKelGraphicsDocument& document, int width, int height);
 };

@@ -145,8 +145,10 @@ bool TKelRotationToolCore::LineDelta(const TPoint& start, const TPoint& end, lon
 bool TKelRotationToolCore::StraightenLine(TKelGraphicsDocument& document, const TPoint& start,
                                           const TPoint& end) {
     long double delta = 0;
-    if (!LineDelta(start, end, delta))
-        return false;
+    return LineDelta(start, end, delta) && RenderStep(document, delta);
+}
+
+bool TKelRotationToolCore::RenderStep(TKelGraphicsDocument& document, long double delta) {
     Delta = delta;
     Engine.NeedsRender = true;
     return ExecuteRotation(document, 0);

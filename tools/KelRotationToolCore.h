@@ -31,6 +31,9 @@ public:
     // (Esc) or fails (memory) is undone and leaves the history. True when
     // the step was made.
     bool ExecuteRotation(TKelGraphicsDocument& document, int kind);
+    // Renders the original at Angle + delta (radians, anticlockwise
+    // positive), as a typed or drawn angle does.
+    bool RenderStep(TKelGraphicsDocument& document, long double delta);
     bool TurnAnticlockwise(TKelGraphicsDocument& document);
     bool HalfTurn(TKelGraphicsDocument& document);
     bool TurnClockwise(TKelGraphicsDocument& document);

@@ -61,6 +61,17 @@ TEST(KelResizeToolCore, SizesBelowOneBecomeOne) {
     EXPECT_EQ(document.OriginalImage.Width(), 1);
 }
 
+TEST(KelResizeToolCore, SizesNoFileMayHoldAreRefusedUntouched) {
+    TKelResizeToolCore tool;
+    TKelGraphicsDocument document;
+    FillDocument(document, 8, 6);
+    EXPECT_FALSE(tool.Perform(document, 100000, 100000));
+    EXPECT_EQ(document.Image.Width(), 8);
+    EXPECT_EQ(document.OriginalImage.Width(), 8);
+    EXPECT_EQ(document.History.Count(), 0);
+    EXPECT_FALSE(document.ToolEditActive);
+}
+
 TEST(KelResizeToolCore, UndoWithoutCropLeavesNone) {
     TKelResizeToolCore tool;
     TKelGraphicsDocument document;
