@@ -3,8 +3,7 @@
 void TKelCommandHistoryList::Add(std::unique_ptr<TKelCommandState> state) {
     if (state == nullptr)
         return;
-    while (StateList.size() > Current)
-        StateList.pop_back();
+    DropRedo();
     StateList.push_back(std::move(state));
     ++Current;
 }
@@ -21,6 +20,11 @@ void TKelCommandHistoryList::Redo() {
         return;
     StateList[Current]->Redo();
     ++Current;
+}
+
+void TKelCommandHistoryList::DropRedo() {
+    while (StateList.size() > Current)
+        StateList.pop_back();
 }
 
 TKelCommandState* TKelCommandHistoryList::States(int index) const {

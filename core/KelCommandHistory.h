@@ -29,6 +29,10 @@ public:
     // Redoes the next state, then moves the position forward. When the state
     // throws, the position has not moved and the exception passes on.
     void Redo();
+    // Frees the undone states from the last one back, as Add would; the
+    // position stays. For a step that was undone because it never finished:
+    // nothing is left for Redo to bring back.
+    void DropRedo();
 
     // The state Undo would revert, or null.
     TKelCommandState* PeekUndo() const {

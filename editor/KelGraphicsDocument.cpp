@@ -33,6 +33,11 @@ int64_t MulDivRound(int64_t value, int64_t numerator, int64_t denominator) {
     return (2 * value * numerator + denominator) / (2 * denominator);
 }
 
+template <class Argument>
+void TellTools(void (IKelDocumentTool::*event)(Argument), Argument argument) {
+    ToolRegistry().ForEach([event, &argument](IKelDocumentTool& tool) { (tool.*event)(argument); });
+}
+
 } // namespace
 
 std::unique_ptr<IKelDocumentView> TKelGraphicsDocument::CreateView() {
@@ -40,15 +45,15 @@ std::unique_ptr<IKelDocumentView> TKelGraphicsDocument::CreateView() {
 }
 
 void TKelGraphicsDocument::NotifyClosing() {
-    ToolRegistry().ForEach([this](IKelDocumentTool& tool) { tool.DocumentClosing(*this); });
+    TellTools<TKelGraphicsDocument&>(&IKelDocumentTool::DocumentClosing, *this);
 }
 
 void TKelGraphicsDocument::NotifySaving() {
-    ToolRegistry().ForEach([this](IKelDocumentTool& tool) { tool.DocumentSaving(*this); });
+    TellTools<TKelGraphicsDocument&>(&IKelDocumentTool::DocumentSaving, *this);
 }
 
 void TKelGraphicsDocument::NotifyOpened() {
-    ToolRegistry().ForEach([this](IKelDocumentTool& tool) { tool.DocumentOpened(*this); });
+    TellTools<TKelGraphicsDocument&>(&IKelDocumentTool::DocumentOpened, *this);
 }
 
 void TKelGraphicsDocument::BeginToolEdit(IKelDocumentTool* tool) {
@@ -217,21 +222,17 @@ std::unique_ptr<TKelLTBitmap> TKelGraphicsDocument::CreateScaledCopy(int side) c
 }
 
 void TKelGraphicsDocument::NotifyToolsBeforeUndo() {
-    TKelCommandState* const state = History.PeekUndo();
-    ToolRegistry().ForEach([state](IKelDocumentTool& tool) { tool.BeforeUndo(state); });
+    TellTools(&IKelDocumentTool::BeforeUndo, History.PeekUndo());
 }
 
 void TKelGraphicsDocument::NotifyToolsAfterUndo() {
-    TKelCommandState* const state = History.PeekUndo();
-    ToolRegistry().ForEach([state](IKelDocumentTool& tool) { tool.AfterUndo(state); });
+    TellTools(&IKelDocumentTool::AfterUndo, History.PeekUndo());
 }
 
 void TKelGraphicsDocument::NotifyToolsBeforeRedo() {
-    TKelCommandState* const state = History.PeekRedo();
-    ToolRegistry().ForEach([state](IKelDocumentTool& tool) { tool.BeforeRedo(state); });
+    TellTools(&IKelDocumentTool::BeforeRedo, History.PeekRedo());
 }
 
 void TKelGraphicsDocument::NotifyToolsAfterRedo() {
-    TKelCommandState* const state = History.PeekRedo();
-    ToolRegistry().ForEach([state](IKelDocumentTool& tool) { tool.AfterRedo(state); });
+    TellTools(&IKelDocumentTool::AfterRedo, History.PeekRedo());
 }

@@ -120,13 +120,6 @@ bool TKelGraphicsFormats::LoadDocument(TKelDocument& document, const std::string
 
 bool TKelGraphicsFormats::LoadImage(TKelGraphicsDocument& document, const std::string& fileName,
                                     int32_t& formatId) {
-    // The codecs would wait for a writer on a named pipe.
-    std::error_code statusError;
-    const auto status = std::filesystem::status(fileName, statusError);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        FLastError = "This is not a file.";
-        return false;
-    }
     document.Properties.Clear();
     const TKelPixelAllocator allocate = [&document](int width, int height) -> TKelPixels* {
         return document.Image.Allocate(width, height, PF_BGR24) ? document.Image.Pixels() : nullptr;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstring>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -38,7 +39,7 @@ bool Is24Bit(const TKelPixels& pixels) {
 }
 
 bool Fits(const TKelPixels& source, const TKelPixels& target, bool exchanged) {
-    if (!Is24Bit(source) || !Is24Bit(target))
+    if (!Is24Bit(source) || target.PixelFormat != source.PixelFormat)
         return false;
     const int32_t width = exchanged ? source.Height : source.Width;
     const int32_t height = exchanged ? source.Width : source.Height;
@@ -69,11 +70,17 @@ template <class Rows> void RunRows(int32_t height, int64_t pixels, int32_t grain
         rows(0, height);
         return;
     }
-    const int32_t chunk = (height / threads + grain - 1) / grain * grain;
+    const int32_t share = (height + threads - 1) / threads;
+    const int32_t chunk = (share + grain - 1) / grain * grain;
     std::vector<std::thread> helpers;
-    for (int32_t first = chunk; first < height; first += chunk)
-        helpers.emplace_back(
-            [&rows, first, last = std::min(height, first + chunk)] { rows(first, last); });
+    for (int32_t first = chunk; first < height; first += chunk) {
+        const int32_t last = std::min(height, first + chunk);
+        try {
+            helpers.emplace_back([&rows, first, last] { rows(first, last); });
+        } catch (const std::system_error&) {
+            rows(first, last); // no thread to be had: do it here
+        }
+    }
     rows(0, chunk);
     for (std::thread& helper : helpers)
         helper.join();

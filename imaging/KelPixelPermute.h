@@ -10,8 +10,8 @@
 //   1: target(x, y) = source(W - 1 - y, x), target size H x W
 //   2: target(x, y) = source(W - 1 - x, H - 1 - y), target size W x H
 //   3: target(x, y) = source(y, H - 1 - x), target size H x W
-// False (target untouched) when either image is not 24-bit, the target has
-// the wrong size or the kind is unknown.
+// False (target untouched) when the images are not 24-bit or differ in
+// format, the target has the wrong size or the kind is unknown.
 bool TurnPixels(const TKelPixels& source, TKelPixels& target, int kind);
 constexpr int TurnAnticlockwise = 1;
 constexpr int TurnHalf = 2;

@@ -18,6 +18,16 @@ namespace {
 // Wheel angle of one notch, eighths of a degree.
 constexpr int WheelNotch = 120;
 
+// The script line of a button going down or up; nullptr for buttons scripts
+// do not press.
+const char* ButtonLinePrefix(Qt::MouseButton button, bool down) {
+    if (button == Qt::LeftButton)
+        return down ? "MouseDown Image, " : "MouseUp Image, ";
+    if (button == Qt::RightButton)
+        return down ? "MouseRightDown Image, " : "MouseRightUp Image, ";
+    return nullptr;
+}
+
 } // namespace
 
 TKelGraphicsView::TKelGraphicsView(TKelGraphicsDocument& document, IKelGraphicsViewHost* host,
@@ -113,15 +123,7 @@ void TKelGraphicsView::MouseLeft() {
 
 void TKelGraphicsView::mousePressEvent(QMouseEvent* event) {
     TKelScrollViewControl::mousePressEvent(event);
-    // Accepted always, so that the move and release that follow come here.
-    event->accept();
-    const TPoint point = ToDevicePoint(event->position());
-    LastMousePoint = point;
-    RecordButtonDown(event->button(), point);
-    const TKelShiftState shift{event->modifiers(), event->buttons()};
-    RouteToControls([&](TKelGraphicsToolControl& control) {
-        return control.MouseDown(event->button(), shift, point);
-    });
+    ButtonChanged(*event, true);
 }
 
 void TKelGraphicsView::mouseMoveEvent(QMouseEvent* event) {
@@ -133,14 +135,7 @@ void TKelGraphicsView::mouseMoveEvent(QMouseEvent* event) {
 
 void TKelGraphicsView::mouseReleaseEvent(QMouseEvent* event) {
     TKelScrollViewControl::mouseReleaseEvent(event);
-    event->accept();
-    const TPoint point = ToDevicePoint(event->position());
-    LastMousePoint = point;
-    RecordButtonUp(event->button(), point);
-    const TKelShiftState shift{event->modifiers(), event->buttons()};
-    RouteToControls([&](TKelGraphicsToolControl& control) {
-        return control.MouseUp(event->button(), shift, point);
-    });
+    ButtonChanged(*event, false);
 }
 
 void TKelGraphicsView::wheelEvent(QWheelEvent* event) {
@@ -162,21 +157,14 @@ void TKelGraphicsView::wheelEvent(QWheelEvent* event) {
 
 void TKelGraphicsView::keyPressEvent(QKeyEvent* event) {
     TKelScrollViewControl::keyPressEvent(event);
-    const TKelShiftState shift{event->modifiers(), QGuiApplication::mouseButtons()};
-    event->setAccepted(RouteToControls(
-        [&](TKelGraphicsToolControl& control) { return control.KeyDown(event->key(), shift); }));
-    UpdateCursor();
+    KeyChanged(*event, true);
 }
 
 void TKelGraphicsView::keyReleaseEvent(QKeyEvent* event) {
     TKelScrollViewControl::keyReleaseEvent(event);
     // A held key repeats its press, never its release, as tools expect.
-    if (event->isAutoRepeat())
-        return;
-    const TKelShiftState shift{event->modifiers(), QGuiApplication::mouseButtons()};
-    event->setAccepted(RouteToControls(
-        [&](TKelGraphicsToolControl& control) { return control.KeyUp(event->key(), shift); }));
-    UpdateCursor();
+    if (!event->isAutoRepeat())
+        KeyChanged(*event, false);
 }
 
 void TKelGraphicsView::leaveEvent(QEvent* event) {
@@ -199,6 +187,37 @@ void TKelGraphicsView::ForEachControl(const std::function<void(TKelGraphicsToolC
         action(control);
         return false;
     });
+}
+
+void TKelGraphicsView::ButtonChanged(QMouseEvent& event, bool down) {
+    // Accepted always, so that the moves and the release after a press come
+    // here.
+    event.accept();
+    const TPoint point = ToDevicePoint(event.position());
+    LastMousePoint = point;
+    const Qt::MouseButton button = event.button();
+    const TKelShiftState shift{event.modifiers(), event.buttons()};
+    if (down) {
+        RecordButtonDown(button, point);
+        RouteToControls([&](TKelGraphicsToolControl& control) {
+            return control.MouseDown(button, shift, point);
+        });
+    } else {
+        RecordButtonUp(button, point);
+        RouteToControls([&](TKelGraphicsToolControl& control) {
+            return control.MouseUp(button, shift, point);
+        });
+    }
+}
+
+void TKelGraphicsView::KeyChanged(QKeyEvent& event, bool down) {
+    const TKelShiftState shift{event.modifiers(), QGuiApplication::mouseButtons()};
+    const int key = event.key();
+    event.setAccepted(RouteToControls([&](TKelGraphicsToolControl& control) {
+        return down ? control.KeyDown(key, shift) : control.KeyUp(key, shift);
+    }));
+    // The cursor may follow the keys held.
+    UpdateCursor();
 }
 
 void TKelGraphicsView::PointerMoved(const TPoint& point, const TKelShiftState& shift) {
@@ -256,11 +275,8 @@ void TKelGraphicsView::RecordButtonDown(Qt::MouseButton button, const TPoint& po
                 LastImagePoint);
     if (recorder->ShowMessages())
         recorder->RecordLine("Message \"" + recorder->ClickMessage() + "\"");
-    if (button == Qt::LeftButton) {
-        RecordPoint(*recorder, "MouseDown Image, ", LastImagePoint);
-        RecordingButtonDown = true;
-    } else if (button == Qt::RightButton) {
-        RecordPoint(*recorder, "MouseRightDown Image, ", LastImagePoint);
+    if (const char* prefix = ButtonLinePrefix(button, true)) {
+        RecordPoint(*recorder, prefix, LastImagePoint);
         RecordingButtonDown = true;
     }
 }
@@ -280,11 +296,8 @@ void TKelGraphicsView::RecordButtonUp(Qt::MouseButton button, const TPoint& poin
     if (recorder == nullptr)
         return;
     LastImagePoint = MapMode().DeviceToLogical(point);
-    if (button == Qt::LeftButton) {
-        RecordPoint(*recorder, "MouseUp Image, ", LastImagePoint);
-        RecordingButtonDown = false;
-    } else if (button == Qt::RightButton) {
-        RecordPoint(*recorder, "MouseRightUp Image, ", LastImagePoint);
+    if (const char* prefix = ButtonLinePrefix(button, false)) {
+        RecordPoint(*recorder, prefix, LastImagePoint);
         RecordingButtonDown = false;
     }
     recorder->RecordLine("Pause 0.5");

@@ -79,6 +79,10 @@ private:
     bool RouteToControls(const std::function<bool(TKelGraphicsToolControl&)>& handler);
     // Every tool control from the top down.
     void ForEachControl(const std::function<void(TKelGraphicsToolControl&)>& action);
+    // A button went down or came up.
+    void ButtonChanged(QMouseEvent& event, bool down);
+    // A key went down or came up; the event is accepted when a control took it.
+    void KeyChanged(QKeyEvent& event, bool down);
     void PointerMoved(const TPoint& point, const TKelShiftState& shift);
     void ShowPointerStatus(const TPoint& point);
     bool ScrollByWheel(int step, bool sideways);

@@ -1,5 +1,6 @@
 #include "view/KelScrollViewControl.h"
 
+#include <QCoreApplication>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
@@ -47,6 +48,8 @@ TKelScrollViewControl::TKelScrollViewControl(QWidget* parent)
     }
     Corner->setAutoFillBackground(true);
     Corner->hide();
+    for (QWidget* child : {static_cast<QWidget*>(HorzBar), static_cast<QWidget*>(VertBar), Corner})
+        child->installEventFilter(this);
 }
 
 TKelScrollViewControl::~TKelScrollViewControl() = default;
@@ -153,6 +156,14 @@ void TKelScrollViewControl::resizeEvent(QResizeEvent* event) {
     if (correction.Dx != 0 || correction.Dy != 0)
         ScrollContent(correction.Dx, correction.Dy);
     SetScrollBars(correction.ExcessX, correction.ExcessY);
+}
+
+bool TKelScrollViewControl::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Enter && watched != this) {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(this, &leave);
+    }
+    return TKelViewControl::eventFilter(watched, event);
 }
 
 int TKelScrollViewControl::BarThickness() const {

@@ -55,6 +55,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The bars are no part of the client area: the pointer entering one has
+    // left it, and the control gets a leave event.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     int BarThickness() const;

@@ -148,6 +148,9 @@ TEST(SafeFile, ReadFileBytesRefusesWhatIsNoFile) {
     EXPECT_EQ(error, "This is not a file.");
     EXPECT_FALSE(ReadFileBytes(folder.File("absent"), bytes, error));
     EXPECT_NE(error.find("No such file"), std::string::npos) << error;
+    ASSERT_EQ(mkfifo(folder.File("pipe").c_str(), 0600), 0);
+    EXPECT_FALSE(ReadFileBytes(folder.File("pipe"), bytes, error)) << "without waiting for a writer";
+    EXPECT_EQ(error, "This is not a file.");
     WriteBytes(folder.File("present"), OldContent);
     ASSERT_TRUE(ReadFileBytes(folder.File("present"), bytes, error));
     EXPECT_EQ(bytes, OldContent);

@@ -100,6 +100,26 @@ TEST_F(KelCommandHistory, RedoBranchIsFreedFromTheEndBack) {
     EXPECT_EQ(History.Count(), 2);
 }
 
+TEST_F(KelCommandHistory, DropRedoFreesTheUndoneStatesAndKeepsTheRest) {
+    TKelCommandState* a = Push('A');
+    Push('B');
+    Push('C');
+    History.DropRedo();
+    ExpectStep({3, 3, History.States(2), nullptr});
+    EXPECT_EQ(Log, "");
+
+    History.Undo();
+    History.Undo();
+    Log.clear();
+    History.DropRedo();
+    EXPECT_EQ(Log, "~C~B");
+    ExpectStep({1, 1, a, nullptr});
+    History.Redo();
+    History.Undo();
+    ExpectStep({0, 1, nullptr, a});
+    EXPECT_EQ(Log, "~C~BuA");
+}
+
 TEST_F(KelCommandHistory, UndoPastTheStartDoesNothing) {
     TKelCommandState* a = Push('A');
     History.Undo();

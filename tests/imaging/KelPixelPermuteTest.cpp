@@ -159,6 +159,9 @@ TEST(KelPixelPermute, RefusesWhatDoesNotFit) {
     EXPECT_FALSE(TurnPixels(source, target, 4));
     EXPECT_FALSE(MirrorPixelsHorizontal(gray, target));
     EXPECT_FALSE(MirrorPixelsVertical(source, gray));
+    TKelPixelBuffer otherOrder; // also three bytes per pixel, another code
+    ASSERT_TRUE(otherOrder.SetFormat(0x0003, Rect(0, 0, 3, 2)));
+    EXPECT_FALSE(MirrorPixelsHorizontal(otherOrder, target));
     for (int i = 0; i < target.Stride * 2; ++i)
         EXPECT_EQ(target.Bits[i], 0) << i;
 

@@ -156,6 +156,17 @@ TEST_F(KelGraphicsViewTest, EnterOnTheFirstMoveLeaveOnce) {
     EXPECT_EQ(Log, (Lines{"upper leave", "lower leave"}));
 }
 
+TEST_F(KelGraphicsViewTest, PointerOnAScrollBarHasLeftTheImage) {
+    AddControl("upper");
+    View->SetZoom(100, 1);
+    MoveTo(QPoint(10, 10));
+    Log.clear();
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(&View->VertScrollBar(), &enter);
+    EXPECT_FALSE(View->IsMouseInside);
+    EXPECT_EQ(Log, (Lines{"upper leave"}));
+}
+
 TEST_F(KelGraphicsViewTest, StatusShowsImagePointAndColour) {
     MoveTo(QPoint(95, 50));
     EXPECT_EQ(Host.Pointer, (TPoint{1, 1}));

@@ -1,0 +1,224 @@
+#include "cli/KelCliRun.h"
+
+#include "cli/KelCliHost.h"
+#include "editor/KelGraphicsDocument.h"
+#include "imaging/codec/KelImageFile.h"
+#include "tools/KelFlipToolCore.h"
+#include "tools/KelGraphicsToolCore.h"
+#include "tools/KelResizeToolCore.h"
+#include "tools/KelRotationToolCore.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <iomanip>
+#include <limits>
+#include <numbers>
+#include <optional>
+#include <sstream>
+
+namespace {
+
+constexpr long double Pi = std::numbers::pi_v<long double>;
+
+using TClock = std::chrono::steady_clock;
+
+// Hears DocumentSaving after every tool, so a save splits into the tools'
+// work (the filtered rendering) and the encoding.
+class TSavingClock : public TKelGraphicsToolCore {
+public:
+    TSavingClock() : TKelGraphicsToolCore(nullptr) {}
+    void DocumentSaving(TKelGraphicsDocument&) override { ToolsDone = TClock::now(); }
+    std::optional<TClock::time_point> ToolsDone;
+};
+
+// Milliseconds between two moments, one line per stage.
+class TStageTimes {
+public:
+    explicit TStageTimes(std::ostream* out) : Out(out), Last(TClock::now()) {}
+    void Done(const std::string& stage, TClock::time_point end = TClock::now()) {
+        if (Out != nullptr)
+            *Out << stage << ": " << std::fixed << std::setprecision(1)
+                 << std::chrono::duration<double, std::milli>(end - Last).count() << " ms\n";
+        Last = end;
+    }
+
+private:
+    std::ostream* Out;
+    TClock::time_point Last;
+};
+
+// "what: reason", or what alone when there is no reason.
+std::string WithReason(const std::string& what, const std::string& reason) {
+    return reason.empty() ? what : what + ": " + reason;
+}
+
+std::string Upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+// The format the output is written in: --format, else the registry's row
+// whose masks take the output's extension.
+bool OutputFormat(const TKelCommandLine& line, const TKelGraphicsFormats& formats, int32_t& formatId,
+                  std::string& error) {
+    if (line.FormatId) {
+        formatId = *line.FormatId;
+        return true;
+    }
+    // As the masks write it: "*.JPG".
+    std::string pattern = Upper(std::filesystem::path(line.Output).extension().string());
+    pattern.insert(pattern.begin(), '*');
+    if (pattern == "*.PSPF") {
+        formatId = ExchangeFormatId;
+        return true;
+    }
+    for (int i = 0; i < formats.Count(); ++i) {
+        std::istringstream masks(formats.Items(i).Mask);
+        for (std::string mask; std::getline(masks, mask, ';');)
+            if (mask == pattern) {
+                formatId = formats.Items(i).Id;
+                return true;
+            }
+    }
+    error = "cannot tell the format of " + line.Output + " from its name; give --format";
+    return false;
+}
+
+// The size --resize asks for, checked against what a file may hold.
+bool ResizeTarget(const TKelCliOperation& operation, const TKelGraphicsDocument& document, int& width,
+                  int& height, std::string& error) {
+    width = operation.Width;
+    height = operation.Height;
+    if (operation.Percent) {
+        const auto scaled = [&](int size) {
+            return std::max(1.0L, std::nearbyint(size * *operation.Percent / 100));
+        };
+        const long double w = scaled(document.Image.Width());
+        const long double h = scaled(document.Image.Height());
+        constexpr long double Largest = std::numeric_limits<int>::max();
+        if (w > Largest || h > Largest) {
+            error = operation.Text + ": the picture would be too large";
+            return false;
+        }
+        width = static_cast<int>(w);
+        height = static_cast<int>(h);
+    }
+    if (!CheckImageSize(width, height, error)) {
+        error = WithReason(operation.Text, error);
+        return false;
+    }
+    return true;
+}
+
+struct TTools {
+    TKelRotationToolCore& Rotation;
+    TKelResizeToolCore& Resize;
+    TKelFlipToolCore& Flip;
+};
+
+bool RunOperation(const TKelCliOperation& operation, TKelGraphicsDocument& document, const TTools& tools,
+                  std::string& error) {
+    bool done = true;
+    switch (operation.Kind) {
+    case TKelCliOperationKind::Rotate:
+        // Clockwise degrees; the step in radians is anticlockwise positive.
+        done = tools.Rotation.RenderStep(document, -operation.Degrees * Pi / 180);
+        break;
+    case TKelCliOperationKind::TurnClockwise:
+        done = tools.Rotation.ClockwiseClick(document);
+        break;
+    case TKelCliOperationKind::TurnAnticlockwise:
+        done = tools.Rotation.AntiClockwiseClick(document);
+        break;
+    case TKelCliOperationKind::HalfTurn:
+        done = tools.Rotation.HalfTurnClick(document);
+        break;
+    case TKelCliOperationKind::AutoCrop:
+        tools.Rotation.SetAutoCrop(true);
+        break;
+    case TKelCliOperationKind::Resize: {
+        int width = 0;
+        int height = 0;
+        if (!ResizeTarget(operation, document, width, height, error))
+            return false;
+        done = tools.Resize.Perform(document, width, height);
+        break;
+    }
+    case TKelCliOperationKind::FlipHorizontal:
+        done = tools.Flip.Flip(document, FlipKindHorizontal);
+        break;
+    case TKelCliOperationKind::FlipVertical:
+        done = tools.Flip.Flip(document, FlipKindVertical);
+        break;
+    }
+    if (!done)
+        error = operation.Text + ": there is not enough memory for this picture";
+    return done;
+}
+
+} // namespace
+
+bool PrintFileInfo(const std::string& fileName, std::ostream& out, std::string& error) {
+    std::error_code statusError;
+    if (!std::filesystem::is_regular_file(fileName, statusError)) {
+        error = "cannot read " + fileName + ": this is not a file";
+        return false;
+    }
+    TKelImageInfo image;
+    TKelCustomProperties properties;
+    std::unique_ptr<TKelFileInfo> info;
+    if (!ReadImageInfo(fileName, image, &properties, error) || !TKelGraphicsFormats().GetFileInfo(fileName, info)) {
+        error = WithReason("cannot read " + fileName, error);
+        return false;
+    }
+    out << info->GetDescription() << '\n';
+    for (const TKelPropertyRecord& record : properties.Records())
+        out << "0x" << std::hex << std::uppercase << std::setw(4) << std::setfill('0') << record.Id << std::dec
+            << " type " << record.Type << " size " << record.Size << '\n';
+    return true;
+}
+
+bool RunOperations(const TKelCommandLine& line, std::ostream* timings, std::string& error) {
+    TKelCliHost host(line.Quality);
+    int32_t formatId = 0;
+    if (!OutputFormat(line, host.Formats, formatId, error))
+        return false;
+    // In the window's creation order, which is the order tools hear of a
+    // document's events.
+    TKelRotationToolCore rotation;
+    TKelResizeToolCore resize;
+    TKelFlipToolCore flip(rotation);
+    TSavingClock savingClock;
+    const TTools tools{rotation, resize, flip};
+
+    TStageTimes times(timings);
+    TKelGraphicsDocument document;
+    if (!document.LoadFromFile(line.Input)) {
+        error = WithReason("cannot open " + line.Input, host.Formats.LastError());
+        return false;
+    }
+    document.NotifyOpened();
+    times.Done("decode");
+
+    for (const TKelCliOperation& operation : line.Operations) {
+        if (!RunOperation(operation, document, tools, error))
+            return false;
+        times.Done(operation.Text);
+    }
+
+    // The picture is final as rendered: nothing to render before writing.
+    if (line.Nearest)
+        rotation.RenderedResampled = true;
+    if (!document.SaveToFile(line.Output, formatId)) {
+        error = WithReason("cannot write " + line.Output, host.Formats.LastError());
+        return false;
+    }
+    if (savingClock.ToolsDone)
+        times.Done("rendering before writing", *savingClock.ToolsDone);
+    times.Done("encode");
+    return true;
+}

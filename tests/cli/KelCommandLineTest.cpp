@@ -1,0 +1,135 @@
+#include "cli/KelCommandLine.h"
+
+#include "editor/KelGraphicsFormats.h"
+#include "imaging/codec/KelImageFormats.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+namespace {
+
+std::vector<std::string> Words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+// The operations as "text=value" words, for comparing a whole list at once.
+std::string Summary(const std::vector<TKelCliOperation>& operations) {
+    std::ostringstream text;
+    for (const TKelCliOperation& o : operations) {
+        if (&o != &operations.front())
+            text << ' ';
+        text << o.Text;
+        if (o.Kind == TKelCliOperationKind::Rotate)
+            text << '=' << static_cast<double>(o.Degrees);
+        else if (o.Kind == TKelCliOperationKind::Resize && o.Percent)
+            text << '=' << static_cast<double>(*o.Percent) << '%';
+        else if (o.Kind == TKelCliOperationKind::Resize)
+            text << '=' << o.Width << 'x' << o.Height;
+    }
+    return text.str();
+}
+
+TEST(KelCommandLine, ValidLinesKeepTheOperationsInOrder) {
+    const struct {
+        const char* Args;
+        const char* Operations;
+        std::optional<int32_t> Format;
+        int Quality;
+        bool Nearest, Timings;
+    } cases[] = {
+        {"in.jpg -o out.jpg", "", std::nullopt, 80, false, false},
+        {"in.jpg --rotate 3 -o out.jpg", "--rotate 3=3", std::nullopt, 80, false, false},
+        {"-o out.png --rotate -1.5 in.jpg --cw", "--rotate -1.5=-1.5 --cw", std::nullopt, 80, false, false},
+        {"in.jpg --ccw --half --autocrop --flip-h --flip-v -o o", "--ccw --half --autocrop --flip-h --flip-v",
+         std::nullopt, 80, false, false},
+        {"in.jpg --resize 640x480 --resize 50% --resize 12.5% -o o",
+         "--resize 640x480=640x480 --resize 50%=50% --resize 12.5%=12.5%", std::nullopt, 80, false,
+         false},
+        {"in.jpg --resize 3X2 -o o", "--resize 3X2=3x2", std::nullopt, 80, false, false},
+        {"in.jpg -o o --format pspf --quality 100 --nearest --timings", "", ExchangeFormatId, 100, true, true},
+        {"in.jpg -o o --format tif --quality 0", "", IF_TIFF, 0, false, false},
+        {"in.jpg -o o --format jpeg", "", IF_JPEG, 80, false, false},
+        {"in.jpg -o o --format bmp", "", IF_BMP, 80, false, false},
+        {"in.jpg --rotate 1e-3 --rotate .5 -o o", "--rotate 1e-3=0.001 --rotate .5=0.5", std::nullopt, 80,
+         false, false},
+    };
+    for (const auto& c : cases) {
+        TKelCommandLine line;
+        std::string error;
+        ASSERT_TRUE(ParseCommandLine(Words(c.Args), line, error)) << c.Args << ": " << error;
+        EXPECT_EQ(line.Input, "in.jpg") << c.Args;
+        EXPECT_FALSE(line.Output.empty()) << c.Args;
+        EXPECT_EQ(Summary(line.Operations), c.Operations) << c.Args;
+        EXPECT_EQ(line.FormatId, c.Format) << c.Args;
+        EXPECT_EQ(line.Quality, c.Quality) << c.Args;
+        EXPECT_EQ(line.Nearest, c.Nearest) << c.Args;
+        EXPECT_EQ(line.Timings, c.Timings) << c.Args;
+        EXPECT_FALSE(line.Info || line.Help) << c.Args;
+    }
+}
+
+TEST(KelCommandLine, RotationIsReadInExtendedPrecision) {
+    TKelCommandLine line;
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine({"in", "--rotate", "0.1", "-o", "o"}, line, error));
+    EXPECT_EQ(line.Operations.at(0).Degrees, 0.1L);
+    EXPECT_NE(line.Operations.at(0).Degrees, static_cast<long double>(0.1));
+}
+
+TEST(KelCommandLine, InfoAndHelp) {
+    TKelCommandLine line;
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine({"--info", "in.jpg"}, line, error)) << error;
+    EXPECT_TRUE(line.Info);
+    EXPECT_EQ(line.Input, "in.jpg");
+    ASSERT_TRUE(ParseCommandLine({"--help"}, line, error)) << error;
+    EXPECT_TRUE(line.Help);
+    // Help needs nothing else.
+    ASSERT_TRUE(ParseCommandLine({"-h", "--cw"}, line, error)) << error;
+    EXPECT_TRUE(line.Help);
+    EXPECT_NE(CommandLineUsage().find("verlome-cli --info INPUT"), std::string::npos);
+}
+
+TEST(KelCommandLine, BadLinesSayWhy) {
+    const struct {
+        const char* Args;
+        const char* Error;
+    } cases[] = {
+        {"", "no input file"},
+        {"in.jpg", "no output file (-o OUTPUT)"},
+        {"in.jpg -o", "-o needs a value"},
+        {"in.jpg -o a -o b", "only one output file, please"},
+        {"in.jpg other.jpg -o o", "only one input file, please ('other.jpg' is a second)"},
+        {"in.jpg --rotate", "--rotate needs a value"},
+        {"in.jpg --rotate abc -o o", "--rotate takes a number of degrees, not 'abc'"},
+        {"in.jpg --rotate 3deg -o o", "--rotate takes a number of degrees, not '3deg'"},
+        {"in.jpg --rotate inf -o o", "--rotate takes a number of degrees, not 'inf'"},
+        {"in.jpg --rotate nan -o o", "--rotate takes a number of degrees, not 'nan'"},
+        {"in.jpg --rotate 1e5000 -o o", "--rotate takes a number of degrees, not '1e5000'"},
+        {"in.jpg --resize 0x5 -o o", "--resize takes WIDTHxHEIGHT or PERCENT%, not '0x5'"},
+        {"in.jpg --resize 10 -o o", "--resize takes WIDTHxHEIGHT or PERCENT%, not '10'"},
+        {"in.jpg --resize 10x -o o", "--resize takes WIDTHxHEIGHT or PERCENT%, not '10x'"},
+        {"in.jpg --resize -5% -o o", "--resize takes WIDTHxHEIGHT or PERCENT%, not '-5%'"},
+        {"in.jpg --resize 99999999999x2 -o o", "--resize takes WIDTHxHEIGHT or PERCENT%, not '99999999999x2'"},
+        {"in.jpg -o o --quality 101", "--quality takes a whole number from 0 to 100, not '101'"},
+        {"in.jpg -o o --quality 7.5", "--quality takes a whole number from 0 to 100, not '7.5'"},
+        {"in.jpg -o o --format gif", "unknown format 'gif' (jpeg, tiff, png, bmp or pspf)"},
+        {"in.jpg -o o --turbo", "unknown option --turbo"},
+        {"--info in.jpg -o o", "--info takes an input file and nothing else"},
+        {"--info in.jpg --cw", "--info takes an input file and nothing else"},
+    };
+    for (const auto& c : cases) {
+        TKelCommandLine line;
+        std::string error;
+        EXPECT_FALSE(ParseCommandLine(Words(c.Args), line, error)) << c.Args;
+        EXPECT_EQ(error, c.Error) << c.Args;
+    }
+}
+
+} // namespace

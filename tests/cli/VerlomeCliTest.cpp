@@ -1,0 +1,403 @@
+// The verlome-cli program itself, run on small files.
+#include "imaging/KelPixelBuffer.h"
+#include "imaging/codec/KelImageFile.h"
+#include "tests/core/KelTestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace {
+
+const std::string Program = std::string(VERLOME_BIN_DIR) + "/verlome-cli";
+const std::string MetadataFixture = std::string(VERLOME_SOURCE_DIR) + "/tests/codec/data/full-metadata-orientation6.jpg";
+
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct TRun {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+// B, G, R of the fixtures' pattern: every pixel differs from its neighbours.
+std::array<uint8_t, 3> Pattern(int x, int y) {
+    return {static_cast<uint8_t>(x * 7 + y), static_cast<uint8_t>(y * 11 + 3), static_cast<uint8_t>(x * 13 + y * 5 + 1)};
+}
+
+class VerlomeCli : public testing::Test {
+protected:
+    // Runs the program with args in the C locale; standard output and error
+    // go through files in the test folder.
+    TRun Run(const std::vector<std::string>& args) const {
+        std::string command = "LC_ALL=C ";
+        command += Quoted(Program);
+        for (const std::string& arg : args) {
+            command += ' ';
+            command += Quoted(arg);
+        }
+        const std::filesystem::path out = Folder.Path() / "stdout.txt";
+        const std::filesystem::path err = Folder.Path() / "stderr.txt";
+        command += " >";
+        command += Quoted(out.string());
+        command += " 2>";
+        command += Quoted(err.string());
+        const int status = std::system(command.c_str());
+        TRun run;
+        run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.Out = ReadText(out);
+        run.Err = ReadText(err);
+        return run;
+    }
+
+    std::string File(const std::string& name) const { return (Folder.Path() / name).string(); }
+
+    // A width x height pattern written as name (format from the id).
+    std::string MakeImage(const std::string& name, int width, int height, int formatId = IF_PNG) const {
+        TKelPixelBuffer image;
+        EXPECT_TRUE(image.SetFormat(PF_BGR24, Rect(0, 0, width, height)));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const auto p = Pattern(x, y);
+                std::copy(p.begin(), p.end(), image.PixelAddress(x, y));
+            }
+        std::string error;
+        EXPECT_TRUE(SaveImageFile(File(name), formatId, image, image.Bounds(), nullptr, TKelSaveOptions{}, error))
+            << error;
+        return File(name);
+    }
+
+    static void Load(const std::string& path, TKelPixelBuffer& image, TKelImageInfo* info = nullptr) {
+        TKelImageInfo ignored;
+        std::string error;
+        const TKelPixelAllocator allocate = [&image](int width, int height) -> TKelPixels* {
+            return image.SetFormat(PF_BGR24, Rect(0, 0, width, height)) ? &image : nullptr;
+        };
+        ASSERT_TRUE(LoadImageFile(path, allocate, info != nullptr ? *info : ignored, nullptr, error))
+            << path << ": " << error;
+    }
+
+    static std::array<uint8_t, 3> At(const TKelPixels& image, int x, int y) {
+        const uint8_t* p = image.PixelAddress(x, y);
+        return {p[0], p[1], p[2]};
+    }
+
+    static bool Same(const TKelPixels& a, const TKelPixels& b) {
+        if (a.Width != b.Width || a.Height != b.Height)
+            return false;
+        for (int y = 0; y < a.Height; ++y)
+            if (!std::equal(a.PixelAddress(0, y), a.PixelAddress(0, y) + a.Width * 3, b.PixelAddress(0, y)))
+                return false;
+        return true;
+    }
+
+    TKelTestFolder Folder;
+};
+
+// Every exact operation, checked pixel by pixel on a 40 x 30 pattern:
+// (x, y) of the output comes from Source(x, y) of the input.
+TEST_F(VerlomeCli, ExactOperationsPermuteThePixels) {
+    const std::string input = MakeImage("in.png", 40, 30);
+    const struct {
+        const char* Operation;
+        int Width, Height;
+        TPoint (*Source)(int x, int y);
+    } cases[] = {
+        {"--cw", 30, 40, [](int x, int y) { return TPoint{y, 29 - x}; }},
+        {"--ccw", 30, 40, [](int x, int y) { return TPoint{39 - y, x}; }},
+        {"--half", 40, 30, [](int x, int y) { return TPoint{39 - x, 29 - y}; }},
+        {"--flip-h", 40, 30, [](int x, int y) { return TPoint{39 - x, y}; }},
+        {"--flip-v", 40, 30, [](int x, int y) { return TPoint{x, 29 - y}; }},
+    };
+    for (const auto& c : cases) {
+        const TRun run = Run({input, c.Operation, "-o", File("out.png")});
+        ASSERT_EQ(run.Status, 0) << c.Operation << ": " << run.Err;
+        EXPECT_EQ(run.Out + run.Err, "") << c.Operation;
+        TKelPixelBuffer out;
+        Load(File("out.png"), out);
+        ASSERT_EQ(out.Width, c.Width) << c.Operation;
+        ASSERT_EQ(out.Height, c.Height) << c.Operation;
+        int wrong = 0;
+        for (int y = 0; y < out.Height; ++y)
+            for (int x = 0; x < out.Width; ++x) {
+                const TPoint from = c.Source(x, y);
+                wrong += At(out, x, y) != Pattern(from.X, from.Y);
+            }
+        EXPECT_EQ(wrong, 0) << c.Operation;
+    }
+}
+
+TEST_F(VerlomeCli, RotationsRenderOnceFromTheOriginal) {
+    const std::string input = MakeImage("in.png", 40, 30);
+    ASSERT_EQ(Run({input, "--rotate", "1", "--rotate", "1.5", "-o", File("twice.png")}).Status, 0);
+    ASSERT_EQ(Run({input, "--rotate", "2.5", "-o", File("once.png")}).Status, 0);
+    ASSERT_EQ(Run({input, "--rotate", "2.5", "--nearest", "-o", File("nearest.png")}).Status, 0);
+    TKelPixelBuffer twice, once, nearest;
+    Load(File("twice.png"), twice);
+    Load(File("once.png"), once);
+    Load(File("nearest.png"), nearest);
+    EXPECT_TRUE(Same(twice, once));
+    // 40 x 30 turned by 2.5 degrees: the bounding box.
+    EXPECT_EQ(once.Width, 41);
+    EXPECT_EQ(once.Height, 32);
+    // Filtered before writing unless --nearest.
+    EXPECT_FALSE(Same(once, nearest));
+    EXPECT_EQ(At(once, 0, 0), (std::array<uint8_t, 3>{127, 127, 127}));
+
+    // A typed 90 turns as exactly as a quarter turn.
+    ASSERT_EQ(Run({input, "--rotate", "90", "-o", File("ninety.png")}).Status, 0);
+    ASSERT_EQ(Run({input, "--cw", "-o", File("cw.png")}).Status, 0);
+    TKelPixelBuffer ninety, cw;
+    Load(File("ninety.png"), ninety);
+    Load(File("cw.png"), cw);
+    EXPECT_TRUE(Same(ninety, cw));
+}
+
+TEST_F(VerlomeCli, AutoCropTakesEffectFromTheNextRendering) {
+    const std::string input = MakeImage("in.png", 40, 30);
+    ASSERT_EQ(Run({input, "--rotate", "10", "--autocrop", "-o", File("late.png")}).Status, 0);
+    ASSERT_EQ(Run({input, "--autocrop", "--rotate", "10", "-o", File("cropped.png")}).Status, 0);
+    TKelPixelBuffer late, cropped;
+    Load(File("late.png"), late);
+    Load(File("cropped.png"), cropped);
+    // The crop is made again at the rendering before writing.
+    EXPECT_TRUE(Same(late, cropped));
+    EXPECT_LT(cropped.Width, 40);
+    EXPECT_LT(cropped.Height, 30);
+    const std::array<uint8_t, 3> grey{127, 127, 127};
+    for (const TPoint corner : {TPoint{0, 0}, TPoint{cropped.Width - 1, 0}, TPoint{0, cropped.Height - 1},
+                                TPoint{cropped.Width - 1, cropped.Height - 1}})
+        EXPECT_NE(At(cropped, corner.X, corner.Y), grey);
+}
+
+TEST_F(VerlomeCli, ResizeBySizeOrPercent) {
+    const std::string input = MakeImage("in.png", 40, 30);
+    const struct {
+        const char* Size;
+        int Width, Height;
+    } cases[] = {{"20x15", 20, 15}, {"50%", 20, 15}, {"1x1", 1, 1}, {"250%", 100, 75}, {"0.1%", 1, 1}};
+    for (const auto& c : cases) {
+        const TRun run = Run({input, "--resize", c.Size, "-o", File("out.png")});
+        ASSERT_EQ(run.Status, 0) << c.Size << ": " << run.Err;
+        TKelPixelBuffer out;
+        Load(File("out.png"), out);
+        EXPECT_EQ(out.Width, c.Width) << c.Size;
+        EXPECT_EQ(out.Height, c.Height) << c.Size;
+    }
+}
+
+TEST_F(VerlomeCli, FormatComesFromTheOptionOrTheExtension) {
+    const std::string input = MakeImage("in.png", 16, 16);
+    const struct {
+        std::vector<std::string> Args;
+        int FormatId;
+    } cases[] = {
+        {{"-o", File("a.JPG")}, IF_JPEG}, {{"-o", File("a.tiff")}, IF_TIFF}, {{"-o", File("a.bmp")}, IF_BMP},
+        {{"-o", File("a.data"), "--format", "png"}, IF_PNG}, {{"-o", File("a.png"), "--format", "jpg"}, IF_JPEG},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{input};
+        args.insert(args.end(), c.Args.begin(), c.Args.end());
+        const TRun run = Run(args);
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        TKelPixelBuffer out;
+        TKelImageInfo info;
+        Load(c.Args[1], out, &info);
+        EXPECT_EQ(info.FormatId, c.FormatId) << c.Args[1];
+    }
+}
+
+TEST_F(VerlomeCli, QualityReachesTheJpegEncoder) {
+    const std::string input = MakeImage("in.png", 64, 64);
+    ASSERT_EQ(Run({input, "-o", File("low.jpg"), "--quality", "5"}).Status, 0);
+    ASSERT_EQ(Run({input, "-o", File("default.jpg")}).Status, 0);
+    ASSERT_EQ(Run({input, "-o", File("high.jpg"), "--quality", "100"}).Status, 0);
+    const auto size = [&](const char* name) { return std::filesystem::file_size(File(name)); };
+    EXPECT_LT(size("low.jpg"), size("default.jpg"));
+    EXPECT_LT(size("default.jpg"), size("high.jpg"));
+}
+
+TEST_F(VerlomeCli, ExchangeFileRoundTripIsExact) {
+    const std::string input = MakeImage("in.png", 23, 17);
+    ASSERT_EQ(Run({input, "-o", File("a.pspf")}).Status, 0);
+    EXPECT_EQ(ReadText(File("a.pspf")).substr(0, 4), "PSPF");
+    ASSERT_EQ(Run({File("a.pspf"), "--flip-h", "-o", File("b.data"), "--format", "pspf"}).Status, 0);
+    ASSERT_EQ(Run({File("b.data"), "--flip-h", "-o", File("c.png")}).Status, 0);
+    TKelPixelBuffer before, after;
+    Load(input, before);
+    Load(File("c.png"), after);
+    EXPECT_TRUE(Same(before, after));
+}
+
+TEST_F(VerlomeCli, ExchangeFileKeepsTheWholePictureWithoutCrop) {
+    const std::string input = MakeImage("in.png", 40, 30);
+    ASSERT_EQ(Run({input, "--autocrop", "--rotate", "10", "-o", File("a.pspf")}).Status, 0);
+    ASSERT_EQ(Run({File("a.pspf"), "-o", File("a.png")}).Status, 0);
+    ASSERT_EQ(Run({input, "--rotate", "10", "-o", File("uncropped.png")}).Status, 0);
+    TKelPixelBuffer whole, uncropped;
+    Load(File("a.png"), whole);
+    Load(File("uncropped.png"), uncropped);
+    EXPECT_EQ(whole.Width, 45);
+    EXPECT_TRUE(Same(whole, uncropped));
+}
+
+TEST_F(VerlomeCli, BadCommandsChangeNothingAndSayWhyOnOneLine) {
+    const std::string input = MakeImage("in.png", 40, 30);
+    const std::string text = (Folder.Write("notes.txt", "no picture here")).string();
+    const std::string output = Folder.Write("out.png", "keep me").string();
+    const struct {
+        std::vector<std::string> Args;
+        int Status;
+        const char* Message;
+    } cases[] = {
+        {{}, 2, "verlome-cli: no input file (verlome-cli --help tells more)\n"},
+        {{input, "--rotate", "abc", "-o", output}, 2,
+         "verlome-cli: --rotate takes a number of degrees, not 'abc' (verlome-cli --help tells more)\n"},
+        {{input, "--bogus", "-o", output}, 2, "verlome-cli: unknown option --bogus (verlome-cli --help tells more)\n"},
+        {{input, "--cw"}, 2, "verlome-cli: no output file (-o OUTPUT) (verlome-cli --help tells more)\n"},
+        {{input, "-o", File("out.gif")}, 1,
+         nullptr},
+        {{File("missing.png"), "-o", output}, 1, nullptr},
+        {{text, "-o", output}, 1, nullptr},
+        {{Folder.Path().string(), "-o", output}, 1, nullptr},
+        {{input, "--resize", "100000x100000", "-o", output}, 1, nullptr},
+        {{input, "--cw", "--resize", "400000%", "-o", output}, 1, nullptr},
+        {{"--info", text}, 1, nullptr},
+    };
+    for (const auto& c : cases) {
+        const TRun run = Run(c.Args);
+        std::string args;
+        for (const std::string& arg : c.Args)
+            args += arg + " ";
+        EXPECT_EQ(run.Status, c.Status) << args;
+        EXPECT_EQ(run.Out, "") << args;
+        if (c.Message != nullptr) {
+            EXPECT_EQ(run.Err, c.Message) << args;
+        }
+        EXPECT_EQ(run.Err.rfind("verlome-cli: ", 0), 0u) << args << run.Err;
+        EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << args << run.Err;
+        EXPECT_TRUE(ReadText(output) == "keep me") << args;
+    }
+    EXPECT_FALSE(std::filesystem::exists(File("out.gif")));
+}
+
+TEST_F(VerlomeCli, RuntimeMessagesNameTheTrouble) {
+    const std::string input = MakeImage("in.png", 40, 30);
+    EXPECT_EQ(Run({input, "-o", File("out.gif")}).Err,
+              "verlome-cli: cannot tell the format of " + File("out.gif") + " from its name; give --format\n");
+    EXPECT_EQ(Run({File("missing.png"), "-o", File("o.png")}).Err,
+              "verlome-cli: cannot open " + File("missing.png") + ": The file cannot be opened: No such file or directory.\n");
+    const TRun large = Run({input, "--resize", "100000x100000", "-o", File("o.png")});
+    EXPECT_EQ(large.Err.rfind("verlome-cli: --resize 100000x100000: ", 0), 0u) << large.Err;
+}
+
+TEST_F(VerlomeCli, HelpAndTimings) {
+    const TRun help = Run({"--help"});
+    EXPECT_EQ(help.Status, 0);
+    EXPECT_EQ(help.Out.rfind("Usage: verlome-cli INPUT", 0), 0u);
+    EXPECT_EQ(help.Err, "");
+
+    const std::string input = MakeImage("in.png", 40, 30);
+    const TRun timed = Run({input, "--rotate", "2", "--cw", "--timings", "-o", File("out.jpg")});
+    ASSERT_EQ(timed.Status, 0) << timed.Err;
+    std::istringstream lines(timed.Err);
+    std::vector<std::string> stages;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t colon = line.rfind(": ");
+        ASSERT_NE(colon, std::string::npos) << line;
+        EXPECT_EQ(line.substr(line.size() - 3), " ms") << line;
+        stages.push_back(line.substr(0, colon));
+    }
+    EXPECT_EQ(stages, (std::vector<std::string>{"decode", "--rotate 2", "--cw", "rendering before writing", "encode"}));
+}
+
+TEST_F(VerlomeCli, InfoPrintsTheDescriptionAndEveryMetadataItem) {
+    const TRun run = Run({"--info", MetadataFixture});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out.rfind("Format: JPEG\nSize: 32 x 48\nDate: 2024:05:06 07:08:09\nCamera: Verlome Test Camera\n", 0),
+              0u)
+        << run.Out;
+    for (const char* item : {"\n0x010F type 2 size 8\n", "\n0x0112 type 3 size 2\n", "\n0x0001 type 2 size 2\n",
+                             "\n0x40001 type 2 size 4\n", "\n0x5017 type 3 size 2\n"})
+        EXPECT_NE(run.Out.find(item), std::string::npos) << item;
+
+    const TRun plain = Run({"--info", MakeImage("plain.png", 5, 4)});
+    EXPECT_EQ(plain.Out, "Format: PNG\nSize: 5 x 4\n");
+}
+
+// exiftool's "[group] tag : value" lines without the file system's, spaces
+// collapsed.
+std::multiset<std::string> ExiftoolLines(const std::string& path, const std::string& folder) {
+    const std::string listing = folder + "/exiftool.txt";
+    EXPECT_EQ(std::system(("exiftool -a -G1 -s " + Quoted(path) + " >" + Quoted(listing)).c_str()), 0);
+    std::istringstream output(ReadText(listing));
+    std::multiset<std::string> lines;
+    for (std::string line; std::getline(output, line);) {
+        if (line.rfind("[System]", 0) == 0 || line.rfind("[ExifTool]", 0) == 0)
+            continue;
+        line.erase(std::unique(line.begin(), line.end(), [](char a, char b) { return a == ' ' && b == ' '; }),
+                   line.end());
+        lines.insert(line);
+    }
+    return lines;
+}
+
+std::multiset<std::string> Minus(const std::multiset<std::string>& a, const std::multiset<std::string>& b) {
+    std::multiset<std::string> result;
+    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::inserter(result, result.end()));
+    return result;
+}
+
+// A photo stored turned (orientation 6) with every kind of metadata: after
+// a straightening only the thumbnail, the orientation and the size differ.
+TEST_F(VerlomeCli, StraightenedPhotoKeepsItsMetadata) {
+    const TRun run = Run({MetadataFixture, "--rotate", "3", "-o", File("out.jpg")});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::multiset<std::string> before = ExiftoolLines(MetadataFixture, Folder.Path().string());
+    const std::multiset<std::string> after = ExiftoolLines(File("out.jpg"), Folder.Path().string());
+    ASSERT_GT(before.size(), 60u) << "exiftool missing?";
+
+    std::multiset<std::string> gone = Minus(before, after);
+    for (auto it = gone.begin(); it != gone.end();)
+        it = it->rfind("[IFD1]", 0) == 0 ? gone.erase(it) : std::next(it);
+    EXPECT_EQ(gone, (std::multiset<std::string>{
+                        "[Composite] ImageSize : 48x32",
+                        "[ExifIFD] ExifImageHeight : 32",
+                        "[ExifIFD] ExifImageWidth : 48",
+                        "[File] ImageHeight : 32",
+                        "[File] ImageWidth : 48",
+                        "[IFD0] Orientation : Rotate 90 CW",
+                    }));
+    // 32 x 48 upright, turned by 3 degrees: 34 x 50.
+    EXPECT_EQ(Minus(after, before), (std::multiset<std::string>{
+                                        "[Composite] ImageSize : 34x50",
+                                        "[ExifIFD] ExifImageHeight : 50",
+                                        "[ExifIFD] ExifImageWidth : 34",
+                                        "[File] ImageHeight : 50",
+                                        "[File] ImageWidth : 34",
+                                        "[IFD0] Orientation : Horizontal (normal)",
+                                    }));
+    EXPECT_EQ(after.count("[GPS] GPSVersionID : 2.3.0.0"), 1u);
+    EXPECT_EQ(after.count("[GPS] GPSLatitudeRef : North"), 1u);
+    EXPECT_EQ(after.count("[InteropIFD] InteropIndex : R98 - DCF basic file (sRGB)"), 1u);
+}
+
+} // namespace

@@ -1,0 +1,54 @@
+#include "tools/KelDocumentRotationTarget.h"
+
+#include "editor/KelGraphicsDocument.h"
+
+void TKelDocumentRotationTarget::Bind(TKelGraphicsDocument* document) {
+    FDocument = document;
+    FCommitFailed = false;
+}
+
+const TKelPixels& TKelDocumentRotationTarget::OriginalPixels() {
+    const TKelPixels* pixels = FDocument != nullptr ? FDocument->GetOriginalBuffer() : nullptr;
+    return pixels != nullptr ? *pixels : NoPixels;
+}
+
+const TKelPixels& TKelDocumentRotationTarget::CommittedBuffer() {
+    return FDocument != nullptr ? FDocument->CommittedPixels : NoPixels;
+}
+
+TKelPixels& TKelDocumentRotationTarget::WorkingPixels() {
+    TKelPixels* pixels = FDocument != nullptr ? FDocument->GetImageBuffer() : nullptr;
+    return pixels != nullptr ? *pixels : NoPixels;
+}
+
+bool TKelDocumentRotationTarget::SetImageSize(int width, int height) {
+    return FDocument != nullptr && FDocument->SetImageSize(width, height, false);
+}
+
+void TKelDocumentRotationTarget::ImageChanged() {
+    if (FDocument != nullptr && !FDocument->ImageChanged())
+        FCommitFailed = true;
+}
+
+TRect TKelDocumentRotationTarget::GetCropRect() {
+    return FDocument != nullptr ? FDocument->GetCropRect() : TRect{};
+}
+
+void TKelDocumentRotationTarget::SetCropRect(const TRect& rect) {
+    if (FDocument != nullptr)
+        FDocument->SetCropRect(rect);
+}
+
+void TKelDocumentRotationTarget::ClearCropRect() {
+    if (FDocument != nullptr)
+        FDocument->ClearCropRect();
+}
+
+bool TKelDocumentRotationTarget::HasCropRect() {
+    return FDocument != nullptr && FDocument->HasCropRect();
+}
+
+void TKelDocumentRotationTarget::Repaint() {
+    if (FDocument != nullptr)
+        FDocument->InvalidateImageRect(Rect(0, 0, FDocument->Image.Width(), FDocument->Image.Height()));
+}
