@@ -12,6 +12,7 @@
 #include "editor/KelJPEGOptions.h"
 #include "view/KelGraphicDocumentView.h"
 #include "view/KelGraphicsView.h"
+#include "view/KelScreenCursors.h"
 
 #include <QAction>
 #include <QLabel>
@@ -93,6 +94,7 @@ TKelGraphicsEditor::TKelGraphicsEditor() : Formats(std::make_unique<TKelGraphics
                                ScaleToBestFitButton);
 
     CreateStatusPanels();
+    ScreenCursors().Register(HandCursor, QCursor(Qt::OpenHandCursor));
 }
 
 TKelGraphicsEditor::~TKelGraphicsEditor() {

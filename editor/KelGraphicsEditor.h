@@ -19,6 +19,9 @@ class QLabel;
 class TKelGraphicsDocument;
 class TKelGraphicsView;
 
+// The screen cursor number of the hand (the scroll tool's).
+constexpr int HandCursor = 100;
+
 class TKelGraphicsEditor : public TKelEditor, public IKelGraphicsViewHost {
 public:
     TKelGraphicsEditor();

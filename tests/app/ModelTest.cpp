@@ -7,6 +7,7 @@
 #include "core/KelSDFReader.h"
 #include "editor/KelGraphicsEditor.h"
 #include "info/KelSystemInfo.h"
+#include "view/KelScreenCursors.h"
 #include "tests/app/KelAppFixture.h"
 
 #include <QDockWidget>
@@ -84,6 +85,7 @@ TEST_F(ModelTest, ComponentsAreCreatedInTheirFixedOrder) {
     EXPECT_NE(ToolPanel->Panel->titleBarWidget(), nullptr) << "no caption while docked";
     EXPECT_TRUE(GraphicsEditor->StandardToolbar->actions().last()->isSeparator());
     EXPECT_TRUE(GraphicsEditor->ImagesFolder.ends_with("/Images/"));
+    EXPECT_EQ(ScreenCursors().Get(HandCursor).shape(), Qt::OpenHandCursor);
 }
 
 TEST_F(ModelTest, FirstRunStartsFromDefaultsAndExitCreatesTheSettingsFile) {
