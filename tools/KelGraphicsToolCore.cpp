@@ -2,6 +2,9 @@
 
 #include "editor/KelGraphicsDocument.h"
 #include "editor/KelToolRegistry.h"
+#include "tools/KelGraphicsCommandState.h"
+
+#include <memory>
 
 namespace {
 
@@ -30,6 +33,32 @@ void TKelGraphicsToolCore::Detach() {
         Commit();
         if (Document->ToolEditActive)
             Document->EndToolEdit(this);
+    }
+    Document = nullptr;
+}
+
+void TKelGraphicsToolCore::Commit() {
+    TKelGraphicsDocument* document = Document;
+    TKelPixels* image = document != nullptr ? document->GetImageBuffer() : nullptr;
+    if (image == nullptr || document->ChangedRect.IsEmpty())
+        return;
+    const TRect changed = document->ChangedRect;
+    auto state = std::make_unique<TKelGraphicsCommandState>(*document, changed);
+    if (state->Captured())
+        document->AddCommandState(std::move(state));
+    if (image->Bounds() == document->CommittedPixels.Bounds())
+        document->CommittedPixels.CopyRect(changed.Left, changed.Top, *image, changed);
+    else
+        document->ResetCommittedPixels();
+}
+
+void TKelGraphicsToolCore::Revert() {
+    if (Document != nullptr && Document->ToolEditActive) {
+        if (TKelPixels* image = Document->GetImageBuffer()) {
+            image->CopyFrom(Document->CommittedPixels);
+            Document->InvalidateImageRect(image->Bounds());
+        }
+        Document->ClearToolEdit();
     }
     Document = nullptr;
 }

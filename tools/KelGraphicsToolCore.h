@@ -22,10 +22,13 @@ public:
     void Attach(TKelGraphicsDocument& document);
     // Commit, close the edit if it is still open, let the document go.
     void Detach() override;
-    // Records the finished change as an undo state. The tools of this program
-    // push their own states and change no pixels in place, so this does
-    // nothing unless a tool says otherwise.
-    virtual void Commit() {}
+    // Records the change made in place (the document's ChangedRect) as an
+    // undo state and commits it. The tools of this program push their own
+    // states and leave ChangedRect empty.
+    virtual void Commit();
+    // Throws away the change of the open edit: Image gets the committed
+    // pixels back; the document is let go.
+    void Revert();
 
     void DocumentOpened(TKelGraphicsDocument&) override {}
     void DocumentClosing(TKelGraphicsDocument&) override {}

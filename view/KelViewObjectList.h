@@ -14,6 +14,10 @@ public:
         Objects.push_back(std::move(object));
         return added;
     }
+    // Destroys object if the list holds it.
+    void Remove(const TKelViewObject& object) {
+        std::erase_if(Objects, [&object](const auto& held) { return held.get() == &object; });
+    }
     int Count() const { return static_cast<int>(Objects.size()); }
     // Index 0 is the bottom-most object.
     TKelViewObject& Items(int index) const { return *Objects.at(static_cast<size_t>(index)); }

@@ -1,0 +1,65 @@
+#include "tools/KelGraphicsTool.h"
+
+#include "editor/KelGraphicsEditor.h"
+#include "tools/KelGraphicsToolCore.h"
+#include "view/KelGraphicsToolControl.h"
+#include "view/KelGraphicsView.h"
+
+#include <algorithm>
+
+TKelGraphicsTool::~TKelGraphicsTool() {
+    // Views that outlive the tool drop its controls, which would otherwise
+    // call back into it.
+    const std::vector<TKelGraphicsToolControl*> controls = Controls;
+    for (TKelGraphicsToolControl* control : controls)
+        control->View.Objects.Remove(*control);
+    if (GraphicsEditor != nullptr && GraphicsEditor->ActiveTool == this)
+        GraphicsEditor->ActiveTool = nullptr;
+}
+
+void TKelGraphicsTool::Select() {
+    if (GraphicsEditor != nullptr)
+        GraphicsEditor->SetActiveTool(this);
+}
+
+void TKelGraphicsTool::Activate() {
+    // Over a copy: a control's handler may close a view.
+    const std::vector<TKelGraphicsToolControl*> controls = Controls;
+    for (TKelGraphicsToolControl* control : controls)
+        control->Activate();
+    Active = true;
+}
+
+void TKelGraphicsTool::Deactivate() {
+    const std::vector<TKelGraphicsToolControl*> controls = Controls;
+    for (TKelGraphicsToolControl* control : controls)
+        control->Deactivate();
+    Active = false;
+}
+
+void TKelGraphicsTool::CreateControl(TKelGraphicsView& view) {
+    if (ControlClass)
+        ControlClass(view);
+}
+
+void TKelGraphicsTool::AddControl(TKelGraphicsToolControl& control) {
+    Controls.push_back(&control);
+}
+
+void TKelGraphicsTool::RemoveControl(TKelGraphicsToolControl& control) {
+    std::erase(Controls, &control);
+}
+
+void TKelGraphicsTool::Attach(TKelGraphicsView& view) {
+    View = &view;
+    Core().Attach(view.Document);
+}
+
+void TKelGraphicsTool::Detach() {
+    Core().Detach();
+    View = nullptr;
+}
+
+TKelGraphicsDocument* TKelGraphicsTool::Document() {
+    return Core().Document;
+}
