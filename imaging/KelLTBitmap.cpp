@@ -42,6 +42,8 @@ void TKelLTBitmap::Release() {
 }
 
 void TKelLTBitmap::Adopt(TKelLTBitmap& other) {
+    if (&other == this)
+        return;
     Release();
     FPixels = std::move(other.FPixels);
     Handle = other.Handle;

@@ -61,9 +61,10 @@ public:
 
     const TKelBitmapHandle& GetHandle() const { return Handle; }
 
-private:
-    // Swaps in the image of other, which becomes empty.
+    // Takes the image of other, which becomes empty; the old image is freed.
     void Adopt(TKelLTBitmap& other);
+
+private:
     // Allocate on an empty bitmap.
     bool Create(int width, int height, TKelPixelFormat format);
     // Builds the permuted image in a second allocation and adopts it.

@@ -3,12 +3,32 @@
 #include "imaging/KelLTBitmap.h"
 
 bool TKelImageSnapshot::Capture(const TKelLTBitmap& image) {
-    if (CopyToBuffer(image, Pixels))
+    Pixels.reset();
+    const TKelPixels* pixels = image.Pixels();
+    if (pixels == nullptr)
         return true;
-    Pixels.Clear();
-    return false;
+    Pixels = TKelCompressedPixels::Compress(*pixels);
+    return Pixels != nullptr;
+}
+
+bool TKelImageSnapshot::Capture(const TKelLTBitmap& image, const TKelImageSnapshot& other) {
+    const TKelPixels* pixels = image.Pixels();
+    if (pixels != nullptr && other.Pixels != nullptr && other.Pixels->Equals(*pixels)) {
+        Pixels = other.Pixels;
+        return true;
+    }
+    return Capture(image);
 }
 
 bool TKelImageSnapshot::RestoreTo(TKelLTBitmap& image) const {
-    return Pixels.Bits != nullptr && image.AssignPixels(Pixels);
+    if (!Pixels)
+        return false;
+    // Expanded into fresh memory first, so that a failure leaves image as
+    // it was.
+    TKelLTBitmap fresh;
+    if (!fresh.Allocate(Pixels->Width(), Pixels->Height(), Pixels->PixelFormat()) ||
+        !Pixels->Expand(*fresh.Pixels()))
+        return false;
+    image.Adopt(fresh);
+    return true;
 }

@@ -19,8 +19,8 @@ public:
     // The picture before could be kept; without it the step cannot be
     // undone.
     bool Captured() const { return FCaptured; }
-    // Keeps the picture and crop the step made. False when memory is
-    // refused.
+    // Keeps the picture and crop the step made (sharing the picture before
+    // when the step changed nothing). False when memory is refused.
     bool CaptureAfter();
 
     // Picture and crop before, angle back by StoredDelta.
@@ -32,15 +32,20 @@ public:
     TRect CropAfter;
     // Radians.
     long double StoredDelta;
+    // In a run of steps one step's picture after is the next one's picture
+    // before; the two then share one copy.
+    TKelImageSnapshot PixelsBefore;
+    TKelImageSnapshot PixelsAfter;
 
 private:
+    // The picture before, shared with the previous step's picture after
+    // when the document's picture is still exactly that.
+    bool CaptureBefore();
     // When memory for the picture is refused, nothing changes: picture,
     // crop and angle still agree.
     void Restore(const TKelImageSnapshot& pixels, const TRect& crop, long double delta);
 
     TKelRotationToolCore& Tool;
     TKelGraphicsDocument& Document;
-    TKelImageSnapshot PixelsBefore;
-    TKelImageSnapshot PixelsAfter;
     bool FCaptured;
 };

@@ -1,0 +1,165 @@
+// The undo history of a straightening session: twenty small rotation steps
+// of the bench photo through the rotation tool, as the program makes them,
+// and what the history then holds above the open document. Also the cost
+// of keeping, comparing and restoring one picture. Argument: threads of the
+// snapshot compression.
+#include "BenchImage.h"
+
+#include "editor/KelGraphicsDocument.h"
+#include "imaging/KelLTBitmap.h"
+#include "tools/KelCompressedPixels.h"
+#include "tools/KelImageSnapshot.h"
+#include "tools/KelResampleFilters.h"
+#include "tools/KelRotationCommandState.h"
+#include "tools/KelRotationToolCore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+constexpr int Steps = 20;
+// Clockwise, radians.
+constexpr long double StepAngle = -0.3L * std::numbers::pi_v<long double> / 180;
+
+// Resident memory of this process, bytes; 0 when unknown.
+double ResidentBytes() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr)
+        return 0;
+    char line[256];
+    long kilobytes = 0;
+    while (std::fgets(line, sizeof line, status) != nullptr)
+        if (std::sscanf(line, "VmRSS: %ld kB", &kilobytes) == 1)
+            break;
+    std::fclose(status);
+    return static_cast<double>(kilobytes) * 1024;
+}
+
+// Threads of the snapshot compression: the benchmark's argument while
+// this lives, then one per core again.
+class TSnapshotThreads {
+public:
+    explicit TSnapshotThreads(const benchmark::State& state) {
+        TKelCompressedPixels::SetThreadLimit(static_cast<int>(state.range(0)));
+    }
+    ~TSnapshotThreads() { TKelCompressedPixels::SetThreadLimit(0); }
+    TSnapshotThreads(const TSnapshotThreads&) = delete;
+    TSnapshotThreads& operator=(const TSnapshotThreads&) = delete;
+};
+
+// The bench image opened as the editor opens a file.
+bool OpenBenchImage(TKelGraphicsDocument& document) {
+    const TKelPixelBuffer& image = BenchImage();
+    return document.Image.AssignPixels(image) && document.OriginalImage.AssignPixels(image) &&
+           document.ResetCommittedPixels();
+}
+
+// Bytes the rotation states of history keep, a shared copy counted once.
+double HistoryBytes(const TKelCommandHistoryList& history) {
+    std::vector<const TKelImageSnapshot*> snapshots;
+    for (int i = 0; i < history.Count(); ++i)
+        if (const auto* state = dynamic_cast<const TKelRotationCommandState*>(history.States(i))) {
+            snapshots.push_back(&state->PixelsBefore);
+            snapshots.push_back(&state->PixelsAfter);
+        }
+    double bytes = 0;
+    for (size_t i = 0; i < snapshots.size(); ++i) {
+        bool counted = false;
+        for (size_t j = 0; j < i && !counted; ++j)
+            counted = snapshots[i]->SharesWith(*snapshots[j]);
+        if (!counted)
+            bytes += static_cast<double>(snapshots[i]->Size());
+    }
+    return bytes;
+}
+
+void BM_RotationHistory(benchmark::State& state, int filterIndex) {
+    const TSnapshotThreads threads(state);
+    double kept = 0;
+    double growth = 0;
+    double stepMilliseconds = 0;
+    for (auto _ : state) {
+        TKelGraphicsDocument document;
+        TKelRotationToolCore tool;
+        if (!OpenBenchImage(document)) {
+            state.SkipWithError("no memory for the document");
+            break;
+        }
+        document.NotifyOpened();
+        tool.ResampleChange(filterIndex != 0);
+        const double before = ResidentBytes();
+        const auto start = std::chrono::steady_clock::now();
+        for (int step = 0; step < Steps; ++step)
+            if (!tool.RenderStep(document, StepAngle))
+                state.SkipWithError("a rotation step failed");
+        stepMilliseconds =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / Steps;
+        growth = ResidentBytes() - before;
+        kept = HistoryBytes(document.History);
+    }
+    state.counters["kept_MB"] = kept / 1e6;
+    state.counters["RSS_MB"] = growth / 1e6;
+    state.counters["ms/step"] = stepMilliseconds;
+}
+BENCHMARK_CAPTURE(BM_RotationHistory, Nearest, 0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_RotationHistory, Hermite, HermiteFilterIndex)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void SetMegapixels(benchmark::State& state, const TKelPixels& image) {
+    state.counters["MP/s"] = benchmark::Counter(static_cast<double>(image.Width) * image.Height / 1e6,
+                                                benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// Capture, compare-and-share or restore of the bench image; false when it
+// failed.
+using TSnapshotOperation = bool (*)(TKelLTBitmap& image, TKelImageSnapshot& snapshot);
+
+void BM_Snapshot(benchmark::State& state, TSnapshotOperation operation) {
+    const TSnapshotThreads threads(state);
+    TKelLTBitmap image;
+    TKelImageSnapshot snapshot;
+    if (!image.AssignPixels(BenchImage()) || !snapshot.Capture(image)) {
+        state.SkipWithError("no memory for the image");
+        return;
+    }
+    for (auto _ : state)
+        if (!operation(image, snapshot))
+            state.SkipWithError("the operation failed");
+    SetMegapixels(state, *image.Pixels());
+    state.counters["ratio"] = static_cast<double>(image.GetHandle().Size) / static_cast<double>(snapshot.Size());
+}
+
+bool CaptureAgain(TKelLTBitmap& image, TKelImageSnapshot& snapshot) {
+    return snapshot.Capture(image);
+}
+
+// The check that lets a step share the previous step's picture: a full
+// comparison of the document's picture with the kept copy.
+bool CompareAndShare(TKelLTBitmap& image, TKelImageSnapshot& snapshot) {
+    TKelImageSnapshot shared;
+    return shared.Capture(image, snapshot) && shared.SharesWith(snapshot);
+}
+
+bool Restore(TKelLTBitmap& image, TKelImageSnapshot& snapshot) {
+    return snapshot.RestoreTo(image);
+}
+
+BENCHMARK_CAPTURE(BM_Snapshot, Capture, CaptureAgain)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Snapshot, Compare, CompareAndShare)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Snapshot, Restore, Restore)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
