@@ -29,12 +29,16 @@ QString Local(int number) {
 TKelFlipFrame::TKelFlipFrame(QWidget* parent) : TKelImageToolFrame(parent) {
     PreviewControl = new QWidget(this);
     auto* previews = new QVBoxLayout(PreviewControl);
-    previews->setContentsMargins(8, 0, 8, 0);
+    previews->setContentsMargins(4, 0, 4, 0);
     previews->setSpacing(8);
     FlipHorizontalPaintBox = new TKelPaintBox(PreviewControl);
     FlipVerticalPaintBox = new TKelPaintBox(PreviewControl);
     for (TKelPaintBox* box : {FlipHorizontalPaintBox, FlipVerticalPaintBox}) {
-        box->setFixedSize(BoxWidth, BoxHeight);
+        // Narrower when the panel is: the previews fit the height anyway.
+        box->setFixedHeight(BoxHeight);
+        box->setMaximumWidth(BoxWidth);
+        box->setMinimumWidth(BoxHeight);
+        box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         previews->addWidget(box);
     }
     ContentLayout->addWidget(PreviewControl);
