@@ -1,6 +1,6 @@
 #include "app/KelToolPanel.h"
-#include "tests/editorgui/KelEditorFixture.h"
 #include "tests/toolsgui/KelComponentOf.h"
+#include "tests/toolsgui/KelToolWindowFixture.h"
 #include "tests/toolsgui/KelPatternImage.h"
 #include "tools/KelFlipFrame.h"
 #include "tools/KelFlipTool.h"
@@ -22,7 +22,7 @@ public:
     TKelRotationToolCore Rotation;
 };
 
-class FlipToolTest : public KelEditorFixture {
+class FlipToolTest : public KelToolWindowFixture {
 protected:
     void SetUp() override {
         Tool = ComponentOf<TKelFlipTool>();
@@ -30,14 +30,7 @@ protected:
         Frame = Tool->Frame;
         ASSERT_NE(Frame, nullptr);
         ASSERT_TRUE(GraphicsEditor->OpenFile(Path(WritePatternImage(Folder.Path() / "a.png", 4, 3))));
-        Idle();
-        QTest::mouseClick(ToolPanel->Toolbar->widgetForAction(Tool->Button), Qt::LeftButton);
-        Idle();
-    }
-    void Click(QWidget* widget) {
-        Idle();
-        QTest::mouseClick(widget, Qt::LeftButton);
-        Idle();
+        Click(ToolPanel->Toolbar->widgetForAction(Tool->Button));
     }
     static uint32_t At(int x, int y) { return PixelOf(*Document()->Image.Pixels(), x, y); }
     static uint32_t OriginalAt(int x, int y) { return PixelOf(*Document()->OriginalImage.Pixels(), x, y); }

@@ -1,6 +1,6 @@
 #include "app/KelToolPanel.h"
-#include "tests/editorgui/KelEditorFixture.h"
 #include "tests/toolsgui/KelComponentOf.h"
+#include "tests/toolsgui/KelToolWindowFixture.h"
 #include "tools/KelResize2Frame.h"
 #include "tools/KelResize2Tool.h"
 
@@ -15,7 +15,7 @@
 
 namespace {
 
-class Resize2ToolTest : public KelEditorFixture {
+class Resize2ToolTest : public KelToolWindowFixture {
 protected:
     void SetUp() override {
         Tool = ComponentOf<TKelResize2Tool>();
@@ -24,11 +24,6 @@ protected:
         ASSERT_NE(Frame, nullptr);
         ASSERT_TRUE(GraphicsEditor->OpenFile(Path(WriteTestImage(Folder.Path() / "a.png", 400, 300))));
         Click(ToolPanel->Toolbar->widgetForAction(Tool->Button));
-    }
-    void Click(QWidget* widget) {
-        Idle();
-        QTest::mouseClick(widget, Qt::LeftButton);
-        Idle();
     }
     // Types value into edit over what it shows, key by key.
     void Type(QSpinBox* edit, int value) {

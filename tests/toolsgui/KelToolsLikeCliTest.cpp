@@ -1,8 +1,8 @@
 // The window's resize and flip give the same pixels as verlome-cli with the
 // same operations on the same photo.
 #include "app/KelToolPanel.h"
-#include "tests/editorgui/KelEditorFixture.h"
 #include "tests/toolsgui/KelComponentOf.h"
+#include "tests/toolsgui/KelToolWindowFixture.h"
 #include "tools/KelFlipFrame.h"
 #include "tools/KelFlipTool.h"
 #include "tools/KelPaintBox.h"
@@ -20,14 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ToolsLikeCliTest : public KelEditorFixture {
-protected:
-    void Click(QWidget* widget) {
-        Idle();
-        QTest::mouseClick(widget, Qt::LeftButton);
-        Idle();
-    }
-};
+using ToolsLikeCliTest = KelToolWindowFixture;
 
 TEST_F(ToolsLikeCliTest, ResizeAndFlipSavedAsPNGMatchTheCommandLineTool) {
     const fs::path photo = fs::path(VERLOME_SOURCE_DIR) / "samples" / "rocket.jpg";
