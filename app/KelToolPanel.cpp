@@ -8,6 +8,7 @@
 #include <QDockWidget>
 #include <QMenu>
 #include <QScrollArea>
+#include <QStackedLayout>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -55,7 +56,7 @@ TKelToolPanelModule::TKelToolPanelModule() : Window(MainForm) {
     frameArea->setWidgetResizable(true);
     frameArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* frames = new QWidget(frameArea);
-    FrameLayout = new QVBoxLayout(frames);
+    FrameLayout = new QStackedLayout(frames);
     FrameLayout->setContentsMargins(0, 0, 0, 0);
     frameArea->setWidget(frames);
     clientLayout->addWidget(frameArea, 1);
@@ -74,7 +75,11 @@ TKelToolPanelModule::~TKelToolPanelModule() {
 
 void TKelToolPanelModule::PlaceFrame(TKelFrame& frame) {
     frame.setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    FrameLayout->addWidget(&frame, 1);
+    FrameLayout->addWidget(&frame);
+}
+
+void TKelToolPanelModule::BringToFront(TKelFrame& frame) {
+    FrameLayout->setCurrentWidget(&frame);
 }
 
 void TKelToolPanelModule::ToggleVisible() {

@@ -12,8 +12,8 @@
 class QAction;
 class QDockWidget;
 class QMainWindow;
+class QStackedLayout;
 class QToolBar;
-class QVBoxLayout;
 
 class TKelToolPanelModule : public TKelModuleWithControls {
 public:
@@ -40,6 +40,8 @@ public:
         return reference;
     }
 
+    // Shows frame in the panel in place of the other frames.
+    void BringToFront(TKelFrame& frame);
     void ToggleVisible();
     bool IsPanelVisible() const;
 
@@ -57,8 +59,9 @@ private:
     void PlaceFrame(TKelFrame& frame);
 
     QMainWindow* Window = nullptr;
-    // Where added frames go, inside a scroll area below the tool frame.
-    QVBoxLayout* FrameLayout = nullptr;
+    // Where added frames go, inside a scroll area below the tool frame; one
+    // shows at a time.
+    QStackedLayout* FrameLayout = nullptr;
     std::vector<std::unique_ptr<TKelFrame>> Frames;
 };
 

@@ -5,6 +5,9 @@
 #include "core/KelProgramFolder.h"
 #include "editor/KelGraphicsEditor.h"
 #include "info/KelSystemInfo.h"
+#include "tools/KelFlipTool.h"
+#include "tools/KelOriginalImageTool.h"
+#include "tools/KelResize2Tool.h"
 
 #include <QDockWidget>
 #include <QToolBar>
@@ -13,6 +16,15 @@
 #include <exception>
 
 namespace {
+
+// A blank 8 pixels wide after the last button of the tool panel's toolbar.
+void AppendBlankSeparator() {
+    if (ToolPanel == nullptr)
+        return;
+    auto* blank = new QWidget(ToolPanel->Toolbar);
+    blank->setFixedWidth(8);
+    ToolPanel->Toolbar->addWidget(blank);
+}
 
 // The program's components in creation order, with what each needs set up
 // before the next is made. Components of new features join in their place.
@@ -31,6 +43,12 @@ std::vector<TModule::TCreationStep> ProgramModules() {
             ToolPanel->Panel->setTitleBarWidget(new QWidget(ToolPanel->Panel));
             GraphicsEditor->StandardToolbar->addSeparator();
         },
+        [&application] { application.CreateModule<TKelOriginalImageTool>(); },
+        [&application] {
+            application.CreateModule<TKelResize2Tool>();
+            AppendBlankSeparator();
+        },
+        [&application] { application.CreateModule<TKelFlipTool>(); },
     };
 }
 

@@ -191,7 +191,7 @@ bool RunOperations(const TKelCommandLine& line, std::ostream* timings, std::stri
     // document's events.
     TKelRotationToolCore rotation;
     TKelResizeToolCore resize;
-    TKelFlipToolCore flip(rotation);
+    TKelFlipToolCore flip(&rotation);
     TSavingClock savingClock;
     const TTools tools{rotation, resize, flip};
 

@@ -10,6 +10,7 @@
 #include "editor/KelFolderImages.h"
 #include "editor/KelGraphicsDocument.h"
 #include "editor/KelJPEGOptions.h"
+#include "tools/KelScrollTool.h"
 #include "view/KelGraphicDocumentView.h"
 #include "view/KelGraphicsView.h"
 #include "view/KelScreenCursors.h"
@@ -95,6 +96,7 @@ TKelGraphicsEditor::TKelGraphicsEditor() : Formats(std::make_unique<TKelGraphics
 
     CreateStatusPanels();
     ScreenCursors().Register(HandCursor, QCursor(Qt::OpenHandCursor));
+    KelApplication()->CreateModule<TKelScrollTool>();
 }
 
 TKelGraphicsEditor::~TKelGraphicsEditor() {

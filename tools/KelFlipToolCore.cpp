@@ -25,12 +25,16 @@ bool TKelFlipToolCore::ApplyFlip(TKelGraphicsDocument& document, uint8_t kind) {
         mirrored = document.FlipHorizontal();
     else if (kind == FlipKindVertical)
         mirrored = document.FlipVertical();
-    if (mirrored)
-        Rotation.SetAngle(-Rotation.Engine.Angle);
+    if (mirrored && Rotation != nullptr)
+        Rotation->SetAngle(-Rotation->Engine.Angle);
     return mirrored;
 }
 
 void TKelFlipToolCore::Commit() {
     if (Flipped && Document != nullptr)
         Document->AddCommandState(std::make_unique<TKelFlipCommandState>(*this, *Document, LastKind));
+}
+
+void TKelFlipToolCore::DocumentOpened(TKelGraphicsDocument& document) {
+    Hooks().UpdatePreviews(&document);
 }

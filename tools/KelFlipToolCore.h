@@ -15,8 +15,9 @@ constexpr uint8_t FlipKindVertical = 4;
 
 class TKelFlipToolCore : public TKelGraphicsToolCore {
 public:
-    // hooks: the window's side; nullptr for none.
-    TKelFlipToolCore(TKelRotationToolCore& rotation, TKelToolHooks* hooks = nullptr)
+    // rotation: the rotation tool whose angle a flip negates; nullptr for
+    // none. hooks: the window's side; nullptr for none.
+    explicit TKelFlipToolCore(TKelRotationToolCore* rotation, TKelToolHooks* hooks = nullptr)
         : TKelGraphicsToolCore(hooks), Rotation(rotation) {}
 
     // Mirrors document under the wait cursor and pushes the undo state
@@ -28,12 +29,16 @@ public:
     bool ApplyFlip(TKelGraphicsDocument& document, uint8_t kind);
     // The state of the flip just made, pushed after the flip.
     void Commit() override;
+    // The previews follow the opened document.
+    void DocumentOpened(TKelGraphicsDocument& document) override;
 
     // The kind of the last flip.
     uint8_t LastKind = 0;
+    // The rotation tool's logic, when there is a rotation tool; it outlives
+    // this tool.
+    TKelRotationToolCore* Rotation;
 
 private:
-    TKelRotationToolCore& Rotation;
     // The current edit mirrored the pictures: only then is there a step to
     // record.
     bool Flipped = false;

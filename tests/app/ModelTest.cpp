@@ -7,6 +7,10 @@
 #include "core/KelSDFReader.h"
 #include "editor/KelGraphicsEditor.h"
 #include "info/KelSystemInfo.h"
+#include "tools/KelFlipTool.h"
+#include "tools/KelOriginalImageTool.h"
+#include "tools/KelResize2Tool.h"
+#include "tools/KelScrollTool.h"
 #include "view/KelScreenCursors.h"
 #include "tests/app/KelAppFixture.h"
 
@@ -14,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
+#include <QToolBar>
 
 namespace {
 
@@ -75,15 +80,25 @@ protected:
 
 TEST_F(ModelTest, ComponentsAreCreatedInTheirFixedOrder) {
     CreateProgram();
-    ASSERT_EQ(Application->GetComponentCount(), 5);
+    ASSERT_EQ(Application->GetComponentCount(), 9);
     EXPECT_NE(dynamic_cast<TModule*>(Application->GetComponent(0)), nullptr);
     EXPECT_EQ(Application->GetComponent(1), GraphicsEditor);
     EXPECT_EQ(Application->GetComponent(2), MainForm) << "made by the editor";
-    EXPECT_NE(dynamic_cast<TKelSystemInfoModule*>(Application->GetComponent(3)), nullptr);
-    EXPECT_EQ(Application->GetComponent(4), ToolPanel);
+    EXPECT_NE(dynamic_cast<TKelScrollTool*>(Application->GetComponent(3)), nullptr) << "made by the editor";
+    EXPECT_NE(dynamic_cast<TKelSystemInfoModule*>(Application->GetComponent(4)), nullptr);
+    EXPECT_EQ(Application->GetComponent(5), ToolPanel);
+    EXPECT_NE(dynamic_cast<TKelOriginalImageTool*>(Application->GetComponent(6)), nullptr);
+    EXPECT_NE(dynamic_cast<TKelResize2Tool*>(Application->GetComponent(7)), nullptr);
+    EXPECT_NE(dynamic_cast<TKelFlipTool*>(Application->GetComponent(8)), nullptr);
     EXPECT_EQ(Application->GetMainWindow(), MainForm);
     EXPECT_NE(ToolPanel->Panel->titleBarWidget(), nullptr) << "no caption while docked";
-    EXPECT_TRUE(GraphicsEditor->StandardToolbar->actions().last()->isSeparator());
+    const QList<QAction*> standard = GraphicsEditor->StandardToolbar->actions();
+    EXPECT_TRUE(standard.at(standard.size() - 2)->isSeparator()) << "before the original image button";
+    // Resize, a blank 8 pixels wide, flip.
+    const QList<QAction*> tools = ToolPanel->Toolbar->actions();
+    ASSERT_EQ(tools.size(), 3);
+    const QWidget* blank = ToolPanel->Toolbar->widgetForAction(tools.at(1));
+    EXPECT_EQ(blank->width(), 8);
     EXPECT_TRUE(GraphicsEditor->ImagesFolder.ends_with("/Images/"));
     EXPECT_EQ(ScreenCursors().Get(HandCursor).shape(), Qt::OpenHandCursor);
 }

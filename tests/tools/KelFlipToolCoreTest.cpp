@@ -15,7 +15,7 @@ protected:
 
     TRecordingHooks Hooks;
     TKelRotationToolCore Rotation{&Hooks};
-    TKelFlipToolCore Tool{Rotation, &Hooks};
+    TKelFlipToolCore Tool{&Rotation, &Hooks};
     TKelGraphicsDocument Document;
 };
 
@@ -79,6 +79,23 @@ TEST_F(KelFlipToolCore, OtherKindsChangeNothingAndRecordNothing) {
         EXPECT_EQ(Rotation.Engine.Angle, angle);
     }
     EXPECT_EQ(Document.History.Count(), 1);
+}
+
+TEST_F(KelFlipToolCore, WithoutARotationToolAFlipStillMirrorsAndUndoes) {
+    TKelFlipToolCore alone(nullptr, &Hooks);
+    TKelPixelBuffer before;
+    KeepPicture(Document, before);
+    ASSERT_TRUE(alone.Flip(Document, FlipKindHorizontal));
+    EXPECT_EQ(PixelAt(*Document.Image.Pixels(), 0, 5), PatternPixel(19, 5));
+    UndoStep(Document);
+    EXPECT_TRUE(SamePixels(Document.Image.Pixels(), &before));
+}
+
+TEST_F(KelFlipToolCore, AnOpenedDocumentGetsItsPreviews) {
+    TRecordingHooks own;
+    TKelFlipToolCore flip(nullptr, &own);
+    Document.NotifyOpened();
+    EXPECT_EQ(own.Log, std::vector<std::string>{"previews"});
 }
 
 } // namespace

@@ -1,0 +1,100 @@
+#include "tools/KelFlipFrame.h"
+
+#include "core/KelLocalizer.h"
+#include "editor/KelGraphicsDocument.h"
+#include "editor/KelGraphicsEditor.h"
+#include "tools/KelFlipTool.h"
+#include "tools/KelFlipToolCore.h"
+#include "tools/KelPaintBox.h"
+#include "view/KelCanvasPainter.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// A preview box, window pixels.
+constexpr int BoxWidth = 179;
+constexpr int BoxHeight = 120;
+
+QString Local(int number) {
+    return QString::fromStdString(GetLocalString(number));
+}
+
+} // namespace
+
+TKelFlipFrame::TKelFlipFrame(QWidget* parent) : TKelImageToolFrame(parent) {
+    PreviewControl = new QWidget(this);
+    auto* previews = new QVBoxLayout(PreviewControl);
+    previews->setContentsMargins(4, 0, 4, 0);
+    previews->setSpacing(8);
+    FlipHorizontalPaintBox = new TKelPaintBox(PreviewControl);
+    FlipVerticalPaintBox = new TKelPaintBox(PreviewControl);
+    for (TKelPaintBox* box : {FlipHorizontalPaintBox, FlipVerticalPaintBox}) {
+        // Narrower when the panel is: the previews fit the height anyway.
+        box->setFixedHeight(BoxHeight);
+        box->setMaximumWidth(BoxWidth);
+        box->setMinimumWidth(BoxHeight);
+        box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        previews->addWidget(box);
+    }
+    ContentLayout->addWidget(PreviewControl);
+
+    FlipHorizontalPaintBox->OnPaint = [this](QPainter& painter) {
+        PaintPreview(painter, *FlipHorizontalPaintBox, HorizontalPreview.get());
+    };
+    FlipVerticalPaintBox->OnPaint = [this](QPainter& painter) {
+        PaintPreview(painter, *FlipVerticalPaintBox, VerticalPreview.get());
+    };
+    FlipHorizontalPaintBox->OnClick = [this] { FlipHorizontal(); };
+    FlipVerticalPaintBox->OnClick = [this] { FlipVertical(); };
+}
+
+void TKelFlipFrame::Localize() {
+    TKelImageToolFrame::Localize();
+    TitleLabel->setText(Local(2350));
+    FlipHorizontalPaintBox->setToolTip(Local(2351));
+    FlipVerticalPaintBox->setToolTip(Local(2352));
+}
+
+void TKelFlipFrame::FlipHorizontal() {
+    if (Tool == nullptr)
+        return;
+    Tool->Flip(FlipKindHorizontal);
+    UpdatePreviews(GraphicsEditor->CurrentGraphicsDocument());
+}
+
+void TKelFlipFrame::FlipVertical() {
+    if (Tool == nullptr)
+        return;
+    Tool->Flip(FlipKindVertical);
+    UpdatePreviews(GraphicsEditor->CurrentGraphicsDocument());
+}
+
+void TKelFlipFrame::UpdatePreviews(TKelGraphicsDocument* document) {
+    if (document == nullptr || Tool == nullptr || !Tool->Active)
+        return;
+    const int side = std::min(FlipHorizontalPaintBox->width(), FlipHorizontalPaintBox->height()) - 2;
+    HorizontalPreview = document->CreateScaledCopy(side);
+    VerticalPreview = HorizontalPreview != nullptr ? HorizontalPreview->Clone() : nullptr;
+    // A preview that cannot be had (memory) is left out.
+    if (HorizontalPreview != nullptr && !HorizontalPreview->MirrorHorizontal())
+        HorizontalPreview.reset();
+    if (VerticalPreview != nullptr && !VerticalPreview->MirrorVertical())
+        VerticalPreview.reset();
+    FlipHorizontalPaintBox->update();
+    FlipVerticalPaintBox->update();
+}
+
+void TKelFlipFrame::PaintPreview(QPainter& painter, const QWidget& box, TKelLTBitmap* preview) {
+    if (preview == nullptr)
+        return;
+    const int left = (box.width() - preview->Width()) / 2;
+    const int top = (box.height() - preview->Height()) / 2;
+    TKelCanvasPainter canvas(painter);
+    preview->Draw(canvas, Rect(left, top, left + preview->Width(), top + preview->Height()), nullptr,
+                  nullptr);
+}

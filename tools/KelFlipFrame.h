@@ -1,0 +1,41 @@
+// The flip tool's options in the tool panel: two previews of the picture,
+// mirrored left-right and top-bottom, that flip it when clicked.
+#pragma once
+
+#include "imaging/KelLTBitmap.h"
+#include "tools/KelImageToolFrame.h"
+
+#include <memory>
+
+class QPainter;
+class TKelFlipTool;
+class TKelGraphicsDocument;
+class TKelPaintBox;
+
+class TKelFlipFrame : public TKelImageToolFrame {
+public:
+    explicit TKelFlipFrame(QWidget* parent = nullptr);
+
+    void Localize() override;
+
+    // Flip the current picture, then the previews follow.
+    void FlipHorizontal();
+    void FlipVertical();
+    // Thumbnails of document's picture, mirrored; nothing without a document
+    // or while the tool is not active.
+    void UpdatePreviews(TKelGraphicsDocument* document);
+
+    // Set by the tool once the frame is made; the handlers act on it.
+    TKelFlipTool* Tool = nullptr;
+
+    QWidget* PreviewControl = nullptr;
+    TKelPaintBox* FlipHorizontalPaintBox = nullptr;
+    TKelPaintBox* FlipVerticalPaintBox = nullptr;
+    // The thumbnail mirrored left-right and top-bottom.
+    std::unique_ptr<TKelLTBitmap> HorizontalPreview;
+    std::unique_ptr<TKelLTBitmap> VerticalPreview;
+
+private:
+    // Draws preview unscaled in the middle of box; nothing while it is missing.
+    static void PaintPreview(QPainter& painter, const QWidget& box, TKelLTBitmap* preview);
+};

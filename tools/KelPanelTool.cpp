@@ -1,0 +1,50 @@
+#include "tools/KelPanelTool.h"
+
+#include "app/KelMainForm.h"
+#include "app/KelToolPanel.h"
+#include "core/KelLocalizer.h"
+#include "editor/KelGraphicsDocument.h"
+#include "editor/KelGraphicsEditor.h"
+#include "tools/KelImageToolFrame.h"
+
+#include <QAction>
+#include <QToolBar>
+
+void TKelPanelTool::CreateButton(int text, const QString& glyph) {
+    ButtonText = text;
+    QToolBar* toolbar = ToolPanel != nullptr ? ToolPanel->Toolbar : GraphicsEditor->StandardToolbar;
+    TKelGraphicsTool* tool = this;
+    MainForm->CreateToolButton(toolbar, nullptr, nullptr, QString::fromStdString(GetLocalString(text)),
+                               MainForm->GetImageIndex(glyph), tool, &TKelGraphicsTool::Select, Button);
+    Button->setCheckable(true);
+}
+
+bool TKelPanelTool::IsActive() const {
+    return GraphicsEditor != nullptr && GraphicsEditor->ActiveTool == this;
+}
+
+void TKelPanelTool::Activate() {
+    TKelGraphicsTool::Activate();
+    if (TKelImageToolFrame* frame = ToolFrame(); frame != nullptr && ToolPanel != nullptr)
+        ToolPanel->BringToFront(*frame);
+}
+
+void TKelPanelTool::UpdateControls() {
+    TKelGraphicsTool::UpdateControls();
+    const TKelGraphicsDocument* document =
+        GraphicsEditor != nullptr ? GraphicsEditor->CurrentGraphicsDocument() : nullptr;
+    const bool active = IsActive();
+    Button->setChecked(active);
+    Button->setEnabled(document != nullptr && (!document->ToolEditActive || active));
+    if (TKelImageToolFrame* frame = ToolFrame()) {
+        frame->SetControlsEnabled(Button->isEnabled() && active);
+        frame->UpdateNavigation();
+    }
+}
+
+void TKelPanelTool::Localize() {
+    TKelGraphicsTool::Localize();
+    const QString text = QString::fromStdString(GetLocalString(ButtonText));
+    Button->setText(text);
+    Button->setToolTip(text);
+}

@@ -1,0 +1,54 @@
+// The resize tool's options in the tool panel: the factor buttons, the width
+// and height fields with the proportion lock, and Apply.
+#pragma once
+
+#include "tools/KelImageToolFrame.h"
+
+class QCheckBox;
+class QPushButton;
+class QSpinBox;
+class QToolButton;
+class TKelResize2Tool;
+
+class TKelResize2Frame : public TKelImageToolFrame {
+public:
+    explicit TKelResize2Frame(QWidget* parent = nullptr);
+
+    void Localize() override;
+
+    // The edits' and the check box's changes, and the buttons' clicks.
+    void WidthEditChange(int value);
+    void HeightEditChange(int value);
+    // factor < 0 divides the image's size by -factor, factor > 0 multiplies
+    // it.
+    void ThirdTBXButtonClick(int factor);
+    void ConstrainProportionsCheckBoxChange(bool checked);
+    void ApplyButtonClick();
+
+    // Set by the tool once the frame is made; the handlers act on it.
+    TKelResize2Tool* Tool = nullptr;
+
+    QWidget* SizePanel = nullptr;
+    QLabel* DecreaseTBXLabel = nullptr;
+    QToolButton* HalfTBXButton = nullptr;
+    QToolButton* ThirdTBXButton = nullptr;
+    QToolButton* FourthTBXButton = nullptr;
+    QToolButton* FifthTBXButton = nullptr;
+    QLabel* IncreaseTBXLabel = nullptr;
+    QToolButton* DoubleTBXButton = nullptr;
+    QToolButton* TripleTBXButton = nullptr;
+    QToolButton* QuadrupleTBXButton = nullptr;
+    QToolButton* QuintupleTBXButton = nullptr;
+    QLabel* WidthLabel = nullptr;
+    QLabel* HeightLabel = nullptr;
+    // Field and up-down buttons in one.
+    QSpinBox* WidthEdit = nullptr;
+    QSpinBox* HeightEdit = nullptr;
+    QCheckBox* ConstrainProportionsCheckBox = nullptr;
+    QWidget* OkPanel = nullptr;
+    QPushButton* ApplyButton = nullptr;
+
+private:
+    // A factor button in row calling ThirdTBXButtonClick (factor).
+    QToolButton* NewFactorButton(QWidget* row, const char* caption, int factor);
+};

@@ -1,0 +1,144 @@
+#include "tools/KelResize2Tool.h"
+
+#include "app/KelToolPanel.h"
+#include "editor/KelGraphicsDocument.h"
+#include "editor/KelGraphicsEditor.h"
+#include "imaging/KelPixelHelpers.h"
+#include "imaging/codec/KelImageFormats.h"
+#include "tools/KelResize2Frame.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <algorithm>
+
+namespace {
+
+// The fields' limit: the largest side a file may hold.
+constexpr int MaxSide = static_cast<int>(MaxImagePixels);
+
+// a x b / c rounded, kept within 1 .. MaxSide (Scale gives -1 when the
+// result overflows).
+int ScaledSide(int a, int b, int c) {
+    const int side = Scale(a, b, c);
+    return side < 0 ? MaxSide : std::clamp(side, 1, MaxSide);
+}
+
+} // namespace
+
+// The resize logic; it tells the window of each opened document.
+class TKelResize2Tool::TCore final : public TKelResizeToolCore {
+public:
+    TCore(TKelResize2Tool& tool, TKelToolHooks* hooks) : TKelResizeToolCore(hooks), Tool(tool) {}
+    void DocumentOpened(TKelGraphicsDocument& document) override { Tool.DocumentOpened(document); }
+
+private:
+    TKelResize2Tool& Tool;
+};
+
+TKelResize2Tool::TKelResize2Tool() : FCore(std::make_unique<TCore>(*this, &Hooks)) {
+    CreateButton(2329, QStringLiteral("Resize"));
+    if (ToolPanel != nullptr) {
+        ToolPanel->AddFrame(Frame);
+        Frame->Tool = this;
+    }
+    CommandWord = "Resize";
+    SetConstrainProportions(true);
+}
+
+TKelResize2Tool::~TKelResize2Tool() {
+    // The panel may keep the frame a little longer.
+    if (Frame != nullptr)
+        Frame->Tool = nullptr;
+}
+
+TKelGraphicsToolCore& TKelResize2Tool::Core() {
+    return *FCore;
+}
+
+TKelImageToolFrame* TKelResize2Tool::ToolFrame() const {
+    return Frame;
+}
+
+int TKelResize2Tool::CurrentWidth() const {
+    const TKelGraphicsDocument* document =
+        GraphicsEditor != nullptr ? GraphicsEditor->CurrentGraphicsDocument() : nullptr;
+    return document != nullptr ? std::max(document->Image.Width(), 1) : 1;
+}
+
+int TKelResize2Tool::CurrentHeight() const {
+    const TKelGraphicsDocument* document =
+        GraphicsEditor != nullptr ? GraphicsEditor->CurrentGraphicsDocument() : nullptr;
+    return document != nullptr ? std::max(document->Image.Height(), 1) : 1;
+}
+
+void TKelResize2Tool::ResetToImageSize() {
+    SetWidth(CurrentWidth());
+    SetHeight(CurrentHeight());
+}
+
+void TKelResize2Tool::SetWidth(int value) {
+    if (value == NewWidth)
+        return;
+    NewWidth = std::clamp(value, 1, MaxSide);
+    if (ConstrainProportions)
+        NewHeight = ScaledSide(CurrentHeight(), NewWidth, CurrentWidth());
+    ShowValues();
+}
+
+void TKelResize2Tool::SetHeight(int value) {
+    if (value == NewHeight)
+        return;
+    NewHeight = std::clamp(value, 1, MaxSide);
+    if (ConstrainProportions)
+        NewWidth = ScaledSide(CurrentWidth(), NewHeight, CurrentHeight());
+    ShowValues();
+}
+
+void TKelResize2Tool::SetConstrainProportions(bool value) {
+    if (value == ConstrainProportions)
+        return;
+    ConstrainProportions = value;
+    int width = 0;
+    int height = 0;
+    if (value && FitInto(CurrentWidth(), CurrentHeight(), NewWidth, NewHeight, width, height)) {
+        NewWidth = std::clamp(width, 1, MaxSide);
+        NewHeight = std::clamp(height, 1, MaxSide);
+    }
+    ShowValues();
+}
+
+void TKelResize2Tool::ShowValues() {
+    if (Frame == nullptr)
+        return;
+    // Each field's change handler then finds its value already taken.
+    Frame->HeightEdit->setValue(NewHeight);
+    Frame->WidthEdit->setValue(NewWidth);
+    Frame->ConstrainProportionsCheckBox->setChecked(ConstrainProportions);
+}
+
+void TKelResize2Tool::Perform() {
+    if (TKelGraphicsDocument* document = GraphicsEditor->CurrentGraphicsDocument())
+        FCore->Perform(*document, NewWidth, NewHeight);
+    ResetToImageSize();
+}
+
+void TKelResize2Tool::Activate() {
+    TKelPanelTool::Activate();
+    ResetToImageSize();
+    ShowValues();
+}
+
+void TKelResize2Tool::DocumentOpened(TKelGraphicsDocument& document) {
+    SetWidth(std::max(document.Image.Width(), 1));
+    SetHeight(std::max(document.Image.Height(), 1));
+    ShowValues();
+}
+
+void TKelResize2Tool::UpdateControls() {
+    TKelPanelTool::UpdateControls();
+    if (Frame != nullptr)
+        Frame->ApplyButton->setEnabled(Frame->GetControlsEnabled() &&
+                                       (NewWidth != CurrentWidth() || NewHeight != CurrentHeight()));
+}
