@@ -5,6 +5,7 @@
 #include "core/KelProgramFolder.h"
 #include "editor/KelGraphicsEditor.h"
 #include "info/KelSystemInfo.h"
+#include "tools/KelRotationTool.h"
 
 #include <QDockWidget>
 #include <QToolBar>
@@ -30,6 +31,13 @@ std::vector<TModule::TCreationStep> ProgramModules() {
             // Docked, the panel shows no title bar.
             ToolPanel->Panel->setTitleBarWidget(new QWidget(ToolPanel->Panel));
             GraphicsEditor->StandardToolbar->addSeparator();
+        },
+        [&application] {
+            GraphicsEditor->SetActiveTool(application.CreateModule<TKelRotationTool>());
+            // A blank gap of 8 pixels after the tool's button.
+            auto* gap = new QWidget(ToolPanel->Toolbar);
+            gap->setFixedWidth(8);
+            ToolPanel->Toolbar->addWidget(gap);
         },
     };
 }

@@ -7,6 +7,7 @@
 #include "core/KelSDFReader.h"
 #include "editor/KelGraphicsEditor.h"
 #include "info/KelSystemInfo.h"
+#include "tools/KelRotationTool.h"
 #include "view/KelScreenCursors.h"
 #include "tests/app/KelAppFixture.h"
 
@@ -14,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
+#include <QToolBar>
 
 namespace {
 
@@ -75,12 +77,20 @@ protected:
 
 TEST_F(ModelTest, ComponentsAreCreatedInTheirFixedOrder) {
     CreateProgram();
-    ASSERT_EQ(Application->GetComponentCount(), 5);
+    ASSERT_EQ(Application->GetComponentCount(), 6);
     EXPECT_NE(dynamic_cast<TModule*>(Application->GetComponent(0)), nullptr);
     EXPECT_EQ(Application->GetComponent(1), GraphicsEditor);
     EXPECT_EQ(Application->GetComponent(2), MainForm) << "made by the editor";
     EXPECT_NE(dynamic_cast<TKelSystemInfoModule*>(Application->GetComponent(3)), nullptr);
     EXPECT_EQ(Application->GetComponent(4), ToolPanel);
+    auto* rotation = dynamic_cast<TKelRotationTool*>(Application->GetComponent(5));
+    ASSERT_NE(rotation, nullptr);
+    EXPECT_EQ(GraphicsEditor->ActiveTool, rotation);
+    // The rotation tool's button, then a blank gap of 8 pixels.
+    const QList<QAction*> tools = ToolPanel->Toolbar->actions();
+    ASSERT_EQ(tools.size(), 2);
+    EXPECT_EQ(tools[0], rotation->Button);
+    EXPECT_EQ(ToolPanel->Toolbar->widgetForAction(tools[1])->width(), 8);
     EXPECT_EQ(Application->GetMainWindow(), MainForm);
     EXPECT_NE(ToolPanel->Panel->titleBarWidget(), nullptr) << "no caption while docked";
     EXPECT_TRUE(GraphicsEditor->StandardToolbar->actions().last()->isSeparator());
