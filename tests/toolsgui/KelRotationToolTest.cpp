@@ -21,6 +21,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace {
@@ -140,26 +141,81 @@ TEST_F(RotationToolTest, TypedAngleIsAppliedAndShownNormalised) {
     EXPECT_EQ(History().Count(), 1);
 }
 
-TEST_F(RotationToolTest, ClockwisePreviewTurnsAQuarterAndThePreviewsFollow) {
+TEST_F(RotationToolTest, PreviewClicksTurnThePictureExactly) {
+    struct TCase {
+        TKelPaintBox* TKelRotationToolFrame::*Box;
+        int Width;
+        int Height;
+        const char* Shown;
+    };
+    const TCase cases[] = {
+        {&TKelRotationToolFrame::ClockwisePaintBox, 300, 400, "90.0"},
+        // The angle stays at -pi, shown as 180.
+        {&TKelRotationToolFrame::HalfTurnPaintBox, 400, 300, "180.0"},
+        {&TKelRotationToolFrame::AntiClockwisePaintBox, 300, 400, "-90.0"},
+    };
+    for (const TCase& c : cases) {
+        Open(400, 300);
+        Click(Frame->*c.Box);
+        EXPECT_EQ(Document()->Image.Width(), c.Width);
+        EXPECT_EQ(Document()->Image.Height(), c.Height);
+        EXPECT_EQ(Field(), QLatin1String(c.Shown));
+        EXPECT_EQ(History().Count(), 1);
+    }
+}
+
+TEST_F(RotationToolTest, PreviewsShowTheTurnsOfThePictureUnscaledInTheMiddle) {
     Open(400, 300);
     ASSERT_NE(Frame->Previews[0], nullptr);
     EXPECT_EQ(Frame->Previews[0]->Width(), 118) << "fitted into the box less 2 pixels";
+    EXPECT_EQ(Frame->Previews[0]->Height(), 89);
     Click(Frame->ClockwisePaintBox);
-    EXPECT_EQ(Document()->Image.Width(), 300);
-    EXPECT_EQ(Document()->Image.Height(), 400);
-    EXPECT_EQ(Field(), QStringLiteral("90.0"));
     // Rebuilt from the turned picture: the thumbnail is upright now.
-    ASSERT_NE(Frame->Previews[3], nullptr);
     EXPECT_EQ(Frame->Previews[0]->Height(), 118);
+    ASSERT_NE(Frame->Previews[3], nullptr);
     EXPECT_EQ(Frame->Previews[3]->Width(), 118);
+    EXPECT_EQ(Frame->Previews[2]->Width(), 89);
+    EXPECT_EQ(Frame->Previews[1]->Width(), 118);
 
-    // Drawn unscaled in the middle of its box, background around.
     const QImage box = Frame->ClockwisePaintBox->grab().toImage();
-    const int left = (box.width() - Frame->Previews[3]->Width()) / 2;
     const TKelPixels& preview = *Frame->Previews[3]->Pixels();
+    const int left = (box.width() - preview.Width) / 2;
     const auto p = PixelAt(preview, 5, 60);
     EXPECT_EQ(box.pixel(left + 5, (box.height() - preview.Height) / 2 + 60), qRgb(p[2], p[1], p[0]));
     EXPECT_NE(box.pixel(left - 1, box.height() / 2), qRgb(p[2], p[1], p[0]));
+}
+
+TEST_F(RotationToolTest, TheFrameWorksWhileTheToolIsActiveAndItsSmallButtonsFollowTheEditor) {
+    WritePatternImage(Folder.Path() / "b.png", 20, 10);
+    Open(40, 30);
+    Click(Frame->ClockwisePaintBox);
+    GraphicsEditor->SetActiveTool(nullptr);
+    Idle();
+    EXPECT_FALSE(Tool->Button->isChecked());
+    EXPECT_TRUE(Tool->Button->isEnabled());
+    EXPECT_FALSE(Frame->ApplyButton->isEnabled());
+    EXPECT_FALSE(Frame->UndoTBXButton->isEnabled()) << "with the whole frame";
+
+    Tool->Select();
+    Idle();
+    EXPECT_TRUE(Frame->UndoTBXButton->isEnabled());
+    EXPECT_FALSE(Frame->RedoTBXButton->isEnabled());
+    EXPECT_FALSE(Frame->PrevTBXButton->isEnabled()) << "a.png comes first";
+    EXPECT_TRUE(Frame->NextTBXButton->isEnabled());
+
+    Click(Frame->UndoTBXButton);
+    EXPECT_EQ(Document()->Image.Width(), 40);
+    EXPECT_EQ(Field(), QStringLiteral("0.0"));
+    Idle();
+    EXPECT_TRUE(Frame->RedoTBXButton->isEnabled());
+
+    Document()->Saved = true;
+    Click(Frame->NextTBXButton);
+    EXPECT_EQ(Document()->FileName, (Folder.Path() / "b.png").string());
+    EXPECT_EQ(Field(), QStringLiteral("0.0"));
+    EXPECT_EQ(Frame->Previews[0]->Width(), 2 * Frame->Previews[0]->Height()) << "the new picture's";
+    Idle();
+    EXPECT_TRUE(Frame->PrevTBXButton->isEnabled());
 }
 
 TEST_F(RotationToolTest, ALineDrawnOverThePictureLevelsIt) {
@@ -182,6 +238,9 @@ TEST_F(RotationToolTest, ALineDrawnOverThePictureLevelsIt) {
         EXPECT_NEAR(static_cast<double>(Tool->Rotation().Delta * 180 / Pi), static_cast<double>(c.DeltaDegrees), 1e-9);
         EXPECT_EQ(Field(), QLatin1String(c.Shown));
         EXPECT_EQ(History().Count(), 1);
+        // Apply renders at exactly the tenths the field shows.
+        Click(Frame->ApplyButton);
+        EXPECT_NEAR(static_cast<double>(-Tool->Rotation().Engine.Angle * 180 / Pi), std::stod(c.Shown), 1e-12);
     }
 }
 
