@@ -65,7 +65,6 @@ TKelRotationTool::TKelRotationTool() : RotationCore(std::make_unique<TKelRotatio
                                MainForm->GetImageIndex(QStringLiteral("Rotation")),
                                static_cast<TKelGraphicsTool*>(this), &TKelGraphicsTool::Select, Button);
     Button->setCheckable(true);
-    QCoreApplication::instance()->installEventFilter(this);
 
     ToolPanel->AddFrame(Frame);
     Frame->Tool = this;
@@ -85,9 +84,7 @@ TKelRotationTool::TKelRotationTool() : RotationCore(std::make_unique<TKelRotatio
     MainForm->statusBar()->addWidget(ProgressBar);
     ProgressMeter = std::make_unique<TProgressMeter>(*ProgressBar);
     ProgressMeter->Reset(0);
-
-    TKelRotationToolFrame::ShowChecked(*Frame->ResampleTBXCheckBox, false);
-    TKelRotationToolFrame::ShowChecked(*Frame->AutoCropTBXCheckBox, false);
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 TKelRotationTool::~TKelRotationTool() {
