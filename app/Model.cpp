@@ -8,6 +8,7 @@
 #include "tools/KelFlipTool.h"
 #include "tools/KelOriginalImageTool.h"
 #include "tools/KelResize2Tool.h"
+#include "tools/KelRotationTool.h"
 
 #include <QDockWidget>
 #include <QToolBar>
@@ -44,6 +45,10 @@ std::vector<TModule::TCreationStep> ProgramModules() {
             GraphicsEditor->StandardToolbar->addSeparator();
         },
         [&application] { application.CreateModule<TKelOriginalImageTool>(); },
+        [&application] {
+            GraphicsEditor->SetActiveTool(application.CreateModule<TKelRotationTool>());
+            AppendBlankSeparator();
+        },
         [&application] {
             application.CreateModule<TKelResize2Tool>();
             AppendBlankSeparator();

@@ -10,6 +10,7 @@
 #include "tools/KelFlipTool.h"
 #include "tools/KelOriginalImageTool.h"
 #include "tools/KelResize2Tool.h"
+#include "tools/KelRotationTool.h"
 #include "tools/KelScrollTool.h"
 #include "view/KelScreenCursors.h"
 #include "tests/app/KelAppFixture.h"
@@ -80,7 +81,7 @@ protected:
 
 TEST_F(ModelTest, ComponentsAreCreatedInTheirFixedOrder) {
     CreateProgram();
-    ASSERT_EQ(Application->GetComponentCount(), 9);
+    ASSERT_EQ(Application->GetComponentCount(), 10);
     EXPECT_NE(dynamic_cast<TModule*>(Application->GetComponent(0)), nullptr);
     EXPECT_EQ(Application->GetComponent(1), GraphicsEditor);
     EXPECT_EQ(Application->GetComponent(2), MainForm) << "made by the editor";
@@ -88,17 +89,25 @@ TEST_F(ModelTest, ComponentsAreCreatedInTheirFixedOrder) {
     EXPECT_NE(dynamic_cast<TKelSystemInfoModule*>(Application->GetComponent(4)), nullptr);
     EXPECT_EQ(Application->GetComponent(5), ToolPanel);
     EXPECT_NE(dynamic_cast<TKelOriginalImageTool*>(Application->GetComponent(6)), nullptr);
-    EXPECT_NE(dynamic_cast<TKelResize2Tool*>(Application->GetComponent(7)), nullptr);
-    EXPECT_NE(dynamic_cast<TKelFlipTool*>(Application->GetComponent(8)), nullptr);
+    auto* rotation = dynamic_cast<TKelRotationTool*>(Application->GetComponent(7));
+    ASSERT_NE(rotation, nullptr);
+    EXPECT_EQ(GraphicsEditor->ActiveTool, rotation);
+    auto* resize = dynamic_cast<TKelResize2Tool*>(Application->GetComponent(8));
+    ASSERT_NE(resize, nullptr);
+    auto* flip = dynamic_cast<TKelFlipTool*>(Application->GetComponent(9));
+    ASSERT_NE(flip, nullptr);
     EXPECT_EQ(Application->GetMainWindow(), MainForm);
     EXPECT_NE(ToolPanel->Panel->titleBarWidget(), nullptr) << "no caption while docked";
     const QList<QAction*> standard = GraphicsEditor->StandardToolbar->actions();
     EXPECT_TRUE(standard.at(standard.size() - 2)->isSeparator()) << "before the original image button";
-    // Resize, a blank 8 pixels wide, flip.
+    // Rotation, a blank 8 pixels wide, resize, another blank, flip.
     const QList<QAction*> tools = ToolPanel->Toolbar->actions();
-    ASSERT_EQ(tools.size(), 3);
-    const QWidget* blank = ToolPanel->Toolbar->widgetForAction(tools.at(1));
-    EXPECT_EQ(blank->width(), 8);
+    ASSERT_EQ(tools.size(), 5);
+    EXPECT_EQ(tools.at(0), rotation->Button);
+    EXPECT_EQ(ToolPanel->Toolbar->widgetForAction(tools.at(1))->width(), 8);
+    EXPECT_EQ(tools.at(2), resize->Button);
+    EXPECT_EQ(ToolPanel->Toolbar->widgetForAction(tools.at(3))->width(), 8);
+    EXPECT_EQ(tools.at(4), flip->Button);
     EXPECT_TRUE(GraphicsEditor->ImagesFolder.ends_with("/Images/"));
     EXPECT_EQ(ScreenCursors().Get(HandCursor).shape(), Qt::OpenHandCursor);
 }

@@ -1,0 +1,191 @@
+#include "tools/KelRotationTool.h"
+
+#include "app/KelMainForm.h"
+#include "app/KelToolPanel.h"
+#include "core/KelLocalizer.h"
+#include "editor/KelGraphicsDocument.h"
+#include "editor/KelGraphicsEditor.h"
+#include "tools/KelProgressMeter.h"
+#include "tools/KelRotationToolControl.h"
+#include "tools/KelRotationToolCore.h"
+#include "tools/KelRotationToolFrame.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QToolButton>
+
+#include <stdexcept>
+
+namespace {
+
+// Width of the status bar's last panel, window pixels.
+constexpr int ProgressPanelWidth = 200;
+
+// Input that could start something while an execution runs.
+bool IsUserInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::InputMethod:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::Close:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+TKelRotationTool::TKelRotationTool() : RotationCore(std::make_unique<TKelRotationToolCore>(this)) {
+    if (MainForm == nullptr || ToolPanel == nullptr || GraphicsEditor == nullptr)
+        throw std::runtime_error("The rotation tool needs the main window, the editor and the tool panel.");
+    MainForm->CreateToolButton(ToolPanel->Toolbar, nullptr, nullptr, QString(),
+                               MainForm->GetImageIndex(QStringLiteral("Rotation")),
+                               static_cast<TKelGraphicsTool*>(this), &TKelGraphicsTool::Select, Button);
+    Button->setCheckable(true);
+
+    ToolPanel->AddFrame(Frame);
+    Frame->Tool = this;
+    Frame->UndoTBXButton->setIcon(GraphicsEditor->UndoToolButton->icon());
+    Frame->RedoTBXButton->setIcon(GraphicsEditor->RedoToolButton->icon());
+    Frame->PrevTBXButton->setIcon(GraphicsEditor->PrevImageButton->icon());
+    Frame->NextTBXButton->setIcon(GraphicsEditor->NextImageButton->icon());
+
+    CommandWord = "RotationTool";
+    ControlClass = [this](TKelGraphicsView& view) {
+        TKelGraphicsToolControl::Create<TKelRotationToolControl>(*this, view);
+    };
+
+    ProgressBar = new QProgressBar(MainForm);
+    ProgressBar->setTextVisible(false);
+    ProgressBar->setFixedWidth(ProgressPanelWidth);
+    MainForm->statusBar()->addWidget(ProgressBar);
+    ProgressMeter = std::make_unique<TProgressMeter>(*ProgressBar);
+    ProgressMeter->Reset(0);
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+TKelRotationTool::~TKelRotationTool() {
+    QCoreApplication::instance()->removeEventFilter(this);
+    // The panel keeps the frame and the window the bar a little longer.
+    if (ToolPanel != nullptr && Frame != nullptr)
+        Frame->Tool = nullptr;
+    ProgressMeter.reset();
+    delete ProgressBar.data();
+}
+
+TKelGraphicsToolCore& TKelRotationTool::Core() {
+    return *RotationCore;
+}
+
+void TKelRotationTool::Localize() {
+    TKelGraphicsTool::Localize();
+    Button->setToolTip(QString::fromStdString(GetLocalString(2300)));
+}
+
+void TKelRotationTool::UpdateControls() {
+    TKelGraphicsTool::UpdateControls();
+    const bool active = GraphicsEditor != nullptr && GraphicsEditor->ActiveTool == this;
+    const TKelGraphicsDocument* document =
+        GraphicsEditor != nullptr ? GraphicsEditor->CurrentGraphicsDocument() : nullptr;
+    Button->setChecked(active);
+    Button->setEnabled(document != nullptr && (!document->ToolEditActive || active));
+    if (Frame == nullptr || GraphicsEditor == nullptr)
+        return;
+    Frame->SetControlsEnabled(Button->isEnabled() && active);
+    Frame->PrevTBXButton->setEnabled(GraphicsEditor->PrevImageButton->isEnabled());
+    Frame->NextTBXButton->setEnabled(GraphicsEditor->NextImageButton->isEnabled());
+    Frame->UndoTBXButton->setEnabled(GraphicsEditor->UndoToolButton->isEnabled());
+    Frame->RedoTBXButton->setEnabled(GraphicsEditor->RedoToolButton->isEnabled());
+}
+
+void TKelRotationTool::Activate() {
+    TKelGraphicsTool::Activate();
+    if (ToolPanel != nullptr && Frame != nullptr)
+        ToolPanel->BringToFront(*Frame);
+    UpdatePreviews(GraphicsEditor != nullptr ? GraphicsEditor->CurrentGraphicsDocument() : nullptr);
+}
+
+void TKelRotationTool::Deactivate() {
+    RotationCore->Engine.NeedsRender = true;
+}
+
+void TKelRotationTool::ShowAngle(long double degrees) {
+    Frame->ShowAngle(degrees);
+}
+
+std::optional<long double> TKelRotationTool::AngleFieldValue() {
+    return Frame->AngleValue();
+}
+
+void TKelRotationTool::ShowResample(bool checked) {
+    TKelRotationToolFrame::ShowChecked(*Frame->ResampleTBXCheckBox, checked);
+}
+
+void TKelRotationTool::ShowAutoCrop(bool checked) {
+    TKelRotationToolFrame::ShowChecked(*Frame->AutoCropTBXCheckBox, checked);
+}
+
+void TKelRotationTool::SetFrameEnabled(bool enabled) {
+    Frame->SetControlsEnabled(enabled);
+}
+
+void TKelRotationTool::ProgressReset(int count) {
+    ProgressMeter->Reset(count);
+}
+
+void TKelRotationTool::ProgressStep() {
+    ProgressMeter->Step();
+}
+
+void TKelRotationTool::ProcessEvents() {
+    QCoreApplication::processEvents();
+}
+
+void TKelRotationTool::UpdatePreviews(TKelGraphicsDocument* document) {
+    if (document != nullptr && Active)
+        Frame->UpdatePreviews(*document);
+}
+
+bool TKelRotationTool::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        RotationCore->CancelRequested = true;
+        return RotationCore->Busy;
+    }
+    if (!RotationCore->Busy)
+        return TKelGraphicsTool::eventFilter(watched, event);
+    if (type == QEvent::ShortcutOverride) {
+        // Taken by the focus widget: no shortcut fires; the key press that
+        // follows is dropped below.
+        event->accept();
+        return true;
+    }
+    if (!IsUserInput(type))
+        return false;
+    // A close event left accepted would still close the window.
+    event->ignore();
+    return true;
+}

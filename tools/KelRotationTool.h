@@ -1,0 +1,72 @@
+// The rotation tool in the window: its button in the tool panel, its frame
+// with previews, angle field and options, its line-drawing control in every
+// image view, and the progress bar in the status bar. The turning itself is
+// the tool's core; this module is that core's window.
+#pragma once
+
+#include "tools/KelGraphicsTool.h"
+#include "tools/KelRotationToolHooks.h"
+#include "tools/KelWindowToolHooks.h"
+
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+
+class QAction;
+class QProgressBar;
+class TKelRotationToolCore;
+class TKelRotationToolFrame;
+class TProgressMeter;
+
+class TKelRotationTool : public TKelGraphicsTool,
+                         public TKelWindowToolHooks<TKelRotationToolHooks> {
+public:
+    // Needs the main window and the tool panel.
+    TKelRotationTool();
+    ~TKelRotationTool() override;
+
+    TKelGraphicsToolCore& Core() override;
+    TKelRotationToolCore& Rotation() { return *RotationCore; }
+
+    void Localize() override;
+    // The button follows the active tool and the document's open edit; the
+    // frame works only while the tool is active; the small buttons follow
+    // the editor's.
+    void UpdateControls() override;
+    // Then the previews of the current document.
+    void Activate() override;
+    // Only marks the picture for a new rendering: the controls stay active
+    // and check that the tool is the editor's active tool themselves.
+    void Deactivate() override;
+
+    // What the core asks of the window.
+    void ShowAngle(long double degrees) override;
+    std::optional<long double> AngleFieldValue() override;
+    void ShowResample(bool checked) override;
+    void ShowAutoCrop(bool checked) override;
+    void SetFrameEnabled(bool enabled) override;
+    void ProgressReset(int count) override;
+    void ProgressStep() override;
+    // Repaints and lets Esc through; user input other than Esc is dropped
+    // meanwhile (eventFilter).
+    void ProcessEvents() override;
+    // Nothing until the tool has been active once.
+    void UpdatePreviews(TKelGraphicsDocument* document) override;
+
+    QAction* Button = nullptr;
+    TKelRotationToolFrame* Frame = nullptr;
+
+protected:
+    // Esc anywhere in the program cancels a running execution. While one
+    // runs, every other input is refused: the engine is writing into the
+    // document, and a second execution, an undo or a close would pull it
+    // away.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::unique_ptr<TKelRotationToolCore> RotationCore;
+    // Owned by the main window's status bar.
+    QPointer<QProgressBar> ProgressBar;
+    std::unique_ptr<TProgressMeter> ProgressMeter;
+};

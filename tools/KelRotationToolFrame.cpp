@@ -1,0 +1,259 @@
+#include "tools/KelRotationToolFrame.h"
+
+#include "core/KelLocalizer.h"
+#include "editor/KelGraphicsDocument.h"
+#include "editor/KelGraphicsEditor.h"
+#include "tools/KelPaintBox.h"
+#include "tools/KelRotationTool.h"
+#include "tools/KelRotationToolCore.h"
+#include "view/KelCanvasPainter.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// Sizes in window pixels.
+constexpr int PreviewBoxHeight = 120;
+constexpr int AngleFieldWidth = 73;
+constexpr int ApplyButtonHeight = 34;
+// The field has no limits a user would meet.
+constexpr double AngleLimit = 1e9;
+
+QString Local(int number) {
+    return QString::fromStdString(GetLocalString(number));
+}
+
+TKelPaintBox* NewPreviewBox(QWidget* parent, const QString& hint) {
+    auto* box = new TKelPaintBox(parent);
+    box->setToolTip(hint);
+    // At least as wide as tall, so the square previews keep their size.
+    box->setMinimumWidth(PreviewBoxHeight);
+    box->setFixedHeight(PreviewBoxHeight);
+    return box;
+}
+
+QToolButton* NewSmallButton(QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setIconSize(QSize(16, 16));
+    return button;
+}
+
+} // namespace
+
+TKelRotationToolFrame::TKelRotationToolFrame(QWidget* parent) : TKelFrame(parent) {
+    resize(198, 602);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    TitleLabel = new QLabel(QStringLiteral("Rotation Tool"), this);
+    QFont titleFont = TitleLabel->font();
+    titleFont.setBold(true);
+    titleFont.setUnderline(true);
+    TitleLabel->setFont(titleFont);
+    TitleLabel->setContentsMargins(4, 0, 4, 8);
+    layout->addWidget(TitleLabel);
+
+    ClockwisePaintBox = NewPreviewBox(this, QStringLiteral("Rotate Clockwize"));
+    HalfTurnPaintBox = NewPreviewBox(this, QStringLiteral("Half-turn"));
+    AntiClockwisePaintBox = NewPreviewBox(this, QStringLiteral("Rotate Anticlockwize"));
+    const std::array<std::pair<TKelPaintBox*, size_t>, 3> boxes{
+        {{ClockwisePaintBox, 3}, {HalfTurnPaintBox, 2}, {AntiClockwisePaintBox, 1}}};
+    for (const auto& [box, index] : boxes) {
+        box->OnPaint = [this, box = box, index = index](QPainter& painter) { PaintPreview(painter, *box, index); };
+        layout->addWidget(box);
+    }
+    ClockwisePaintBox->OnClick = [this] { ClockwisePaintBoxClick(); };
+    HalfTurnPaintBox->OnClick = [this] { HalfTurnPaintBoxClick(); };
+    AntiClockwisePaintBox->OnClick = [this] { AntiClockwisePaintBoxClick(); };
+
+    AngleRxSpinEdit = new QDoubleSpinBox(this);
+    AngleRxSpinEdit->setFixedWidth(AngleFieldWidth);
+    AngleRxSpinEdit->setAlignment(Qt::AlignCenter);
+    AngleRxSpinEdit->setDecimals(1);
+    AngleRxSpinEdit->setRange(-AngleLimit, AngleLimit);
+    AngleRxSpinEdit->setSingleStep(1);
+    AngleRxSpinEdit->setValue(360);
+    layout->addWidget(AngleRxSpinEdit, 0, Qt::AlignHCenter);
+    connect(AngleRxSpinEdit, &QDoubleSpinBox::valueChanged, this,
+            &TKelRotationToolFrame::AngleRxSpinEditChange);
+
+    ResampleTBXCheckBox = new QCheckBox(QStringLiteral("&Resample (Slow)"), this);
+    AutoCropTBXCheckBox = new QCheckBox(QStringLiteral("Auto &Crop"), this);
+    layout->addWidget(ResampleTBXCheckBox);
+    layout->addWidget(AutoCropTBXCheckBox);
+    connect(ResampleTBXCheckBox, &QCheckBox::toggled, this,
+            &TKelRotationToolFrame::ResampleTBXCheckBoxChange);
+    connect(AutoCropTBXCheckBox, &QCheckBox::toggled, this,
+            &TKelRotationToolFrame::AutoCropTBXCheckBoxChange);
+
+    ApplyButton = new QPushButton(QStringLiteral("&Apply"), this);
+    ApplyButton->setFixedHeight(ApplyButtonHeight);
+    layout->addWidget(ApplyButton);
+    connect(ApplyButton, &QPushButton::clicked, this, &TKelRotationToolFrame::ApplyButtonClick);
+
+    TBXAlignmentPanel1 = new QWidget(this);
+    auto* buttons = new QHBoxLayout(TBXAlignmentPanel1);
+    buttons->setContentsMargins(8, 8, 8, 8);
+    buttons->setSpacing(0);
+    UndoTBXButton = NewSmallButton(TBXAlignmentPanel1);
+    RedoTBXButton = NewSmallButton(TBXAlignmentPanel1);
+    PrevTBXButton = NewSmallButton(TBXAlignmentPanel1);
+    NextTBXButton = NewSmallButton(TBXAlignmentPanel1);
+    buttons->addWidget(UndoTBXButton);
+    buttons->addWidget(RedoTBXButton);
+    buttons->addStretch(1);
+    buttons->addWidget(PrevTBXButton);
+    buttons->addWidget(NextTBXButton);
+    layout->addWidget(TBXAlignmentPanel1);
+    layout->addStretch(1);
+    connect(UndoTBXButton, &QToolButton::clicked, this, &TKelRotationToolFrame::UndoTBXButtonClick);
+    connect(RedoTBXButton, &QToolButton::clicked, this, &TKelRotationToolFrame::RedoTBXButtonClick);
+    connect(PrevTBXButton, &QToolButton::clicked, this, &TKelRotationToolFrame::PrevTBXButtonClick);
+    connect(NextTBXButton, &QToolButton::clicked, this, &TKelRotationToolFrame::NextTBXButtonClick);
+}
+
+TKelRotationToolFrame::~TKelRotationToolFrame() = default;
+
+void TKelRotationToolFrame::Localize() {
+    TKelFrame::Localize();
+    TitleLabel->setText(Local(2300));
+    AngleRxSpinEdit->setToolTip(Local(2301));
+    ResampleTBXCheckBox->setText(Local(2302));
+    ResampleTBXCheckBox->setToolTip(Local(2303));
+    AutoCropTBXCheckBox->setText(Local(2304));
+    ApplyButton->setText(Local(3));
+    ClockwisePaintBox->setToolTip(Local(2305));
+    HalfTurnPaintBox->setToolTip(Local(2306));
+    AntiClockwisePaintBox->setToolTip(Local(2307));
+    PrevTBXButton->setToolTip(Local(2104));
+    NextTBXButton->setToolTip(Local(2105));
+    UndoTBXButton->setToolTip(Local(25));
+    RedoTBXButton->setToolTip(Local(26));
+}
+
+void TKelRotationToolFrame::ShowAngle(long double degrees) {
+    const QSignalBlocker detached(AngleRxSpinEdit);
+    // Rounded here, so that -0.04 shows as 0.0 and not as -0.0.
+    AngleRxSpinEdit->setValue(static_cast<double>(std::nearbyint(degrees * 10) / 10) + 0.0);
+}
+
+long double TKelRotationToolFrame::AngleValue() const {
+    // The field's value is held rounded to its one decimal; its text in the
+    // C locale gives the exact tenths in extended precision.
+    const std::string text = QString::number(AngleRxSpinEdit->value(), 'f', 1).toStdString();
+    long double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+void TKelRotationToolFrame::ShowChecked(QCheckBox& box, bool value) {
+    const QSignalBlocker detached(&box);
+    box.setChecked(value);
+}
+
+void TKelRotationToolFrame::UpdatePreviews(const TKelGraphicsDocument& document) {
+    const int size = std::min(ClockwisePaintBox->width(), ClockwisePaintBox->height()) - 2;
+    for (auto& preview : Previews)
+        preview.reset();
+    Previews[0] = document.CreateScaledCopy(size);
+    if (Previews[0]) {
+        for (size_t i = 1; i < Previews.size(); ++i)
+            Previews[i] = Previews[0]->Clone();
+        // A preview whose turn fails is not shown.
+        if (Previews[3] && !Previews[3]->RotateClockwise())
+            Previews[3].reset();
+        if (Previews[2] && !(Previews[2]->RotateClockwise() && Previews[2]->RotateClockwise()))
+            Previews[2].reset();
+        if (Previews[1] && !Previews[1]->RotateAnticlockwise())
+            Previews[1].reset();
+    }
+    ClockwisePaintBox->update();
+    HalfTurnPaintBox->update();
+    AntiClockwisePaintBox->update();
+}
+
+void TKelRotationToolFrame::PaintPreview(QPainter& painter, const TKelPaintBox& box, size_t index) {
+    TKelLTBitmap* preview = Previews[index].get();
+    if (preview == nullptr || preview->Pixels() == nullptr)
+        return;
+    const int left = (box.width() - preview->Width()) / 2;
+    const int top = (box.height() - preview->Height()) / 2;
+    TKelCanvasPainter canvas(painter);
+    preview->Draw(canvas, Rect(left, top, left + preview->Width(), top + preview->Height()), nullptr, nullptr);
+}
+
+TKelGraphicsDocument* TKelRotationToolFrame::CurrentDocument() const {
+    if (Tool == nullptr || GraphicsEditor == nullptr)
+        return nullptr;
+    return GraphicsEditor->CurrentGraphicsDocument();
+}
+
+void TKelRotationToolFrame::ApplyButtonClick() {
+    if (TKelGraphicsDocument* document = CurrentDocument())
+        Tool->Rotation().ApplyButtonClick(*document);
+}
+
+void TKelRotationToolFrame::ClockwisePaintBoxClick() {
+    if (TKelGraphicsDocument* document = CurrentDocument())
+        Tool->Rotation().ClockwiseClick(*document);
+}
+
+void TKelRotationToolFrame::HalfTurnPaintBoxClick() {
+    if (TKelGraphicsDocument* document = CurrentDocument())
+        Tool->Rotation().HalfTurnClick(*document);
+}
+
+void TKelRotationToolFrame::AntiClockwisePaintBoxClick() {
+    if (TKelGraphicsDocument* document = CurrentDocument())
+        Tool->Rotation().AntiClockwiseClick(*document);
+}
+
+void TKelRotationToolFrame::ResampleTBXCheckBoxChange(bool checked) {
+    if (Tool != nullptr)
+        Tool->Rotation().ResampleChange(checked);
+}
+
+void TKelRotationToolFrame::AutoCropTBXCheckBoxChange(bool checked) {
+    if (Tool != nullptr)
+        Tool->Rotation().AutoCropChange(checked);
+}
+
+void TKelRotationToolFrame::AngleRxSpinEditChange(double) {
+    // The handler reads the value as Apply will: from the field's text.
+    if (Tool != nullptr)
+        Tool->Rotation().AngleFieldChange(AngleValue());
+}
+
+void TKelRotationToolFrame::PrevTBXButtonClick() {
+    if (GraphicsEditor != nullptr)
+        GraphicsEditor->PrevImageClick();
+}
+
+void TKelRotationToolFrame::NextTBXButtonClick() {
+    if (GraphicsEditor != nullptr)
+        GraphicsEditor->NextImageClick();
+}
+
+void TKelRotationToolFrame::UndoTBXButtonClick() {
+    if (GraphicsEditor != nullptr)
+        GraphicsEditor->UndoClick();
+}
+
+void TKelRotationToolFrame::RedoTBXButtonClick() {
+    if (GraphicsEditor != nullptr)
+        GraphicsEditor->RedoClick();
+}

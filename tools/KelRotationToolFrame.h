@@ -1,0 +1,81 @@
+// The rotation tool's panel in the tool panel: three previews to click for
+// a quarter or half turn, the angle field (degrees, clockwise positive),
+// Resample and Auto Crop, Apply, and small buttons for the previous and
+// next image, undo and redo.
+#pragma once
+
+#include "app/KelFrame.h"
+#include "imaging/KelLTBitmap.h"
+
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QDoubleSpinBox;
+class QLabel;
+class QPainter;
+class QPushButton;
+class QToolButton;
+class TKelGraphicsDocument;
+class TKelPaintBox;
+class TKelRotationTool;
+
+class TKelRotationToolFrame : public TKelFrame {
+public:
+    explicit TKelRotationToolFrame(QWidget* parent = nullptr);
+    ~TKelRotationToolFrame() override;
+
+    void Localize() override;
+
+    // The field shows degrees with one decimal; its change handler does not
+    // run.
+    void ShowAngle(long double degrees);
+    // The value as the field writes it, read back from that text: whole
+    // tenths of a degree.
+    long double AngleValue() const;
+    // The check box shows value; its change handler does not run.
+    static void ShowChecked(QCheckBox& box, bool value);
+    // The three turned thumbnails of document's picture, fitted into the
+    // boxes.
+    void UpdatePreviews(const TKelGraphicsDocument& document);
+
+    void ApplyButtonClick();
+    void ClockwisePaintBoxClick();
+    void HalfTurnPaintBoxClick();
+    void AntiClockwisePaintBoxClick();
+    void ResampleTBXCheckBoxChange(bool checked);
+    void AutoCropTBXCheckBoxChange(bool checked);
+    void AngleRxSpinEditChange(double degrees);
+    void PrevTBXButtonClick();
+    void NextTBXButtonClick();
+    void UndoTBXButtonClick();
+    void RedoTBXButtonClick();
+
+    // The tool whose logic the handlers run; nullptr once it is gone.
+    TKelRotationTool* Tool = nullptr;
+
+    TKelPaintBox* ClockwisePaintBox = nullptr;
+    TKelPaintBox* AntiClockwisePaintBox = nullptr;
+    TKelPaintBox* HalfTurnPaintBox = nullptr;
+    QLabel* TitleLabel = nullptr;
+    QDoubleSpinBox* AngleRxSpinEdit = nullptr;
+    QCheckBox* ResampleTBXCheckBox = nullptr;
+    QCheckBox* AutoCropTBXCheckBox = nullptr;
+    QPushButton* ApplyButton = nullptr;
+    QWidget* TBXAlignmentPanel1 = nullptr;
+    QToolButton* UndoTBXButton = nullptr;
+    QToolButton* RedoTBXButton = nullptr;
+    QToolButton* PrevTBXButton = nullptr;
+    QToolButton* NextTBXButton = nullptr;
+
+    // [0] the fitted thumbnail, [1] turned anticlockwise, [2] by half a
+    // turn, [3] clockwise.
+    std::array<std::unique_ptr<TKelLTBitmap>, 4> Previews;
+
+private:
+    // Draws preview index unscaled in the middle of box.
+    void PaintPreview(QPainter& painter, const TKelPaintBox& box, size_t index);
+    // The document the frame's commands act on; nullptr when there is none
+    // or the tool is gone.
+    TKelGraphicsDocument* CurrentDocument() const;
+};
