@@ -72,7 +72,7 @@ public:
 
     TRecordingHooks Hooks;
     TKelRotationToolCore Rotation{&Hooks};
-    TKelFlipToolCore Flip{Rotation, &Hooks};
+    TKelFlipToolCore Flip{&Rotation, &Hooks};
     TKelResizeToolCore Resize;
     TKelGraphicsDocument Document;
     std::vector<std::unique_ptr<TKelPixelBuffer>> Before;

@@ -5,22 +5,17 @@
 #include "tools/KelFlipFrame.h"
 #include "tools/KelFlipTool.h"
 #include "tools/KelPaintBox.h"
+#include "tools/KelRotationTool.h"
 #include "tools/KelRotationToolCore.h"
+#include "tools/KelRotationToolFrame.h"
 
+#include <QDoubleSpinBox>
 #include <QToolButton>
 
 #include <algorithm>
 #include <utility>
 
 namespace {
-
-// A rotation tool as the flip tool finds one: a tool whose logic is the
-// rotation tool's.
-class TRotationProbe : public TKelGraphicsTool {
-public:
-    TKelGraphicsToolCore& Core() override { return Rotation; }
-    TKelRotationToolCore Rotation;
-};
 
 class FlipToolTest : public KelToolWindowFixture {
 protected:
@@ -83,18 +78,23 @@ TEST_F(FlipToolTest, TheTwoPreviewsAreTheThumbnailMirroredEachWay) {
 }
 
 TEST_F(FlipToolTest, AFlipNegatesTheRotationToolsAngleAndUndoNegatesItBack) {
-    TRotationProbe* rotation = nullptr;
-    Application->CreateModule(rotation);
-    Tool->FindRotationTool();
-    rotation->Rotation.SetAngle(0.25L);
+    auto* rotation = ComponentOf<TKelRotationTool>();
+    ASSERT_NE(rotation, nullptr);
+    rotation->Rotation().SetAngle(0.25L);
     Click(Frame->FlipVerticalPaintBox);
-    EXPECT_EQ(rotation->Rotation.Engine.Angle, -0.25L);
+    EXPECT_EQ(rotation->Rotation().Engine.Angle, -0.25L);
     Click(Frame->FlipHorizontalPaintBox);
-    EXPECT_EQ(rotation->Rotation.Engine.Angle, 0.25L);
+    EXPECT_EQ(rotation->Rotation().Engine.Angle, 0.25L);
     Click(Frame->UndoTBXButton);
-    EXPECT_EQ(rotation->Rotation.Engine.Angle, -0.25L);
-    delete rotation;
-    Tool->FindRotationTool();
+    EXPECT_EQ(rotation->Rotation().Engine.Angle, -0.25L);
+}
+
+TEST_F(FlipToolTest, AFlipOfAPictureTurnedByTenDegreesShowsMinusTen) {
+    auto* rotation = ComponentOf<TKelRotationTool>();
+    ASSERT_NE(rotation, nullptr);
+    rotation->Rotation().SetAngle(-10.0L * 3.14159265358979323846L / 180);
+    Click(Frame->FlipHorizontalPaintBox);
+    EXPECT_DOUBLE_EQ(rotation->Frame->AngleRxSpinEdit->value(), -10.0);
 }
 
 } // namespace
