@@ -18,7 +18,7 @@ namespace {
 // VERLOME_CODEC_BENCH_FILE, else the 20 MP sample photo.
 std::string BenchFile() {
     const char* path = std::getenv("VERLOME_CODEC_BENCH_FILE");
-    return path != nullptr && *path != '\0' ? path : "/work/shared/samples/Kleiber_by_Lukas_Baubkus.jpg";
+    return path != nullptr && *path != '\0' ? path : VERLOME_BENCH_PHOTO;
 }
 
 void BM_LoadJpegFile(benchmark::State& state) {

@@ -19,7 +19,7 @@ namespace {
 std::string DocumentBenchFile() {
     const char* path = std::getenv("VERLOME_CODEC_BENCH_FILE");
     return path != nullptr && *path != '\0' ? path
-                                            : "/work/shared/samples/Kleiber_by_Lukas_Baubkus.jpg";
+                                            : VERLOME_BENCH_PHOTO;
 }
 
 void SetMegapixels(benchmark::State& state, int width, int height) {

@@ -11,7 +11,7 @@
 namespace {
 
 // The project's shared sample photos lie beside the source tree.
-const std::string Samples = std::string(VERLOME_SOURCE_DIR) + "/../shared/samples/";
+const std::string Samples = std::string(VERLOME_SOURCE_DIR) + "/samples/";
 
 struct TRoundTrip {
     const char* Name;
