@@ -1,6 +1,7 @@
 // The verlome-cli program itself, run on small files.
 #include "imaging/KelPixelBuffer.h"
 #include "imaging/codec/KelImageFile.h"
+#include "tests/codec/ExiftoolListing.h"
 #include "tests/core/KelTestFolder.h"
 
 #include <gtest/gtest.h>
@@ -343,27 +344,11 @@ TEST_F(VerlomeCli, InfoPrintsTheDescriptionAndEveryMetadataItem) {
     EXPECT_EQ(plain.Out, "Format: PNG\nSize: 5 x 4\n");
 }
 
-// exiftool's "[group] tag : value" lines without the file system's, spaces
-// collapsed.
-std::multiset<std::string> ExiftoolLines(const std::string& path, const std::string& folder) {
+// The metadata exiftool lists for path, through a listing file in folder.
+std::multiset<std::string> ExiftoolLinesOf(const std::string& path, const std::string& folder) {
     const std::string listing = folder + "/exiftool.txt";
     EXPECT_EQ(std::system(("exiftool -a -G1 -s " + Quoted(path) + " >" + Quoted(listing)).c_str()), 0);
-    std::istringstream output(ReadText(listing));
-    std::multiset<std::string> lines;
-    for (std::string line; std::getline(output, line);) {
-        if (line.rfind("[System]", 0) == 0 || line.rfind("[ExifTool]", 0) == 0)
-            continue;
-        line.erase(std::unique(line.begin(), line.end(), [](char a, char b) { return a == ' ' && b == ' '; }),
-                   line.end());
-        lines.insert(line);
-    }
-    return lines;
-}
-
-std::multiset<std::string> Minus(const std::multiset<std::string>& a, const std::multiset<std::string>& b) {
-    std::multiset<std::string> result;
-    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::inserter(result, result.end()));
-    return result;
+    return ExiftoolLines(ReadText(listing));
 }
 
 // A photo stored turned (orientation 6) with every kind of metadata: after
@@ -371,8 +356,8 @@ std::multiset<std::string> Minus(const std::multiset<std::string>& a, const std:
 TEST_F(VerlomeCli, StraightenedPhotoKeepsItsMetadata) {
     const TRun run = Run({MetadataFixture, "--rotate", "3", "-o", File("out.jpg")});
     ASSERT_EQ(run.Status, 0) << run.Err;
-    const std::multiset<std::string> before = ExiftoolLines(MetadataFixture, Folder.Path().string());
-    const std::multiset<std::string> after = ExiftoolLines(File("out.jpg"), Folder.Path().string());
+    const std::multiset<std::string> before = ExiftoolLinesOf(MetadataFixture, Folder.Path().string());
+    const std::multiset<std::string> after = ExiftoolLinesOf(File("out.jpg"), Folder.Path().string());
     ASSERT_GT(before.size(), 60u) << "exiftool missing?";
 
     std::multiset<std::string> gone = Minus(before, after);

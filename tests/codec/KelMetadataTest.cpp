@@ -3,6 +3,7 @@
 #include "CodecTestSupport.h"
 #include "imaging/codec/KelImageFile.h"
 #include "imaging/codec/KelMetadataIds.h"
+#include "tests/codec/ExiftoolListing.h"
 
 #include <gtest/gtest.h>
 
@@ -37,26 +38,9 @@ void RemoveThumbnailRecords(TKelCustomProperties& properties) {
             properties.Remove(id);
 }
 
-// exiftool's "[group] tag : value" lines, spaces collapsed; a set, since
-// the order of directories in the file is the writer's.
-std::multiset<std::string> ExiftoolLines(const std::string& path) {
-    std::istringstream output(RunCommand("exiftool -a -G1 -s '" + path + "'"));
-    std::multiset<std::string> lines;
-    std::string line;
-    while (std::getline(output, line)) {
-        if (line.rfind("[System]", 0) == 0 || line.rfind("[ExifTool]", 0) == 0)
-            continue;
-        line.erase(std::unique(line.begin(), line.end(), [](char a, char b) { return a == ' ' && b == ' '; }),
-                   line.end());
-        lines.insert(line);
-    }
-    return lines;
-}
-
-std::multiset<std::string> Minus(const std::multiset<std::string>& a, const std::multiset<std::string>& b) {
-    std::multiset<std::string> result;
-    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::inserter(result, result.end()));
-    return result;
+// The metadata exiftool lists for path.
+std::multiset<std::string> ExiftoolLinesOf(const std::string& path) {
+    return ExiftoolLines(RunCommand("exiftool -a -G1 -s '" + path + "'"));
 }
 
 TEST(Metadata, FixtureReadsEveryDirectoryAndBlock) {
@@ -98,11 +82,11 @@ TEST(Metadata, JpegRoundTripChangesOnlyThumbnailOrientationAndSize) {
     options.ResolutionY = info.ResolutionY;
     ASSERT_TRUE(SaveImageFile(saved, IF_JPEG, image, image.Bounds(), &properties, options, error)) << error;
 
-    std::multiset<std::string> before = ExiftoolLines(Fixture);
+    std::multiset<std::string> before = ExiftoolLinesOf(Fixture);
     ASSERT_GT(before.size(), 60u) << "exiftool missing?";
     for (auto it = before.begin(); it != before.end();)
         it = it->rfind("[IFD1]", 0) == 0 ? before.erase(it) : std::next(it);
-    const std::multiset<std::string> after = ExiftoolLines(saved);
+    const std::multiset<std::string> after = ExiftoolLinesOf(saved);
     EXPECT_EQ(Minus(before, after), (std::multiset<std::string>{
                                         "[Composite] ImageSize : 48x32",
                                         "[ExifIFD] ExifImageHeight : 32",
