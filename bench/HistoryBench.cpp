@@ -1,7 +1,10 @@
 // The undo history of a straightening session: twenty small rotation steps
-// of the bench photo through the rotation tool, as the program makes them,
-// and what the history then holds above the open document. Also the cost
-// of keeping, comparing and restoring one picture. Argument: threads of the
+// of the bench photo through the rotation tool, as the program makes them:
+// the time of a step as the user waits for it (the snapshots are compressed
+// in the background), the peak memory while steps come faster than
+// compression, and what the history holds above the open document once the
+// background work has caught up. Also the cost of keeping, comparing and
+// restoring one picture. Argument: threads of the rendering and of the
 // snapshot compression.
 #include "BenchImage.h"
 
@@ -12,9 +15,11 @@
 #include "tools/KelResampleFilters.h"
 #include "tools/KelRotationCommandState.h"
 #include "tools/KelRotationToolCore.h"
+#include "tools/KelSnapshotCompressor.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <numbers>
@@ -78,14 +83,20 @@ double HistoryBytes(const TKelCommandHistoryList& history) {
     return bytes;
 }
 
-void BM_RotationHistory(benchmark::State& state, int filterIndex) {
+// Burst: the steps come one after the other, faster than the background
+// work. Paced: each step waits until the background work of the last one
+// is done, as when a user looks at the picture between steps; only the
+// steps are timed.
+void BM_RotationHistory(benchmark::State& state, int filterIndex, bool paced) {
     const TSnapshotThreads threads(state);
     double kept = 0;
     double growth = 0;
+    double peak = 0;
     double stepMilliseconds = 0;
     for (auto _ : state) {
         TKelGraphicsDocument document;
         TKelRotationToolCore tool;
+        tool.Engine.ThreadCount = static_cast<int>(state.range(0));
         if (!OpenBenchImage(document)) {
             state.SkipWithError("no memory for the document");
             break;
@@ -93,26 +104,45 @@ void BM_RotationHistory(benchmark::State& state, int filterIndex) {
         document.NotifyOpened();
         tool.ResampleChange(filterIndex != 0);
         const double before = ResidentBytes();
-        const auto start = std::chrono::steady_clock::now();
-        for (int step = 0; step < Steps; ++step)
+        double busy = 0;
+        for (int step = 0; step < Steps; ++step) {
+            const auto start = std::chrono::steady_clock::now();
             if (!tool.RenderStep(document, StepAngle))
                 state.SkipWithError("a rotation step failed");
-        stepMilliseconds =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / Steps;
+            busy += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            peak = std::max(peak, ResidentBytes() - before);
+            if (paced)
+                TKelSnapshotCompressor::Instance().WaitIdle();
+        }
+        stepMilliseconds = busy / Steps;
+        TKelSnapshotCompressor::Instance().WaitIdle();
         growth = ResidentBytes() - before;
         kept = HistoryBytes(document.History);
     }
     state.counters["kept_MB"] = kept / 1e6;
     state.counters["RSS_MB"] = growth / 1e6;
+    state.counters["peak_MB"] = peak / 1e6;
     state.counters["ms/step"] = stepMilliseconds;
 }
-BENCHMARK_CAPTURE(BM_RotationHistory, Nearest, 0)
+BENCHMARK_CAPTURE(BM_RotationHistory, Nearest, 0, false)
     ->Arg(1)
     ->Arg(2)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(BM_RotationHistory, Hermite, HermiteFilterIndex)
+BENCHMARK_CAPTURE(BM_RotationHistory, Hermite, HermiteFilterIndex, false)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_RotationHistory, NearestPaced, 0, true)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_RotationHistory, HermitePaced, HermiteFilterIndex, true)
     ->Arg(1)
     ->Arg(2)
     ->Iterations(1)
@@ -124,8 +154,8 @@ void SetMegapixels(benchmark::State& state, const TKelPixels& image) {
                                                 benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// Capture, compare-and-share or restore of the bench image; false when it
-// failed.
+// Keeping, compressing, comparing or restoring the bench image, given the
+// image and its settled snapshot; false when it failed.
 using TSnapshotOperation = bool (*)(TKelLTBitmap& image, TKelImageSnapshot& snapshot);
 
 void BM_Snapshot(benchmark::State& state, TSnapshotOperation operation) {
@@ -136,6 +166,7 @@ void BM_Snapshot(benchmark::State& state, TSnapshotOperation operation) {
         state.SkipWithError("no memory for the image");
         return;
     }
+    TKelSnapshotCompressor::Instance().WaitIdle();
     for (auto _ : state)
         if (!operation(image, snapshot))
             state.SkipWithError("the operation failed");
@@ -143,23 +174,34 @@ void BM_Snapshot(benchmark::State& state, TSnapshotOperation operation) {
     state.counters["ratio"] = static_cast<double>(image.GetHandle().Size) / static_cast<double>(snapshot.Size());
 }
 
-bool CaptureAgain(TKelLTBitmap& image, TKelImageSnapshot& snapshot) {
-    return snapshot.Capture(image);
+// What a step waits for: the raw copy of its picture after.
+bool Copy(TKelLTBitmap& image, TKelImageSnapshot&) {
+    TKelLTBitmap copy;
+    return copy.AssignPixels(*image.Pixels());
 }
 
-// The check that lets a step share the previous step's picture: a full
-// comparison of the document's picture with the kept copy.
-bool CompareAndShare(TKelLTBitmap& image, TKelImageSnapshot& snapshot) {
+// The background work on one picture.
+bool Compress(TKelLTBitmap& image, TKelImageSnapshot&) {
+    return TKelCompressedPixels::Compress(*image.Pixels()) != nullptr;
+}
+
+// The background check that lets a step share the previous step's
+// picture: a full comparison with the kept copy.
+bool Compare(TKelLTBitmap& image, TKelImageSnapshot& snapshot) {
     TKelImageSnapshot shared;
-    return shared.Capture(image, snapshot) && shared.SharesWith(snapshot);
+    if (!shared.Capture(image, snapshot))
+        return false;
+    TKelSnapshotCompressor::Instance().WaitIdle();
+    return shared.SharesWith(snapshot);
 }
 
 bool Restore(TKelLTBitmap& image, TKelImageSnapshot& snapshot) {
     return snapshot.RestoreTo(image);
 }
 
-BENCHMARK_CAPTURE(BM_Snapshot, Capture, CaptureAgain)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Snapshot, Compare, CompareAndShare)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Snapshot, Copy, Copy)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Snapshot, Compress, Compress)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Snapshot, Compare, Compare)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Snapshot, Restore, Restore)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "tools/KelGraphicsToolCore.h"
 #include "tools/KelResizeToolCore.h"
 #include "tools/KelRotationToolCore.h"
+#include "tools/KelSnapshotCompressor.h"
 
 #include <algorithm>
 #include <cctype>
@@ -120,14 +121,39 @@ struct TTools {
     TKelFlipToolCore& Flip;
 };
 
+// An any-angle turn that is not rendered yet: the filtered rendering before
+// writing starts from the original at the accumulated angle anyway, so
+// a rendering now would be thrown away.
+void DeferRotation(TKelRotationToolCore& rotation, long double delta) {
+    rotation.SetAngle(rotation.Engine.Angle + delta);
+    rotation.Engine.NeedsRender = true;
+    rotation.RenderedResampled = false;
+}
+
 bool RunOperation(const TKelCliOperation& operation, TKelGraphicsDocument& document, const TTools& tools,
-                  std::string& error) {
+                  bool defer, bool& unrendered, std::string& error) {
     bool done = true;
+    // Quarter turns and flips carry the accumulated angle along; a resize
+    // needs the turned picture itself.
+    if (unrendered && operation.Kind == TKelCliOperationKind::Resize) {
+        unrendered = false;
+        if (!tools.Rotation.RenderStep(document, 0)) {
+            error = operation.Text + ": there is not enough memory for this picture";
+            return false;
+        }
+    }
     switch (operation.Kind) {
-    case TKelCliOperationKind::Rotate:
+    case TKelCliOperationKind::Rotate: {
         // Clockwise degrees; the step in radians is anticlockwise positive.
-        done = tools.Rotation.RenderStep(document, -operation.Degrees * Pi / 180);
+        const long double delta = -operation.Degrees * Pi / 180;
+        if (defer) {
+            DeferRotation(tools.Rotation, delta);
+            unrendered = true;
+            break;
+        }
+        done = tools.Rotation.RenderStep(document, delta);
         break;
+    }
     case TKelCliOperationKind::TurnClockwise:
         done = tools.Rotation.ClockwiseClick(document);
         break;
@@ -138,7 +164,7 @@ bool RunOperation(const TKelCliOperation& operation, TKelGraphicsDocument& docum
         done = tools.Rotation.HalfTurnClick(document);
         break;
     case TKelCliOperationKind::AutoCrop:
-        tools.Rotation.SetAutoCrop(true);
+        // Set before the first operation.
         break;
     case TKelCliOperationKind::Resize: {
         int width = 0;
@@ -204,9 +230,20 @@ bool RunOperations(const TKelCommandLine& line, std::ostream* timings, std::stri
     document.NotifyOpened();
     times.Done("decode");
 
+    // Nothing is ever undone here: snapshots stay raw and go with each
+    // operation's states.
+    TKelSnapshotCompressor::Instance().SetEnabled(false);
+    // --autocrop crops every rendering, wherever it stands.
+    if (std::any_of(line.Operations.begin(), line.Operations.end(),
+                    [](const TKelCliOperation& operation) { return operation.Kind == TKelCliOperationKind::AutoCrop; }))
+        rotation.SetAutoCrop(true);
+    // With the filtered rendering before writing, any-angle turns wait for
+    // it and are rendered once.
+    bool unrendered = false;
     for (const TKelCliOperation& operation : line.Operations) {
-        if (!RunOperation(operation, document, tools, error))
+        if (!RunOperation(operation, document, tools, !line.Nearest, unrendered, error))
             return false;
+        document.History.Clear();
         times.Done(operation.Text);
     }
 

@@ -12,7 +12,7 @@ enum class TKelCliOperationKind {
     TurnClockwise,  // exact quarter and half turns
     TurnAnticlockwise,
     HalfTurn,
-    AutoCrop,       // any-angle renderings from here on set the crop
+    AutoCrop,       // every any-angle rendering sets the crop
     Resize,         // to Width x Height, or by Percent when that is set
     FlipHorizontal,
     FlipVertical,

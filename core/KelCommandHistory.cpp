@@ -27,6 +27,11 @@ void TKelCommandHistoryList::DropRedo() {
         StateList.pop_back();
 }
 
+void TKelCommandHistoryList::Clear() {
+    Current = 0;
+    DropRedo();
+}
+
 TKelCommandState* TKelCommandHistoryList::States(int index) const {
     if (index < 0 || index >= Count())
         return nullptr;

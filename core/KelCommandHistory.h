@@ -33,6 +33,8 @@ public:
     // position stays. For a step that was undone because it never finished:
     // nothing is left for Redo to bring back.
     void DropRedo();
+    // Frees every state, the newest first: for a caller that never undoes.
+    void Clear();
 
     // The state Undo would revert, or null.
     TKelCommandState* PeekUndo() const {

@@ -112,13 +112,17 @@ bool TKelGraphicsDocument::CopyImagesTo(TKelPixelBuffer& image, TKelPixelBuffer*
     return CopyToBuffer(Image, image);
 }
 
-bool TKelGraphicsDocument::SetImageSize(int width, int height, bool scaleCrop) {
+bool TKelGraphicsDocument::SetImageSize(int width, int height, bool scaleCrop, TKelLTBitmap* previous) {
     const int oldWidth = Image.Width();
     const int oldHeight = Image.Height();
     const TKelPixelFormat format =
         Image.Pixels() != nullptr ? Image.Pixels()->PixelFormat : PF_BGR24;
-    if (!Image.Allocate(width, height, format))
+    TKelLTBitmap fresh;
+    if (!fresh.Allocate(width, height, format))
         return false;
+    if (previous != nullptr)
+        previous->Adopt(Image);
+    Image.Adopt(fresh);
     if (scaleCrop && HasCropRect())
         CropRect = ScaleCropRect(CropRect, oldWidth, oldHeight, width, height);
     return true;

@@ -53,9 +53,10 @@ public:
     // into original.
     bool CopyImagesTo(TKelPixelBuffer& image, TKelPixelBuffer* original) const;
     // Re-allocates Image (black, its current format; the caller fills it),
-    // scaling the crop with it when scaleCrop. False, nothing changed, when
+    // scaling the crop with it when scaleCrop. previous, when given, takes
+    // the old picture instead of freeing it. False, nothing changed, when
     // memory is refused.
-    bool SetImageSize(int width, int height, bool scaleCrop);
+    bool SetImageSize(int width, int height, bool scaleCrop, TKelLTBitmap* previous = nullptr);
     // Lanczos-resizes Image to width x height and, with resizeOriginal,
     // OriginalImage in proportion; scales the crop with scaleCrop. False when
     // a resize fails: OriginalImage may then be resized already, Image and

@@ -1,10 +1,12 @@
 #include "tools/KelDocumentRotationTarget.h"
 
 #include "editor/KelGraphicsDocument.h"
+#include "tools/KelRotationCommandState.h"
 
 void TKelDocumentRotationTarget::Bind(TKelGraphicsDocument* document) {
     FDocument = document;
     FCommitFailed = false;
+    FHandOver = nullptr;
 }
 
 const TKelPixels& TKelDocumentRotationTarget::OriginalPixels() {
@@ -22,7 +24,16 @@ TKelPixels& TKelDocumentRotationTarget::WorkingPixels() {
 }
 
 bool TKelDocumentRotationTarget::SetImageSize(int width, int height) {
-    return FDocument != nullptr && FDocument->SetImageSize(width, height, false);
+    if (FDocument == nullptr)
+        return false;
+    if (FHandOver == nullptr)
+        return FDocument->SetImageSize(width, height, false);
+    TKelLTBitmap previous;
+    if (!FDocument->SetImageSize(width, height, false, &previous))
+        return false;
+    FHandOver->ClaimBefore(previous);
+    FHandOver = nullptr;
+    return true;
 }
 
 void TKelDocumentRotationTarget::ImageChanged() {

@@ -8,6 +8,7 @@
 #include "tools/KelRotationTarget.h"
 
 class TKelGraphicsDocument;
+class TKelRotationCommandState;
 
 class TKelDocumentRotationTarget : public IKelRotationTarget {
 public:
@@ -19,6 +20,11 @@ public:
     // The document refused memory for its committed copy after a change of
     // the working image since Bind: that copy is stale.
     bool CommitFailed() const { return FCommitFailed; }
+
+    // The next SetImageSize hands the picture it replaces to state, as the
+    // step's picture before, instead of freeing it: no copy on the way.
+    // Bind clears it.
+    void HandOverPrevious(TKelRotationCommandState* state) { FHandOver = state; }
 
     // Empty pixels while unbound or while the document has no image.
     const TKelPixels& OriginalPixels() override;
@@ -44,5 +50,6 @@ private:
     IKelRotationProgress& Progress;
     TKelGraphicsDocument* FDocument = nullptr;
     bool FCommitFailed = false;
+    TKelRotationCommandState* FHandOver = nullptr;
     TKelPixels NoPixels;
 };

@@ -5,22 +5,25 @@
 
 TKelRotationCommandState::TKelRotationCommandState(TKelRotationToolCore& tool,
                                                    TKelGraphicsDocument& document)
-    : CropBefore(document.GetCropRect()), StoredDelta(tool.Delta), Tool(tool), Document(document),
-      FCaptured(CaptureBefore()) {
+    : CropBefore(document.GetCropRect()), StoredDelta(tool.Delta), Tool(tool), Document(document) {
+    if (const auto* previous = dynamic_cast<const TKelRotationCommandState*>(document.History.PeekUndo()))
+        Previous = &previous->PixelsAfter;
     document.Saved = false;
 }
 
-bool TKelRotationCommandState::CaptureBefore() {
-    // The history is the document's own, so the step before this one
-    // turned this document. Whatever happened since (undo, redo, another
-    // tool, a new file), the full comparison decides.
-    const auto* previous = dynamic_cast<const TKelRotationCommandState*>(Document.History.PeekUndo());
-    return previous != nullptr ? PixelsBefore.Capture(Document.Image, previous->PixelsAfter)
-                               : PixelsBefore.Capture(Document.Image);
+void TKelRotationCommandState::ClaimBefore(TKelLTBitmap& previous) {
+    PixelsBefore.Claim(previous, Previous);
 }
 
 bool TKelRotationCommandState::CaptureAfter() {
     CropAfter = Document.GetCropRect();
+    if (PixelsBefore.Empty()) {
+        // The picture was never replaced: it is the picture before too.
+        const bool captured = Previous != nullptr ? PixelsBefore.Capture(Document.Image, *Previous)
+                                                  : PixelsBefore.Capture(Document.Image);
+        PixelsAfter.ShareWith(PixelsBefore);
+        return captured;
+    }
     return PixelsAfter.Capture(Document.Image, PixelsBefore);
 }
 

@@ -12,13 +12,14 @@ class TKelRotationToolCore;
 
 class TKelRotationCommandState : public TKelCommandState {
 public:
-    // Keeps the document's picture and crop and the tool's Delta; the
-    // document is no longer saved.
+    // Keeps the document's crop and the tool's Delta; the document is no
+    // longer saved. The picture before comes with ClaimBefore, or, when the
+    // step never replaced the picture, with CaptureAfter.
     TKelRotationCommandState(TKelRotationToolCore& tool, TKelGraphicsDocument& document);
 
-    // The picture before could be kept; without it the step cannot be
-    // undone.
-    bool Captured() const { return FCaptured; }
+    // The picture the step replaced, taken without a copy. Shared with the
+    // previous step's picture after when they are the same.
+    void ClaimBefore(TKelLTBitmap& previous);
     // Keeps the picture and crop the step made (sharing the picture before
     // when the step changed nothing). False when memory is refused.
     bool CaptureAfter();
@@ -38,14 +39,15 @@ public:
     TKelImageSnapshot PixelsAfter;
 
 private:
-    // The picture before, shared with the previous step's picture after
-    // when the document's picture is still exactly that.
-    bool CaptureBefore();
     // When memory for the picture is refused, nothing changes: picture,
     // crop and angle still agree.
     void Restore(const TKelImageSnapshot& pixels, const TRect& crop, long double delta);
 
     TKelRotationToolCore& Tool;
     TKelGraphicsDocument& Document;
-    bool FCaptured;
+    // The previous step's picture after, when the previous state of the
+    // document's history is a rotation: whatever happened since (undo,
+    // redo, another tool, a new file), a full comparison in the background
+    // decides whether the picture before shares it.
+    const TKelImageSnapshot* Previous = nullptr;
 };

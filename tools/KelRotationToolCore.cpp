@@ -73,13 +73,8 @@ bool TKelRotationToolCore::ExecuteRotation(TKelGraphicsDocument& document, int k
     if (kind != 0)
         Delta = QuarterTurnStep(kind);
     auto owned = std::make_unique<TKelRotationCommandState>(*this, document);
-    if (!owned->Captured()) {
-        // Without the picture before, the step could never be undone.
-        Detach();
-        Target.Bind(nullptr);
-        return false;
-    }
     TKelRotationCommandState& state = *owned;
+    Target.HandOverPrevious(&state);
     document.AddCommandState(std::move(owned));
     SetAngle(Engine.Angle + Delta);
 

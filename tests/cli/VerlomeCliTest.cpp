@@ -1,8 +1,13 @@
 // The verlome-cli program itself, run on small files.
+#include "cli/KelCommandLine.h"
+#include "editor/KelGraphicsDocument.h"
 #include "imaging/KelPixelBuffer.h"
 #include "imaging/codec/KelImageFile.h"
 #include "tests/codec/ExiftoolListing.h"
 #include "tests/core/KelTestFolder.h"
+#include "tools/KelFlipToolCore.h"
+#include "tools/KelResizeToolCore.h"
+#include "tools/KelRotationToolCore.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <set>
 #include <sstream>
 #include <sys/wait.h>
@@ -172,21 +178,110 @@ TEST_F(VerlomeCli, RotationsRenderOnceFromTheOriginal) {
     EXPECT_TRUE(Same(ninety, cw));
 }
 
-TEST_F(VerlomeCli, AutoCropTakesEffectFromTheNextRendering) {
+// What the command line wrote when every --rotate was rendered at once
+// (nearest neighbour) and once more with the filter before writing: the
+// operations of args run one by one through the tools on image.
+void RenderEveryStep(const std::vector<std::string>& args, const TKelPixelBuffer& image, TKelPixelBuffer& written) {
+    TKelCommandLine line;
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine(args, line, error)) << error;
+    TKelRotationToolCore rotation;
+    TKelResizeToolCore resize;
+    TKelFlipToolCore flip(&rotation);
+    TKelGraphicsDocument document;
+    ASSERT_TRUE(document.ReplaceImages(image, &image));
+    document.NotifyOpened();
+    for (const TKelCliOperation& operation : line.Operations) {
+        switch (operation.Kind) {
+        case TKelCliOperationKind::Rotate:
+            ASSERT_TRUE(rotation.RenderStep(document, -operation.Degrees * std::numbers::pi_v<long double> / 180));
+            break;
+        case TKelCliOperationKind::TurnClockwise:
+            ASSERT_TRUE(rotation.ClockwiseClick(document));
+            break;
+        case TKelCliOperationKind::TurnAnticlockwise:
+            ASSERT_TRUE(rotation.AntiClockwiseClick(document));
+            break;
+        case TKelCliOperationKind::HalfTurn:
+            ASSERT_TRUE(rotation.HalfTurnClick(document));
+            break;
+        case TKelCliOperationKind::AutoCrop:
+            rotation.SetAutoCrop(true);
+            break;
+        case TKelCliOperationKind::Resize:
+            ASSERT_TRUE(resize.Perform(document, operation.Width, operation.Height));
+            break;
+        case TKelCliOperationKind::FlipHorizontal:
+            ASSERT_TRUE(flip.Flip(document, FlipKindHorizontal));
+            break;
+        case TKelCliOperationKind::FlipVertical:
+            ASSERT_TRUE(flip.Flip(document, FlipKindVertical));
+            break;
+        }
+    }
+    rotation.DocumentSaving(document);
+    const TRect crop = document.GetCropRect();
+    ASSERT_TRUE(written.SetFormat(PF_BGR24, Rect(0, 0, crop.Width(), crop.Height())));
+    for (int y = 0; y < crop.Height(); ++y)
+        std::copy_n(document.Image.Pixels()->PixelAddress(crop.Left, crop.Top + y), crop.Width() * 3,
+                    written.PixelAddress(0, y));
+}
+
+// Turns wait for the filtered rendering before writing and are rendered
+// once; the pixels written are those of rendering every step.
+TEST_F(VerlomeCli, TurnsRenderedOnceWriteThePixelsOfEveryStepRendered) {
     const std::string input = MakeImage("in.png", 40, 30);
-    ASSERT_EQ(Run({input, "--rotate", "10", "--autocrop", "-o", File("late.png")}).Status, 0);
-    ASSERT_EQ(Run({input, "--autocrop", "--rotate", "10", "-o", File("cropped.png")}).Status, 0);
-    TKelPixelBuffer late, cropped;
-    Load(File("late.png"), late);
-    Load(File("cropped.png"), cropped);
-    // The crop is made again at the rendering before writing.
-    EXPECT_TRUE(Same(late, cropped));
-    EXPECT_LT(cropped.Width, 40);
-    EXPECT_LT(cropped.Height, 30);
+    TKelPixelBuffer image;
+    Load(input, image);
+    const std::vector<std::vector<std::string>> cases = {
+        {"--rotate", "1.5"},
+        {"--autocrop", "--rotate", "1.5"},
+        {"--rotate", "2", "--cw", "--rotate", "-0.7", "--flip-h"},
+        {"--autocrop", "--rotate", "3", "--resize", "30x20", "--rotate", "1"},
+        {"--autocrop", "--rotate", "2", "--flip-v", "--half", "--rotate", "5"},
+    };
+    for (const auto& operations : cases) {
+        std::vector<std::string> args{input};
+        args.insert(args.end(), operations.begin(), operations.end());
+        args.insert(args.end(), {"-o", File("out.png")});
+        SCOPED_TRACE(testing::PrintToString(args));
+        const TRun run = Run(args);
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        TKelPixelBuffer written, expected;
+        Load(File("out.png"), written);
+        RenderEveryStep(args, image, expected);
+        EXPECT_TRUE(Same(written, expected));
+    }
+}
+
+TEST_F(VerlomeCli, AutoCropCropsEveryRotationWhereverItStands) {
+    const std::string input = MakeImage("in.png", 40, 30);
     const std::array<uint8_t, 3> grey{127, 127, 127};
-    for (const TPoint corner : {TPoint{0, 0}, TPoint{cropped.Width - 1, 0}, TPoint{0, cropped.Height - 1},
-                                TPoint{cropped.Width - 1, cropped.Height - 1}})
-        EXPECT_NE(At(cropped, corner.X, corner.Y), grey);
+    const struct {
+        std::vector<std::string> Late, Early;
+    } cases[] = {
+        {{"--rotate", "10", "--autocrop"}, {"--autocrop", "--rotate", "10"}},
+        {{"--rotate", "10", "--autocrop", "--nearest"}, {"--autocrop", "--rotate", "10", "--nearest"}},
+        {{"--rotate", "4", "--cw", "--rotate", "6", "--autocrop"}, {"--autocrop", "--rotate", "4", "--cw", "--rotate", "6"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> late{input}, early{input};
+        late.insert(late.end(), c.Late.begin(), c.Late.end());
+        early.insert(early.end(), c.Early.begin(), c.Early.end());
+        late.insert(late.end(), {"-o", File("late.png")});
+        early.insert(early.end(), {"-o", File("early.png")});
+        ASSERT_EQ(Run(late).Status, 0);
+        ASSERT_EQ(Run(early).Status, 0);
+        TKelPixelBuffer lateImage, earlyImage;
+        Load(File("late.png"), lateImage);
+        Load(File("early.png"), earlyImage);
+        EXPECT_TRUE(Same(lateImage, earlyImage)) << c.Late.back();
+        EXPECT_LT(earlyImage.Width, 40);
+        EXPECT_LT(earlyImage.Height, 40);
+        for (const TPoint corner : {TPoint{0, 0}, TPoint{earlyImage.Width - 1, 0}, TPoint{0, earlyImage.Height - 1},
+                                    TPoint{earlyImage.Width - 1, earlyImage.Height - 1}})
+            EXPECT_NE(At(earlyImage, corner.X, corner.Y), grey);
+    }
 }
 
 TEST_F(VerlomeCli, ResizeBySizeOrPercent) {

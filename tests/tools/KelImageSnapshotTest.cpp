@@ -1,5 +1,7 @@
 #include "tools/KelImageSnapshot.h"
 
+#include "tools/KelSnapshotCompressor.h"
+
 #include "TestImage.h"
 
 #include "imaging/KelLTBitmap.h"
@@ -16,6 +18,17 @@ void MakeNoiseBitmap(TKelLTBitmap& bitmap, int width, int height, unsigned seed)
     TKelPixelBuffer noise;
     MakeNoiseImage(noise, width, height, seed);
     ASSERT_TRUE(bitmap.AssignPixels(noise));
+}
+
+void MakeSmoothBitmap(TKelLTBitmap& bitmap, int width, int height) {
+    ASSERT_TRUE(bitmap.Allocate(width, height, PF_BGR24));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = bitmap.Pixels()->PixelAddress(x, y);
+            p[0] = static_cast<uint8_t>(x / 2);
+            p[1] = static_cast<uint8_t>((x + y) / 4);
+            p[2] = static_cast<uint8_t>(y / 2);
+        }
 }
 
 // Work split over threads as given, back to one per core afterwards.
@@ -67,16 +80,10 @@ TEST(KelImageSnapshot, RestoresExactlyWhatWasCaptured) {
 
 TEST(KelImageSnapshot, KeepsASmoothPictureInAFractionOfItsBytes) {
     TKelLTBitmap image;
-    ASSERT_TRUE(image.Allocate(512, 512, PF_BGR24));
-    for (int y = 0; y < 512; ++y)
-        for (int x = 0; x < 512; ++x) {
-            uint8_t* p = image.Pixels()->PixelAddress(x, y);
-            p[0] = static_cast<uint8_t>(x / 2);
-            p[1] = static_cast<uint8_t>((x + y) / 4);
-            p[2] = static_cast<uint8_t>(y / 2);
-        }
+    MakeSmoothBitmap(image, 512, 512);
     TKelImageSnapshot snapshot;
     ASSERT_TRUE(snapshot.Capture(image));
+    TKelSnapshotCompressor::Instance().WaitIdle();
     EXPECT_LT(snapshot.Size(), image.GetHandle().Size / 20);
     TKelLTBitmap restored;
     ASSERT_TRUE(snapshot.RestoreTo(restored));
@@ -131,6 +138,7 @@ TEST(KelImageSnapshot, SharesOnlyAnIdenticalPicture) {
             second.Pixels()->PixelAddress(c.X, c.Y)[1] ^= 1;
         TKelImageSnapshot snapshot;
         ASSERT_TRUE(snapshot.Capture(second, kept));
+        TKelSnapshotCompressor::Instance().WaitIdle();
         EXPECT_EQ(snapshot.SharesWith(kept), c.Shared);
         TKelLTBitmap restored;
         ASSERT_TRUE(snapshot.RestoreTo(restored));
@@ -148,6 +156,49 @@ TEST(KelImageSnapshot, NothingToShareWithMeansAPlainCapture) {
     TKelLTBitmap restored;
     ASSERT_TRUE(snapshot.RestoreTo(restored));
     EXPECT_TRUE(SamePixels(restored.Pixels(), image.Pixels()));
+}
+
+TEST(KelImageSnapshot, KeepsTheRawPicturesUntilTheWorkerHasCompressedThem) {
+    TKelSnapshotCompressor& compressor = TKelSnapshotCompressor::Instance();
+    TKelLTBitmap image;
+    MakeSmoothBitmap(image, 300, 200);
+    TKelLTBitmap claimed;
+    ASSERT_TRUE(claimed.AssignPixels(*image.Pixels()));
+    const size_t rawBytes = image.GetHandle().Size;
+
+    // Nothing left from earlier tests.
+    compressor.WaitIdle();
+    compressor.Hold(true);
+    TKelImageSnapshot copied;
+    ASSERT_TRUE(copied.Capture(image));
+    TKelImageSnapshot moved;
+    moved.Claim(claimed, &copied);
+    EXPECT_EQ(claimed.Pixels(), nullptr);
+    {
+        // Dropped before the worker came to it.
+        TKelImageSnapshot dropped;
+        ASSERT_TRUE(dropped.Capture(image));
+    }
+    EXPECT_EQ(compressor.Pending(), 3u);
+    EXPECT_EQ(copied.Size(), rawBytes);
+    EXPECT_FALSE(moved.SharesWith(copied));
+    for (const TKelImageSnapshot* snapshot : {&copied, &moved}) {
+        TKelLTBitmap restored;
+        ASSERT_TRUE(snapshot->RestoreTo(restored));
+        EXPECT_TRUE(SamePixels(restored.Pixels(), image.Pixels()));
+    }
+
+    compressor.Hold(false);
+    compressor.WaitIdle();
+    EXPECT_EQ(compressor.Pending(), 0u);
+    EXPECT_LT(copied.Size(), rawBytes);
+    // The claimed picture equals the copied one, so they now share its copy.
+    EXPECT_TRUE(moved.SharesWith(copied));
+    for (const TKelImageSnapshot* snapshot : {&copied, &moved}) {
+        TKelLTBitmap restored;
+        ASSERT_TRUE(snapshot->RestoreTo(restored));
+        EXPECT_TRUE(SamePixels(restored.Pixels(), image.Pixels()));
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "tools/KelFlipToolCore.h"
 #include "tools/KelHistorySteps.h"
 #include "tools/KelResizeToolCore.h"
+#include "tools/KelSnapshotCompressor.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,20 @@
 namespace {
 
 constexpr long double Degree = std::numbers::pi_v<long double> / 180;
+
+// Sharing is decided by the background worker: wait for it.
+void Settle() {
+    TKelSnapshotCompressor::Instance().WaitIdle();
+}
+
+// Compression kept pending while this lives.
+class THeldCompression {
+public:
+    THeldCompression() { TKelSnapshotCompressor::Instance().Hold(true); }
+    ~THeldCompression() { TKelSnapshotCompressor::Instance().Hold(false); }
+    THeldCompression(const THeldCompression&) = delete;
+    THeldCompression& operator=(const THeldCompression&) = delete;
+};
 
 // A document of noise with the tools, and the picture before and after
 // every state of its history, recorded as the states were pushed, so that
@@ -83,6 +98,7 @@ TEST(KelRotationCommandState, ARunOfStepsKeepsEachPictureOnce) {
     TSession session;
     for (int step = 0; step < 5; ++step)
         session.Turn(-0.7L);
+    Settle();
     for (int i = 1; i < 5; ++i) {
         EXPECT_TRUE(session.State(i)->PixelsBefore.SharesWith(session.State(i - 1)->PixelsAfter)) << i;
         EXPECT_FALSE(session.State(i)->PixelsAfter.SharesWith(session.State(i)->PixelsBefore)) << i;
@@ -165,6 +181,7 @@ TEST(KelRotationCommandState, EveryPixelChangeBetweenStepsEndsTheSharing) {
         TKelPixelBuffer changed;
         KeepPicture(session.Document, changed);
         session.Turn(-3);
+        Settle();
 
         const int last = session.Document.History.Count() - 1;
         const TKelRotationCommandState* previous = session.State(last - 1);
@@ -184,7 +201,49 @@ TEST(KelRotationCommandState, AStepAfterAnUndoSharesWithTheStepBefore) {
     session.Turn(1.5L);
     UndoStep(session.Document);
     session.Turn(-2);
+    Settle();
     ASSERT_EQ(session.Document.History.Count(), 2);
+    EXPECT_TRUE(session.State(1)->PixelsBefore.SharesWith(session.State(0)->PixelsAfter));
+    session.CheckUndoAndRedo();
+}
+
+TEST(KelRotationCommandState, EverythingWorksWhileCompressionIsPending) {
+    {
+        const THeldCompression held;
+        TSession session;
+        session.Turn(2);
+        session.Turn(-0.5L);
+        session.Push([&] { return session.Rotation.TurnClockwise(session.Document); });
+        EXPECT_GT(TKelSnapshotCompressor::Instance().Pending(), 0u);
+        session.CheckUndoAndRedo();
+
+        // Esc during a rendering: the step leaves no trace.
+        TKelPixelBuffer before;
+        KeepPicture(session.Document, before);
+        session.Hooks.Tool = &session.Rotation;
+        session.Hooks.EscAfterEvents = session.Hooks.Events + 1;
+        EXPECT_FALSE(session.Rotation.RenderStep(session.Document, 3 * Degree));
+        EXPECT_TRUE(SamePixels(session.Document.Image.Pixels(), &before));
+        EXPECT_EQ(session.Document.History.Count(), 3);
+        EXPECT_FALSE(session.Document.History.CanRedo());
+
+        // Saving renders again with the filter, as one more step.
+        session.Push([&] {
+            session.Rotation.DocumentSaving(session.Document);
+            return true;
+        });
+        session.CheckUndoAndRedo();
+        // The session closes with its snapshots still waiting.
+    }
+    Settle();
+
+    TSession session;
+    {
+        const THeldCompression held;
+        session.Turn(1);
+        session.Turn(1);
+    }
+    Settle();
     EXPECT_TRUE(session.State(1)->PixelsBefore.SharesWith(session.State(0)->PixelsAfter));
     session.CheckUndoAndRedo();
 }
