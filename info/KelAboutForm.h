@@ -1,0 +1,65 @@
+// The about box: a tab bar over the about picture, with labels laid out from
+// the rows of the about information.
+#pragma once
+
+#include "app/KelForm.h"
+#include "info/KelAboutInfo.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QString>
+
+#include <filesystem>
+#include <vector>
+
+class QTabBar;
+class TKelLogoBackground;
+
+// What the about module shows: the rows and the picture's resource name.
+struct TKelAboutInformation {
+    std::vector<TKelAboutInfo> Rows;
+    QString PictureName;
+};
+
+// The caption of page 0 (About), 1 (Credits) and 2 (License); empty for
+// any other page.
+QString AboutPageCaption(int page);
+// The title of the HTML page at path; empty when it has none or cannot be read.
+QString HelpPageTitle(const std::filesystem::path& path);
+
+// One label over the picture; a link opens its address when clicked.
+class TKelAboutLabel : public QLabel {
+public:
+    TKelAboutLabel(QWidget* parent, int page) : QLabel(parent), Page(page) {}
+    const int Page;
+    // The full address of a link; empty for other labels.
+    QString Address;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+class TKelAboutForm : public QDialog, public TKelForm {
+public:
+    // Builds the page from information; helpFolder holds the help pages that
+    // help-page links point to. Initialized at once.
+    TKelAboutForm(const TKelAboutInformation& information, const std::filesystem::path& helpFolder,
+                  QWidget* parent = nullptr);
+
+    // Shows the labels of the selected tab's page and those of every page.
+    void AboutTabControlChange();
+    void Localize() override;
+
+    QTabBar* AboutTabControl = nullptr;
+    TKelLogoBackground* LogoBackground = nullptr;
+    // In row order.
+    std::vector<TKelAboutLabel*> Labels;
+
+protected:
+    // Escape and Enter close the dialog.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void AddLabels(const std::vector<TKelAboutInfo>& rows, const std::filesystem::path& helpFolder);
+    int TabOfPage(int page) const;
+};
