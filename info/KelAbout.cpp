@@ -55,7 +55,7 @@ std::vector<TKelAboutInfo> ProgramAboutInfo() {
         Row(T::LocalString(3091), AboutWhite, 0, 275, 0, 0, EveryPage),
         // The libraries the program links, with their licences; names stay
         // as their makers write them.
-        Row(T::LocalString(3092), AboutBold, 16, 118, 0, 0, CreditsPage),
+        Row(T::LocalString(3092), AboutBold, 16, 112, 0, 0, CreditsPage),
         Row(Literal(u"Qt 6: LGPL-3.0 or GPL-2.0"), Wrap, 0, 0, 240, 0.2f, CreditsPage),
         Row(Literal(u"libjpeg-turbo: IJG, BSD-3-Clause, zlib"), Wrap, 0, 0, 240, 0, CreditsPage),
         Row(Literal(u"libpng: PNG Reference Library License"), Wrap, 0, 0, 240, 0, CreditsPage),
@@ -63,12 +63,12 @@ std::vector<TKelAboutInfo> ProgramAboutInfo() {
         Row(Literal(u"Exiv2: GPL-2.0-or-later"), Wrap, 0, 0, 240, 0, CreditsPage),
         Row(Literal(u"zstd: BSD-3-Clause"), Wrap, 0, 0, 240, 0, CreditsPage),
         // The photographs bundled as samples, as their licences ask.
-        Row(T::LocalString(3093), AboutBold, 270, 118, 0, 0, CreditsPage),
-        Row(Literal(u"rocket.jpg: SpaceX, public domain"), Wrap, 0, 0, 220, 0.2f, CreditsPage),
-        Row(Literal(u"coffee.png: Rachel Michetti, CC0 1.0"), Wrap, 0, 0, 220, 0, CreditsPage),
-        Row(Literal(u"Kleiber_by_Lukas_Baubkus.jpg: \u00A9 2021 Lukas Baubkus, CC BY-SA 3.0"), Wrap, 0, 0, 220, 0,
+        Row(T::LocalString(3093), AboutBold, 262, 112, 0, 0, CreditsPage),
+        Row(Literal(u"rocket.jpg: SpaceX, public domain"), Wrap, 0, 0, 232, 0.2f, CreditsPage),
+        Row(Literal(u"coffee.png: Rachel Michetti, CC0"), Wrap, 0, 0, 232, 0, CreditsPage),
+        Row(Literal(u"Kleiber_by_Lukas_Baubkus.jpg:\n\u00A9 2021 Lukas Baubkus, CC BY-SA 3.0"), Wrap, 0, 0, 232, 0,
             CreditsPage),
-        Row(T::LocalString(3094), Wrap, 16, 118, 466, 0, LicensePage),
+        Row(T::LocalString(3094), Wrap, 16, 112, 466, 0, LicensePage),
         Row(T::LocalString(3095), Wrap, 0, 0, 466, 0.4f, LicensePage),
     };
 }

@@ -29,6 +29,7 @@ uint16_t CurrentLanguageId() {
 constexpr int FormWidth = 499;
 constexpr int FormHeight = 334;
 constexpr int TabMargin = 4;
+constexpr qreal LabelPointSize = 8;
 
 // A link's caption: the host of a web address; a file has no host worth
 // showing ("usr"), so a page shows its title.
@@ -85,6 +86,10 @@ TKelAboutForm::TKelAboutForm(const TKelAboutInformation& information, const std:
     LogoBackground = new TKelLogoBackground(this);
     LogoBackground->setGeometry(TabMargin, TabMargin + tabHeight, FormWidth - 2 * TabMargin,
                                 FormHeight - 2 * TabMargin - tabHeight);
+    // The rows place captions in fixed widths made for a small dialog font.
+    QFont labelFont = LogoBackground->font();
+    labelFont.setPointSizeF(LabelPointSize);
+    LogoBackground->setFont(labelFont);
     LogoBackground->LoadPicture(information.PictureName);
     AddLabels(information.Rows, helpFolder);
     connect(AboutTabControl, &QTabBar::currentChanged, this, [this] { AboutTabControlChange(); });
