@@ -10,8 +10,8 @@
 
 namespace {
 
-TKelAboutInfo Row(TKelAboutText text, uint8_t flags, uint32_t left, uint32_t top, uint32_t width, float advance,
-                  int32_t page) {
+TKelAboutInfo Row(TKelAboutText text, uint8_t flags, uint32_t left, uint32_t top, uint32_t width,
+                  float advance, int32_t page) {
     TKelAboutInfo row;
     row.Text = std::move(text);
     row.Flags = flags;
@@ -66,8 +66,8 @@ std::vector<TKelAboutInfo> ProgramAboutInfo() {
         Row(T::LocalString(3093), AboutBold, 262, 112, 0, 0, CreditsPage),
         Row(Literal(u"rocket.jpg: SpaceX, public domain"), Wrap, 0, 0, 232, 0.2f, CreditsPage),
         Row(Literal(u"coffee.png: Rachel Michetti, CC0"), Wrap, 0, 0, 232, 0, CreditsPage),
-        Row(Literal(u"Kleiber_by_Lukas_Baubkus.jpg:\n\u00A9 2021 Lukas Baubkus, CC BY-SA 3.0"), Wrap, 0, 0, 232, 0,
-            CreditsPage),
+        Row(Literal(u"Kleiber_by_Lukas_Baubkus.jpg:\n\u00A9 2021 Lukas Baubkus, CC BY-SA 3.0"),
+            Wrap, 0, 0, 232, 0, CreditsPage),
         Row(T::LocalString(3094), Wrap, 16, 112, 466, 0, LicensePage),
         Row(T::LocalString(3095), Wrap, 0, 0, 466, 0.4f, LicensePage),
     };
@@ -75,8 +75,9 @@ std::vector<TKelAboutInfo> ProgramAboutInfo() {
 
 TKelAbout::TKelAbout() {
     AboutMenuSeparator = MainForm->CreateSeparatorItem(MainForm->HelpMenuItem);
-    AboutMenuItem = MainForm->CreateCommandItem(QString::fromStdString(GetLocalString(47)), {}, this,
-                                                &TKelAbout::AboutMenuItemClick, -1, MainForm->HelpMenuItem);
+    AboutMenuItem =
+        MainForm->CreateCommandItem(QString::fromStdString(GetLocalString(47)), {}, this,
+                                    &TKelAbout::AboutMenuItemClick, -1, MainForm->HelpMenuItem);
 }
 
 void TKelAbout::AboutMenuItemClick() {

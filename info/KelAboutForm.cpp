@@ -67,12 +67,13 @@ QString HelpPageTitle(const std::filesystem::path& path) {
 
 void TKelAboutLabel::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
-    if (!Address.isEmpty() && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        OpenUrl(QUrl(Address));
+    if (OnClick && event->button() == Qt::LeftButton &&
+        rect().contains(event->position().toPoint()))
+        OnClick();
 }
 
-TKelAboutForm::TKelAboutForm(const TKelAboutInformation& information, const std::filesystem::path& helpFolder,
-                             QWidget* parent)
+TKelAboutForm::TKelAboutForm(const TKelAboutInformation& information,
+                             const std::filesystem::path& helpFolder, QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(QStringLiteral("About"));
     setFixedSize(FormWidth, FormHeight);
@@ -105,7 +106,8 @@ int TKelAboutForm::TabOfPage(int page) const {
     return -1;
 }
 
-void TKelAboutForm::AddLabels(const std::vector<TKelAboutInfo>& rows, const std::filesystem::path& helpFolder) {
+void TKelAboutForm::AddLabels(const std::vector<TKelAboutInfo>& rows,
+                              const std::filesystem::path& helpFolder) {
     for (const TKelAboutInfo& row : rows) {
         auto* label = new TKelAboutLabel(LogoBackground, row.Page);
         QString text;
@@ -120,14 +122,15 @@ void TKelAboutForm::AddLabels(const std::vector<TKelAboutInfo>& rows, const std:
             text = QStringLiteral(VERLOME_VERSION);
             break;
         case TKelAboutText::HelpPage:
-            text = QUrl::fromLocalFile(QString::fromStdString(
-                                           HelpPagePath(helpFolder, CurrentLanguageId(), row.Text.Number).string()))
+            text = QUrl::fromLocalFile(
+                       QString::fromStdString(
+                           HelpPagePath(helpFolder, CurrentLanguageId(), row.Text.Number).string()))
                        .toString();
             break;
         }
         if (row.Flags & AboutLink) {
-            label->Address = text;
             label->setToolTip(text);
+            label->OnClick = [this, label] { LinkLabelClick(*label); };
             text = LinkCaption(QUrl(text));
         }
         if (row.Flags & AboutAppendColon)
@@ -154,30 +157,41 @@ void TKelAboutForm::AddLabels(const std::vector<TKelAboutInfo>& rows, const std:
         if (row.Flags & AboutLink)
             label->setCursor(Qt::PointingHandCursor);
         label->setWordWrap(row.Flags & AboutWordWrap);
-        label->setAlignment((row.Flags & AboutRightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
+        label->setAlignment((row.Flags & AboutRightAligned ? Qt::AlignRight : Qt::AlignLeft) |
+                            Qt::AlignTop);
         Labels.push_back(label);
     }
 
     const QFontMetrics metrics(LogoBackground->font());
-    const TKelAboutFontMetrics font{metrics.height(), metrics.leading(), metrics.averageCharWidth()};
+    const TKelAboutFontMetrics font{metrics.height(), metrics.leading(),
+                                    metrics.averageCharWidth()};
     const int numerator = LogoBackground->width();
-    const int denominator = LogoBackground->PictureWidth() != 0 ? LogoBackground->PictureWidth() : numerator;
+    const int denominator =
+        LogoBackground->PictureWidth() != 0 ? LogoBackground->PictureWidth() : numerator;
     const auto measure = [this](size_t row, std::optional<int> width) {
         const TKelAboutLabel& label = *Labels.at(row);
         const QSize own = label.sizeHint();
         if (!width)
             return TKelAboutSize{own.width(), own.height()};
-        return TKelAboutSize{*width, label.wordWrap() ? label.heightForWidth(*width) : own.height()};
+        return TKelAboutSize{*width,
+                             label.wordWrap() ? label.heightForWidth(*width) : own.height()};
     };
-    const std::vector<TKelAboutBox> boxes = LayoutAboutLabels(rows, font, numerator, denominator, measure);
+    const std::vector<TKelAboutBox> boxes =
+        LayoutAboutLabels(rows, font, numerator, denominator, measure);
     for (size_t row = 0; row < boxes.size(); ++row)
-        Labels[row]->setGeometry(boxes[row].Left, boxes[row].Top, boxes[row].Width, boxes[row].Height);
+        Labels[row]->setGeometry(boxes[row].Left, boxes[row].Top, boxes[row].Width,
+                                 boxes[row].Height);
 }
 
 void TKelAboutForm::AboutTabControlChange() {
     const int page = AboutTabControl->tabData(AboutTabControl->currentIndex()).toInt();
     for (TKelAboutLabel* label : Labels)
         label->setVisible(label->Page == page || label->Page < 0);
+}
+
+void TKelAboutForm::LinkLabelClick(const TKelAboutLabel& label) {
+    if (!label.toolTip().isEmpty())
+        OpenUrl(QUrl(label.toolTip()));
 }
 
 void TKelAboutForm::Localize() {

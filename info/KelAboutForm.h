@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 class QTabBar;
@@ -27,13 +28,13 @@ QString AboutPageCaption(int page);
 // The title of the HTML page at path; empty when it has none or cannot be read.
 QString HelpPageTitle(const std::filesystem::path& path);
 
-// One label over the picture; a link opens its address when clicked.
+// One label over the picture; a link's hint (its tooltip) is its full address.
 class TKelAboutLabel : public QLabel {
 public:
     TKelAboutLabel(QWidget* parent, int page) : QLabel(parent), Page(page) {}
     const int Page;
-    // The full address of a link; empty for other labels.
-    QString Address;
+    // Called when the label is clicked; links only.
+    std::function<void()> OnClick;
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -48,6 +49,8 @@ public:
 
     // Shows the labels of the selected tab's page and those of every page.
     void AboutTabControlChange();
+    // Opens the address in the label's hint with the desktop's handler.
+    void LinkLabelClick(const TKelAboutLabel& label);
     void Localize() override;
 
     QTabBar* AboutTabControl = nullptr;

@@ -19,7 +19,8 @@ TKelAboutBox Union(const TKelAboutBox& a, const TKelAboutBox& b) {
         return a;
     const int left = std::min(a.Left, b.Left);
     const int top = std::min(a.Top, b.Top);
-    return {left, top, std::max(a.Right(), b.Right()) - left, std::max(a.Bottom(), b.Bottom()) - top};
+    return {left, top, std::max(a.Right(), b.Right()) - left,
+            std::max(a.Bottom(), b.Bottom()) - top};
 }
 
 } // namespace
@@ -31,7 +32,8 @@ int AboutMulDiv(int a, int numerator, int denominator) {
     const int64_t half = std::llabs(int64_t{denominator}) / 2;
     const bool negative = (product < 0) != (denominator < 0);
     const int64_t magnitude = (std::llabs(product) + half) / std::llabs(int64_t{denominator});
-    return static_cast<int>(std::clamp<int64_t>(negative ? -magnitude : magnitude, INT32_MIN, INT32_MAX));
+    return static_cast<int>(
+        std::clamp<int64_t>(negative ? -magnitude : magnitude, INT32_MIN, INT32_MAX));
 }
 
 std::vector<TKelAboutBox> LayoutAboutLabels(const std::vector<TKelAboutInfo>& rows,
@@ -40,14 +42,17 @@ std::vector<TKelAboutBox> LayoutAboutLabels(const std::vector<TKelAboutInfo>& ro
     // A picture without a width is shown at its own scale.
     if (denominator == 0)
         denominator = numerator;
-    const auto scale = [&](uint32_t value) { return AboutMulDiv(static_cast<int>(value), numerator, denominator); };
+    const auto scale = [&](uint32_t value) {
+        return AboutMulDiv(static_cast<int>(value), numerator, denominator);
+    };
     std::vector<TKelAboutBox> boxes;
     boxes.reserve(rows.size());
     TKelAboutBox running;
     for (size_t index = 0; index < rows.size(); ++index) {
         const TKelAboutInfo& row = rows[index];
-        const int bottom = running.Bottom() +
-                           static_cast<int>(std::lrint((font.Height + font.ExternalLeading) * double{row.Advance}));
+        const int bottom =
+            running.Bottom() + static_cast<int>(std::lrint((font.Height + font.ExternalLeading) *
+                                                           double{row.Advance}));
         running.Height = bottom - running.Top;
 
         TKelAboutBox box;
@@ -58,7 +63,8 @@ std::vector<TKelAboutBox> LayoutAboutLabels(const std::vector<TKelAboutInfo>& ro
             box.Left = row.Left != 0 ? scale(row.Left) : running.Left;
             box.Top = row.Top != 0 ? scale(row.Top) : running.Bottom() + 2 * font.ExternalLeading;
         }
-        const std::optional<int> width = row.Width != 0 ? std::optional<int>(scale(row.Width)) : std::nullopt;
+        const std::optional<int> width =
+            row.Width != 0 ? std::optional<int>(scale(row.Width)) : std::nullopt;
         const TKelAboutSize own = measure(index, width);
         box.Width = width.value_or(own.Width);
         box.Height = row.Height != 0 ? scale(row.Height) : own.Height;

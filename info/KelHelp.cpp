@@ -78,25 +78,29 @@ void TKelHelp::SetHelpFile(const std::filesystem::path& path) {
 void TKelHelp::CreateMenuItems() {
     QMenu* help = MainForm->HelpMenuItem;
     ContentsMenuItem = MainForm->CreateCommandItem(
-        LocalText(128), TMainForm::ShortcutWithStandard(Qt::Key_F1, QKeySequence::HelpContents), this,
-        &TKelHelp::ContentsMenuItemClick, -1, help);
+        LocalText(128), TMainForm::ShortcutWithStandard(Qt::Key_F1, QKeySequence::HelpContents),
+        this, &TKelHelp::ContentsMenuItemClick, -1, help);
     ContentsMenuSeparator = MainForm->CreateSeparatorItem(help);
-    GettingStartedMenuItem = MainForm->CreateCommandItem(LocalText(165), {}, this,
-                                                         &TKelHelp::GettingStartedMenuItemClick, -1, help);
+    GettingStartedMenuItem = MainForm->CreateCommandItem(
+        LocalText(165), {}, this, &TKelHelp::GettingStartedMenuItemClick, -1, help);
     TechnicalSupportMenuItem = MainForm->CreateCommandItem(
         LocalText(131), {}, this, &TKelHelp::TechnicalSupportMenuItemClick, -1, help);
     HelpMenuSeparator = MainForm->CreateSeparatorItem(help);
-    InfoMenuItem = MainForm->CreateCommandItem(LocalText(107), {}, this, &TKelHelp::InfoMenuItemClick, -1);
+    InfoMenuItem =
+        MainForm->CreateCommandItem(LocalText(107), {}, this, &TKelHelp::InfoMenuItemClick, -1);
 }
 
 bool TKelHelp::ShowHelp(int context) {
     const std::filesystem::path page = HelpPagePath(HelpFile, CurrentLanguageId(), context);
-    if (IsFile(page) && OpenUrl(QUrl::fromLocalFile(QString::fromStdString(page.string()))))
+    const QString path = QString::fromStdString(page.string());
+    const bool present = IsFile(page);
+    if (present && OpenUrl(QUrl::fromLocalFile(path)))
         return true;
-    // A browser that never opens reports nothing, so say which page is missing.
+    // A browser that never opens reports nothing, so say what went wrong.
     if (TKelApplication* application = KelApplication())
-        application->MessageBox(LocalText(3090).replace(QStringLiteral("%s"), QString::fromStdString(page.string())),
-                                QMessageBox::Warning, QMessageBox::Ok);
+        application->MessageBox(
+            LocalText(present ? 3096 : 3090).replace(QStringLiteral("%s"), path),
+            QMessageBox::Warning, QMessageBox::Ok);
     return false;
 }
 

@@ -61,10 +61,12 @@ std::vector<std::string> HelpPageProblems(const fs::path& helpFolder) {
                 problems.push_back(name + ": not a page of the help: " + target.toStdString());
                 continue;
             }
-            const fs::path file = url.path().isEmpty()
-                                      ? entry.path()
-                                      : fs::weakly_canonical(entry.path().parent_path() / url.path().toStdString());
-            const auto [end, inside] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+            const fs::path file =
+                url.path().isEmpty()
+                    ? entry.path()
+                    : fs::weakly_canonical(entry.path().parent_path() / url.path().toStdString());
+            const auto [end, inside] =
+                std::mismatch(root.begin(), root.end(), file.begin(), file.end());
             if (end != root.end() || !fs::is_regular_file(file)) {
                 problems.push_back(name + ": missing " + target.toStdString());
                 continue;
@@ -127,11 +129,12 @@ TEST(HelpPages, TheCheckerFindsEachKindOfFault) {
     folder.Write("help/en/b.html", "<title>B</title><p id=\"here\">");
     EXPECT_TRUE(HelpPageProblems(folder.Path() / "help").empty());
 
-    folder.Write("help/en/c.html", "<title> </title><script>x()</script>"
-                                   "<a href=\"missing.html\">1</a><img src=\"../images/none.png\">"
-                                   "<a href=\"b.html#nowhere\">2</a><a href=\"#gone\">3</a>"
-                                   "<a href=\"https://example.org/\">4</a><a href=\"/etc/passwd\">5</a>"
-                                   "<a href=\"../../outside.html\">6</a>");
+    folder.Write("help/en/c.html",
+                 "<title> </title><script>x()</script>"
+                 "<a href=\"missing.html\">1</a><img src=\"../images/none.png\">"
+                 "<a href=\"b.html#nowhere\">2</a><a href=\"#gone\">3</a>"
+                 "<a href=\"https://example.org/\">4</a><a href=\"/etc/passwd\">5</a>"
+                 "<a href=\"../../outside.html\">6</a>");
     folder.Write("outside.html", "<title>out</title>");
     std::vector<std::string> problems = HelpPageProblems(folder.Path() / "help");
     std::sort(problems.begin(), problems.end());

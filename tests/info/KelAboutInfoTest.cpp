@@ -51,7 +51,8 @@ const std::vector<TKelAboutInfo> AboutPage{
 };
 
 TEST(KelAboutLayout, TheAboutPageAtThePicturesOwnScale) {
-    TFakeLabels labels{{{60, 15}, {30, 15}, {50, 15}, {100, 15}, {45, 15}, {90, 15}, {200, 15}}, {}};
+    TFakeLabels labels{{{60, 15}, {30, 15}, {50, 15}, {100, 15}, {45, 15}, {90, 15}, {200, 15}},
+                       {}};
     const auto boxes = LayoutAboutLabels(AboutPage, Font, 499, 499, labels.Measure());
     const std::vector<TKelAboutBox> expected{
         {150, 90, 60, 15},
@@ -65,8 +66,8 @@ TEST(KelAboutLayout, TheAboutPageAtThePicturesOwnScale) {
         {4, 275, 200, 15}, // its own top, the left of the line above
     };
     EXPECT_EQ(boxes, expected);
-    const std::vector<std::optional<int>> widths{std::nullopt, std::nullopt, 75, std::nullopt,
-                                                 75, std::nullopt, std::nullopt};
+    const std::vector<std::optional<int>> widths{std::nullopt, std::nullopt, 75, std::nullopt, 75,
+                                                 std::nullopt, std::nullopt};
     EXPECT_EQ(labels.AskedWidths, widths) << "a given width is passed to the label";
 }
 
@@ -86,8 +87,8 @@ TEST(KelAboutLayout, PlacesAndGivenSizesFollowTheControlsWidth) {
         TKelAboutInfo first = Row(0, 150, 90, 75, 0);
         first.Height = 40;
         TFakeLabels labels{{{10, 15}, {20, 15}}, {}};
-        const auto boxes = LayoutAboutLabels({first, Row(AboutSameLine, 0, 0, 0, 0)}, Font, c.Numerator,
-                                             c.Denominator, labels.Measure());
+        const auto boxes = LayoutAboutLabels({first, Row(AboutSameLine, 0, 0, 0, 0)}, Font,
+                                             c.Numerator, c.Denominator, labels.Measure());
         ASSERT_EQ(boxes.size(), 2u);
         EXPECT_EQ(boxes[0], c.First) << c.Numerator << "/" << c.Denominator;
         EXPECT_EQ(boxes[1], c.Second) << c.Numerator << "/" << c.Denominator;
@@ -106,12 +107,12 @@ TEST(KelAboutLayout, RowsWithoutATopStackByTheirAdvance) {
         {Font, 0.5f, 20 + 15 + 8 + 4},       // 7.5 rounds to the even 8
         {{12, 1, 6}, 0.5f, 20 + 15 + 6 + 2}, // 6.5 rounds to the even 6
         {Font, 2.2f, 20 + 15 + 33 + 4},
-        {Font, -1, 20 + 15 - 15 + 4},        // a negative advance moves up
+        {Font, -1, 20 + 15 - 15 + 4}, // a negative advance moves up
     };
     for (const auto& c : cases) {
         TFakeLabels labels{{{40, 15}, {30, 15}}, {}};
-        const auto boxes = LayoutAboutLabels({Row(0, 10, 20, 0, 0), Row(0, 0, 0, 0, c.Advance)}, c.Font, 1, 1,
-                                             labels.Measure());
+        const auto boxes = LayoutAboutLabels({Row(0, 10, 20, 0, 0), Row(0, 0, 0, 0, c.Advance)},
+                                             c.Font, 1, 1, labels.Measure());
         ASSERT_EQ(boxes.size(), 2u);
         EXPECT_EQ(boxes[1], (TKelAboutBox{10, c.Top, 30, 15})) << c.Advance;
     }
@@ -121,9 +122,10 @@ TEST(KelAboutLayout, ALineContinuedTwiceStacksBelowItsTallestLabel) {
     // A word-wrapped label of two lines in the middle of a line: the next row
     // goes below it, at the line's left.
     TFakeLabels labels{{{40, 15}, {0, 0}, {20, 15}, {30, 15}}, {}};
-    const auto boxes = LayoutAboutLabels({Row(0, 10, 20, 0, 0), Row(AboutSameLine | AboutWordWrap, 0, 0, 100, 0),
-                                          Row(AboutSameLine, 0, 0, 0, 0), Row(0, 0, 0, 0, 0)},
-                                         Font, 1, 1, labels.Measure());
+    const auto boxes =
+        LayoutAboutLabels({Row(0, 10, 20, 0, 0), Row(AboutSameLine | AboutWordWrap, 0, 0, 100, 0),
+                           Row(AboutSameLine, 0, 0, 0, 0), Row(0, 0, 0, 0, 0)},
+                          Font, 1, 1, labels.Measure());
     const std::vector<TKelAboutBox> expected{
         {10, 20, 40, 15}, {56, 20, 100, 30}, {162, 20, 20, 15}, {10, 54, 30, 15}};
     EXPECT_EQ(boxes, expected);
@@ -131,8 +133,8 @@ TEST(KelAboutLayout, ALineContinuedTwiceStacksBelowItsTallestLabel) {
 
 TEST(KelAboutLayout, TheFirstRowWithoutAPlaceStartsAtTheCorner) {
     TFakeLabels labels{{{40, 15}, {25, 15}}, {}};
-    const auto boxes =
-        LayoutAboutLabels({Row(0, 0, 0, 0, 0), Row(AboutSameLine, 0, 0, 0, 0)}, Font, 1, 1, labels.Measure());
+    const auto boxes = LayoutAboutLabels({Row(0, 0, 0, 0, 0), Row(AboutSameLine, 0, 0, 0, 0)}, Font,
+                                         1, 1, labels.Measure());
     const std::vector<TKelAboutBox> expected{{0, 4, 40, 15}, {46, 4, 25, 15}};
     EXPECT_EQ(boxes, expected);
 }
@@ -141,8 +143,8 @@ TEST(KelAboutLayout, AnEmptyLabelTakesNoPartInTheLine) {
     // An empty text before: the next label continues from the one before it.
     TFakeLabels labels{{{40, 15}, {0, 15}, {25, 15}}, {}};
     const auto boxes = LayoutAboutLabels(
-        {Row(0, 10, 20, 0, 0), Row(AboutSameLine, 0, 0, 0, 0), Row(AboutSameLine, 0, 0, 0, 0)}, Font, 1, 1,
-        labels.Measure());
+        {Row(0, 10, 20, 0, 0), Row(AboutSameLine, 0, 0, 0, 0), Row(AboutSameLine, 0, 0, 0, 0)},
+        Font, 1, 1, labels.Measure());
     const std::vector<TKelAboutBox> expected{{10, 20, 40, 15}, {56, 20, 0, 15}, {56, 20, 25, 15}};
     EXPECT_EQ(boxes, expected);
 }
@@ -150,10 +152,18 @@ TEST(KelAboutLayout, AnEmptyLabelTakesNoPartInTheLine) {
 TEST(KelAboutLayout, MulDivRoundsHalvesAwayFromZero) {
     const struct {
         int A, Numerator, Denominator, Result;
-    } cases[] = {{150, 491, 499, 148}, {1, 1, 2, 1}, {3, 1, 2, 2}, {-3, 1, 2, -2}, {3, -1, 2, -2},
-                 {5, 7, 0, 5},         {0, 5, 3, 0}, {2000000000, 3, 2, INT32_MAX}, {-2000000000, 3, 2, INT32_MIN}};
+    } cases[] = {{150, 491, 499, 148},
+                 {1, 1, 2, 1},
+                 {3, 1, 2, 2},
+                 {-3, 1, 2, -2},
+                 {3, -1, 2, -2},
+                 {5, 7, 0, 5},
+                 {0, 5, 3, 0},
+                 {2000000000, 3, 2, INT32_MAX},
+                 {-2000000000, 3, 2, INT32_MIN}};
     for (const auto& c : cases)
-        EXPECT_EQ(AboutMulDiv(c.A, c.Numerator, c.Denominator), c.Result) << c.A << "*" << c.Numerator;
+        EXPECT_EQ(AboutMulDiv(c.A, c.Numerator, c.Denominator), c.Result)
+            << c.A << "*" << c.Numerator;
 }
 
 TEST(KelAboutLayout, ALinksCaptionIsItsHost) {
@@ -171,7 +181,8 @@ TEST(KelAboutLayout, ALinksCaptionIsItsHost) {
         {"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(AboutLinkHost(QString::fromLatin1(c.Address)), QString::fromLatin1(c.Host)) << c.Address;
+        EXPECT_EQ(AboutLinkHost(QString::fromLatin1(c.Address)), QString::fromLatin1(c.Host))
+            << c.Address;
 }
 
 } // namespace

@@ -64,8 +64,8 @@ TEST(KelAboutRows, TheAboutPageIsTitleVersionTwoLinksAndTheNotice) {
         if (row.Page == 1 && row.Text.Kind == TKelAboutText::Literal)
             credits << row.Text.Text;
     }
-    for (const char* name : {"Qt 6", "libjpeg-turbo", "libpng", "libtiff", "Exiv2", "zstd", "SpaceX",
-                             "Rachel Michetti", "Lukas Baubkus"})
+    for (const char* name : {"Qt 6", "libjpeg-turbo", "libpng", "libtiff", "Exiv2", "zstd",
+                             "SpaceX", "Rachel Michetti", "Lukas Baubkus"})
         EXPECT_TRUE(credits.join(u'\n').contains(QString::fromLatin1(name))) << name;
 }
 
@@ -83,8 +83,10 @@ TEST(KelLogoBackground, ThePictureIsDrawnAtTwiceItsSize) {
 class KelAboutTest : public KelAppFixture {
 protected:
     KelAboutTest() {
-        Folder.Write("help/en/info.html", "<html><head><title>Verlome &amp; you</title></head></html>");
-        Folder.Write("help/de/info.html", "<html><head><title>Info auf Deutsch</title></head></html>");
+        Folder.Write("help/en/info.html",
+                     "<html><head><title>Verlome &amp; you</title></head></html>");
+        Folder.Write("help/de/info.html",
+                     "<html><head><title>Info auf Deutsch</title></head></html>");
         Folder.Write("help/en/support.html", "<html><head><title>Support</title></head></html>");
     }
     ~KelAboutTest() override { SetUrlOpener({}); }
@@ -102,7 +104,9 @@ protected:
         return texts;
     }
     QString PageUrl(const char* relative) const {
-        return QUrl::fromLocalFile(QString::fromStdString((Folder.Path() / "help" / relative).string())).toString();
+        return QUrl::fromLocalFile(
+                   QString::fromStdString((Folder.Path() / "help" / relative).string()))
+            .toString();
     }
 
     std::vector<QUrl> Opened;
@@ -164,18 +168,24 @@ TEST_F(KelAboutTest, EscapeAndEnterCloseTheDialog) {
     const struct {
         Qt::Key Key;
         int Result;
-    } cases[] = {{Qt::Key_Escape, QDialog::Rejected}, {Qt::Key_Return, QDialog::Accepted},
+    } cases[] = {{Qt::Key_Escape, QDialog::Rejected},
+                 {Qt::Key_Return, QDialog::Accepted},
                  {Qt::Key_Enter, QDialog::Accepted}};
     for (const auto& c : cases) {
-        const auto form = MakeForm(ProgramAboutInfo());
-        form->setResult(-1);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        QTest::keyClick(form.get(), Qt::Key_A);
-        EXPECT_TRUE(form->isVisible()) << "other keys leave it open";
-        QTest::keyClick(form.get(), c.Key);
-        EXPECT_FALSE(form->isVisible()) << c.Key;
-        EXPECT_EQ(form->result(), c.Result) << c.Key;
+        // Pressed on the dialog, or on the tab bar that has the focus.
+        for (const bool onTabs : {false, true}) {
+            const auto form = MakeForm(ProgramAboutInfo());
+            form->setResult(-1);
+            form->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+            QWidget* target = onTabs ? static_cast<QWidget*>(form->AboutTabControl) : form.get();
+            QTest::keyClick(target, Qt::Key_A);
+            QTest::keyClick(target, Qt::Key_Right);
+            EXPECT_TRUE(form->isVisible()) << "other keys leave it open";
+            QTest::keyClick(target, c.Key);
+            EXPECT_FALSE(form->isVisible()) << c.Key << " " << onTabs;
+            EXPECT_EQ(form->result(), c.Result) << c.Key << " " << onTabs;
+        }
     }
 }
 
@@ -189,8 +199,11 @@ TEST_F(KelAboutTest, LabelsLieWhereTheRowsPlaceThemOnThePicture) {
     EXPECT_EQ(title.pos(), QPoint(AboutMulDiv(150, width, 499), AboutMulDiv(90, width, 499)));
     EXPECT_TRUE(title.font().bold());
     EXPECT_EQ(version.text(), QStringLiteral(VERLOME_VERSION));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$")).match(version.text()).hasMatch());
-    EXPECT_EQ(version.x(), title.geometry().right() + 1 + QFontMetrics(form->LogoBackground->font()).averageCharWidth());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$"))
+                    .match(version.text())
+                    .hasMatch());
+    EXPECT_EQ(version.x(), title.geometry().right() + 1 +
+                               QFontMetrics(form->LogoBackground->font()).averageCharWidth());
     EXPECT_EQ(version.y(), title.y());
 
     const TKelAboutLabel& webCaption = *form->Labels.at(2);
@@ -206,7 +219,8 @@ TEST_F(KelAboutTest, LabelsLieWhereTheRowsPlaceThemOnThePicture) {
 TEST_F(KelAboutTest, LinksShowAPagesTitleOrAnAddresssHostAndOpenTheAddress) {
     const std::vector<TKelAboutInfo> rows{
         Row(TKelAboutText::HelpPageOf(HelpInfo), AboutLink, 10, 10, 0),
-        Row(TKelAboutText::Of(QStringLiteral("https://example.org/verlome/support")), AboutLink, 10, 40, 0),
+        Row(TKelAboutText::Of(QStringLiteral("https://example.org/verlome/support")), AboutLink, 10,
+            40, 0),
         Row(TKelAboutText::HelpPageOf(HelpTechnicalSupport), AboutLink, 10, 70, 0),
     };
     const struct {
@@ -216,11 +230,13 @@ TEST_F(KelAboutTest, LinksShowAPagesTitleOrAnAddresssHostAndOpenTheAddress) {
     } cases[] = {
         {1033,
          {"Verlome & you", "example.org", "Support"},
-         {PageUrl("en/info.html"), "https://example.org/verlome/support", PageUrl("en/support.html")}},
+         {PageUrl("en/info.html"), "https://example.org/verlome/support",
+          PageUrl("en/support.html")}},
         // No German support page: the English one stands in.
         {1031,
          {"Info auf Deutsch", "example.org", "Support"},
-         {PageUrl("de/info.html"), "https://example.org/verlome/support", PageUrl("en/support.html")}},
+         {PageUrl("de/info.html"), "https://example.org/verlome/support",
+          PageUrl("en/support.html")}},
     };
     for (const auto& c : cases) {
         SetLanguage(c.Language);

@@ -18,7 +18,8 @@
 namespace {
 
 // {3F084D7D-FB21-44A5-BA4F-B6FF3AE0B41D}
-constexpr TGuid HelpGuid{0x3F084D7D, 0xFB21, 0x44A5, {0xBA, 0x4F, 0xB6, 0xFF, 0x3A, 0xE0, 0xB4, 0x1D}};
+constexpr TGuid HelpGuid{
+    0x3F084D7D, 0xFB21, 0x44A5, {0xBA, 0x4F, 0xB6, 0xFF, 0x3A, 0xE0, 0xB4, 0x1D}};
 
 TEST(KelHelpPages, EachContextHasItsPage) {
     const struct {
@@ -37,7 +38,7 @@ TEST(KelHelpPages, TheLanguageFolderIsTheLanguagePartOfTheLocale) {
     const struct {
         uint16_t Id;
         const char* Folder;
-    } cases[] = {{1033, "en"}, {2057, "en"}, {1031, "de"}, {1036, "fr"},
+    } cases[] = {{1033, "en"}, {2057, "en"}, {1031, "de"},  {1036, "fr"},
                  {1049, "ru"}, {0, "en"},    {0x7FFF, "en"}};
     for (const auto& c : cases)
         EXPECT_EQ(HelpLanguageFolder(c.Id), c.Folder) << c.Id;
@@ -59,7 +60,8 @@ protected:
     ~KelHelpTest() override { SetUrlOpener({}); }
 
     QUrl Page(const char* relative) const {
-        return QUrl::fromLocalFile(QString::fromStdString((Folder.Path() / "help" / relative).string()));
+        return QUrl::fromLocalFile(
+            QString::fromStdString((Folder.Path() / "help" / relative).string()));
     }
 
     TKelHelp* Help = nullptr;
@@ -115,7 +117,8 @@ TEST_F(KelHelpTest, AMissingPageIsReportedWithItsPath) {
     EXPECT_FALSE(Help->ShowHelp(HelpInfo));
     EXPECT_TRUE(answer.WasAnswered());
     EXPECT_TRUE(Opened.empty()) << "nothing to open";
-    const QString path = QString::fromStdString((Folder.Path() / "help" / "en" / "info.html").string());
+    const QString path =
+        QString::fromStdString((Folder.Path() / "help" / "en" / "info.html").string());
     EXPECT_EQ(message, Text(3090).replace(QStringLiteral("%s"), path));
     EXPECT_TRUE(message.contains(path));
 }
@@ -130,7 +133,8 @@ TEST_F(KelHelpTest, AHandlerThatRefusesThePageIsReported) {
     EXPECT_FALSE(Help->ShowHelp(HelpContents));
     EXPECT_TRUE(answer.WasAnswered());
     EXPECT_EQ(Opened, std::vector<QUrl>{Page("en/index.html")});
-    EXPECT_TRUE(message.contains(Page("en/index.html").toLocalFile())) << message.toStdString();
+    EXPECT_EQ(message,
+              Text(3096).replace(QStringLiteral("%s"), Page("en/index.html").toLocalFile()));
 }
 
 TEST_F(KelHelpTest, TheHelpMenuHoldsThreeCommandsAndInfoIsOnTheMenuBar) {
