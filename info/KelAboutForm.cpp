@@ -106,60 +106,65 @@ int TKelAboutForm::TabOfPage(int page) const {
     return -1;
 }
 
+QString TKelAboutForm::RowText(const TKelAboutInfo& row, const std::filesystem::path& helpFolder) {
+    switch (row.Text.Kind) {
+    case TKelAboutText::String:
+        return LocalText(row.Text.Number);
+    case TKelAboutText::Literal:
+        return row.Text.Text;
+    case TKelAboutText::Version:
+        return QStringLiteral(VERLOME_VERSION);
+    case TKelAboutText::HelpPage:
+        return QUrl::fromLocalFile(
+                   QString::fromStdString(
+                       HelpPagePath(helpFolder, CurrentLanguageId(), row.Text.Number).string()))
+            .toString();
+    }
+    return {};
+}
+
+TKelAboutLabel* TKelAboutForm::MakeLabel(const TKelAboutInfo& row,
+                                         const std::filesystem::path& helpFolder) {
+    auto* label = new TKelAboutLabel(LogoBackground, row.Page);
+    QString text = RowText(row, helpFolder);
+    if (row.Flags & AboutLink) {
+        label->setToolTip(text);
+        label->OnClick = [this, label] { LinkLabelClick(*label); };
+        text = LinkCaption(QUrl(text));
+    }
+    if (row.Flags & AboutAppendColon)
+        text += u':';
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+
+    QFont font = label->font();
+    font.setBold(row.Flags & AboutBold);
+    font.setUnderline(row.Flags & AboutLink);
+    label->setFont(font);
+    QPalette colours = label->palette();
+    if (row.Flags & AboutWhite)
+        colours.setColor(QPalette::WindowText, Qt::white);
+    else if (row.Flags & AboutLink)
+        colours.setColor(QPalette::WindowText, Qt::blue);
+    else
+        colours.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(colours);
+    if (row.Flags & AboutLink)
+        label->setCursor(Qt::PointingHandCursor);
+    label->setWordWrap(row.Flags & AboutWordWrap);
+    label->setAlignment((row.Flags & AboutRightAligned ? Qt::AlignRight : Qt::AlignLeft) |
+                        Qt::AlignTop);
+    return label;
+}
+
 void TKelAboutForm::AddLabels(const std::vector<TKelAboutInfo>& rows,
                               const std::filesystem::path& helpFolder) {
     for (const TKelAboutInfo& row : rows) {
-        auto* label = new TKelAboutLabel(LogoBackground, row.Page);
-        QString text;
-        switch (row.Text.Kind) {
-        case TKelAboutText::String:
-            text = LocalText(row.Text.Number);
-            break;
-        case TKelAboutText::Literal:
-            text = row.Text.Text;
-            break;
-        case TKelAboutText::Version:
-            text = QStringLiteral(VERLOME_VERSION);
-            break;
-        case TKelAboutText::HelpPage:
-            text = QUrl::fromLocalFile(
-                       QString::fromStdString(
-                           HelpPagePath(helpFolder, CurrentLanguageId(), row.Text.Number).string()))
-                       .toString();
-            break;
-        }
-        if (row.Flags & AboutLink) {
-            label->setToolTip(text);
-            label->OnClick = [this, label] { LinkLabelClick(*label); };
-            text = LinkCaption(QUrl(text));
-        }
-        if (row.Flags & AboutAppendColon)
-            text += u':';
-        label->setText(text);
-        label->setTextFormat(Qt::PlainText);
+        Labels.push_back(MakeLabel(row, helpFolder));
         if (row.Page > 0 && TabOfPage(row.Page) < 0) {
             const int tab = AboutTabControl->addTab(AboutPageCaption(row.Page));
             AboutTabControl->setTabData(tab, row.Page);
         }
-
-        QFont font = label->font();
-        font.setBold(row.Flags & AboutBold);
-        font.setUnderline(row.Flags & AboutLink);
-        label->setFont(font);
-        QPalette colours = label->palette();
-        if (row.Flags & AboutWhite)
-            colours.setColor(QPalette::WindowText, Qt::white);
-        else if (row.Flags & AboutLink)
-            colours.setColor(QPalette::WindowText, Qt::blue);
-        else
-            colours.setColor(QPalette::WindowText, Qt::black);
-        label->setPalette(colours);
-        if (row.Flags & AboutLink)
-            label->setCursor(Qt::PointingHandCursor);
-        label->setWordWrap(row.Flags & AboutWordWrap);
-        label->setAlignment((row.Flags & AboutRightAligned ? Qt::AlignRight : Qt::AlignLeft) |
-                            Qt::AlignTop);
-        Labels.push_back(label);
     }
 
     const QFontMetrics metrics(LogoBackground->font());

@@ -63,6 +63,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The text a row shows: its string, literal or version, or for a help
+    // page the page's file URL in the current language.
+    static QString RowText(const TKelAboutInfo& row, const std::filesystem::path& helpFolder);
+    // A label with the row's text and style, not yet placed.
+    TKelAboutLabel* MakeLabel(const TKelAboutInfo& row, const std::filesystem::path& helpFolder);
+    // Labels and tabs for every row, then places them.
     void AddLabels(const std::vector<TKelAboutInfo>& rows, const std::filesystem::path& helpFolder);
     int TabOfPage(int page) const;
 };
