@@ -4,6 +4,8 @@
 #include "app/KelToolPanel.h"
 #include "core/KelProgramFolder.h"
 #include "editor/KelGraphicsEditor.h"
+#include "info/KelAbout.h"
+#include "info/KelHelp.h"
 #include "info/KelSystemInfo.h"
 #include "tools/KelFlipTool.h"
 #include "tools/KelOriginalImageTool.h"
@@ -38,6 +40,10 @@ std::vector<TModule::TCreationStep> ProgramModules() {
             GraphicsEditor->ImagesFolder = (GetProgramFolder() / "Images").string() + "/";
         },
         [&application] { application.CreateModule<TKelSystemInfoModule>(); },
+        [&application] { application.CreateModule<TKelHelp>(); },
+        [&application] {
+            application.CreateModule<TKelAbout>()->SetAboutInfo({ProgramAboutInfo(), QStringLiteral("About")});
+        },
         [&application] {
             application.CreateModule(ToolPanel);
             // Docked, the panel shows no title bar.

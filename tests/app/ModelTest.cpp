@@ -6,6 +6,8 @@
 #include "core/KelLanguageFile.h"
 #include "core/KelSDFReader.h"
 #include "editor/KelGraphicsEditor.h"
+#include "info/KelAbout.h"
+#include "info/KelHelp.h"
 #include "info/KelSystemInfo.h"
 #include "tools/KelFlipTool.h"
 #include "tools/KelOriginalImageTool.h"
@@ -67,8 +69,12 @@ protected:
                     captions << item->text();
             }
         };
-        for (const QAction* item : MainForm->menuBar()->actions())
-            walk(*item->menu());
+        for (const QAction* item : MainForm->menuBar()->actions()) {
+            if (item->menu() != nullptr)
+                walk(*item->menu());
+            else
+                captions << item->text();
+        }
         captions << ToolPanel->Panel->windowTitle();
         return captions;
     }
@@ -81,20 +87,25 @@ protected:
 
 TEST_F(ModelTest, ComponentsAreCreatedInTheirFixedOrder) {
     CreateProgram();
-    ASSERT_EQ(Application->GetComponentCount(), 10);
+    ASSERT_EQ(Application->GetComponentCount(), 12);
     EXPECT_NE(dynamic_cast<TModule*>(Application->GetComponent(0)), nullptr);
     EXPECT_EQ(Application->GetComponent(1), GraphicsEditor);
     EXPECT_EQ(Application->GetComponent(2), MainForm) << "made by the editor";
     EXPECT_NE(dynamic_cast<TKelScrollTool*>(Application->GetComponent(3)), nullptr) << "made by the editor";
     EXPECT_NE(dynamic_cast<TKelSystemInfoModule*>(Application->GetComponent(4)), nullptr);
-    EXPECT_EQ(Application->GetComponent(5), ToolPanel);
-    EXPECT_NE(dynamic_cast<TKelOriginalImageTool*>(Application->GetComponent(6)), nullptr);
-    auto* rotation = dynamic_cast<TKelRotationTool*>(Application->GetComponent(7));
+    EXPECT_NE(dynamic_cast<TKelHelp*>(Application->GetComponent(5)), nullptr);
+    auto* about = dynamic_cast<TKelAbout*>(Application->GetComponent(6));
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->GetAboutInfo().PictureName, QStringLiteral("About"));
+    EXPECT_EQ(about->GetAboutInfo().Rows.size(), ProgramAboutInfo().size());
+    EXPECT_EQ(Application->GetComponent(7), ToolPanel);
+    EXPECT_NE(dynamic_cast<TKelOriginalImageTool*>(Application->GetComponent(8)), nullptr);
+    auto* rotation = dynamic_cast<TKelRotationTool*>(Application->GetComponent(9));
     ASSERT_NE(rotation, nullptr);
     EXPECT_EQ(GraphicsEditor->ActiveTool, rotation);
-    auto* resize = dynamic_cast<TKelResize2Tool*>(Application->GetComponent(8));
+    auto* resize = dynamic_cast<TKelResize2Tool*>(Application->GetComponent(10));
     ASSERT_NE(resize, nullptr);
-    auto* flip = dynamic_cast<TKelFlipTool*>(Application->GetComponent(9));
+    auto* flip = dynamic_cast<TKelFlipTool*>(Application->GetComponent(11));
     ASSERT_NE(flip, nullptr);
     EXPECT_EQ(Application->GetMainWindow(), MainForm);
     EXPECT_NE(ToolPanel->Panel->titleBarWidget(), nullptr) << "no caption while docked";
@@ -169,7 +180,8 @@ TEST_F(ModelTest, TheLanguageMenuSwitchesEveryCaption) {
 
     // String numbers in the order the captions show; -n: string n with "...".
     const std::vector<int> numbers{161, 10,  -12, 15,  -16, 13,  23,  24,  25,  168, 26, 169,
-                                   34,  98,  99,  166, 178, 176, 163, 162, 24,  41,  46, 176};
+                                   34,  98,  99,  166, 178, 176, 163, 162, 24,  41,  46, 128,
+                                   165, 131, 47,  107, 176};
     QStringList expected;
     for (const int number : numbers)
         expected << (number < 0 ? German(-number) + QStringLiteral("...") : German(number));
@@ -177,8 +189,8 @@ TEST_F(ModelTest, TheLanguageMenuSwitchesEveryCaption) {
     ASSERT_EQ(english.size(), expected.size());
     for (int i = 0; i < expected.size(); ++i) {
         EXPECT_FALSE(expected[i].isEmpty()) << i;
-        // "Standard" is a German word too.
-        if (numbers[static_cast<size_t>(i)] != 162) {
+        // "Standard" and "Info" are German words too.
+        if (numbers[static_cast<size_t>(i)] != 162 && numbers[static_cast<size_t>(i)] != 107) {
             EXPECT_NE(expected[i], english[i]) << i;
         }
     }

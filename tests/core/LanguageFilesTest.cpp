@@ -178,6 +178,7 @@ const int UserInterfaceStrings[] = {
     21, 35, 148, 149, 170, 171, 509, 510, 524, 746, 757, 758, 759, 760, 761, // printing
     128, 131, 165, 107,                        // help menu
     47, 53, 54, 56, 156, 167,                  // about box
+    3090, 3091, 3092, 3093, 3094, 3095, 3096,  // help pages and about box
 };
 
 // Integer literals passed to GetLocalString anywhere in the program's sources.
