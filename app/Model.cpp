@@ -5,6 +5,7 @@
 #include "core/KelProgramFolder.h"
 #include "editor/KelGraphicsEditor.h"
 #include "info/KelSystemInfo.h"
+#include "print/KelGraphicsPrint.h"
 #include "tools/KelFlipTool.h"
 #include "tools/KelOriginalImageTool.h"
 #include "tools/KelResize2Tool.h"
@@ -38,6 +39,7 @@ std::vector<TModule::TCreationStep> ProgramModules() {
             GraphicsEditor->ImagesFolder = (GetProgramFolder() / "Images").string() + "/";
         },
         [&application] { application.CreateModule<TKelSystemInfoModule>(); },
+        [&application] { application.CreateModule<TKelGraphicsPrintModule>(); },
         [&application] {
             application.CreateModule(ToolPanel);
             // Docked, the panel shows no title bar.

@@ -7,6 +7,7 @@
 #include "core/KelSDFReader.h"
 #include "editor/KelGraphicsEditor.h"
 #include "info/KelSystemInfo.h"
+#include "print/KelGraphicsPrint.h"
 #include "tools/KelFlipTool.h"
 #include "tools/KelOriginalImageTool.h"
 #include "tools/KelResize2Tool.h"
@@ -81,20 +82,21 @@ protected:
 
 TEST_F(ModelTest, ComponentsAreCreatedInTheirFixedOrder) {
     CreateProgram();
-    ASSERT_EQ(Application->GetComponentCount(), 10);
+    ASSERT_EQ(Application->GetComponentCount(), 11);
     EXPECT_NE(dynamic_cast<TModule*>(Application->GetComponent(0)), nullptr);
     EXPECT_EQ(Application->GetComponent(1), GraphicsEditor);
     EXPECT_EQ(Application->GetComponent(2), MainForm) << "made by the editor";
     EXPECT_NE(dynamic_cast<TKelScrollTool*>(Application->GetComponent(3)), nullptr) << "made by the editor";
     EXPECT_NE(dynamic_cast<TKelSystemInfoModule*>(Application->GetComponent(4)), nullptr);
-    EXPECT_EQ(Application->GetComponent(5), ToolPanel);
-    EXPECT_NE(dynamic_cast<TKelOriginalImageTool*>(Application->GetComponent(6)), nullptr);
-    auto* rotation = dynamic_cast<TKelRotationTool*>(Application->GetComponent(7));
+    EXPECT_NE(dynamic_cast<TKelGraphicsPrintModule*>(Application->GetComponent(5)), nullptr);
+    EXPECT_EQ(Application->GetComponent(6), ToolPanel);
+    EXPECT_NE(dynamic_cast<TKelOriginalImageTool*>(Application->GetComponent(7)), nullptr);
+    auto* rotation = dynamic_cast<TKelRotationTool*>(Application->GetComponent(8));
     ASSERT_NE(rotation, nullptr);
     EXPECT_EQ(GraphicsEditor->ActiveTool, rotation);
-    auto* resize = dynamic_cast<TKelResize2Tool*>(Application->GetComponent(8));
+    auto* resize = dynamic_cast<TKelResize2Tool*>(Application->GetComponent(9));
     ASSERT_NE(resize, nullptr);
-    auto* flip = dynamic_cast<TKelFlipTool*>(Application->GetComponent(9));
+    auto* flip = dynamic_cast<TKelFlipTool*>(Application->GetComponent(10));
     ASSERT_NE(flip, nullptr);
     EXPECT_EQ(Application->GetMainWindow(), MainForm);
     EXPECT_NE(ToolPanel->Panel->titleBarWidget(), nullptr) << "no caption while docked";
@@ -168,8 +170,8 @@ TEST_F(ModelTest, TheLanguageMenuSwitchesEveryCaption) {
     ProcessEvents();
 
     // String numbers in the order the captions show; -n: string n with "...".
-    const std::vector<int> numbers{161, 10,  -12, 15,  -16, 13,  23,  24,  25,  168, 26, 169,
-                                   34,  98,  99,  166, 178, 176, 163, 162, 24,  41,  46, 176};
+    const std::vector<int> numbers{161, 10,  -12, 15,  -16, 13,  -21, 23,  24, 25,  168, 26, 169,
+                                   34,  98,  99,  166, 178, 176, 163, 162, 24, 41,  46,  176};
     QStringList expected;
     for (const int number : numbers)
         expected << (number < 0 ? German(-number) + QStringLiteral("...") : German(number));
