@@ -1,5 +1,5 @@
-// The whole program with a test printer that writes a PDF file, a photo
-// opened in the editor, and ways to drive the print dialog as a user does.
+// The whole program with a test printer that writes a PDF file, and ways to
+// drive the print dialog as a user does.
 #pragma once
 
 #include "print/KelGraphicsPrint.h"
@@ -10,6 +10,24 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+
+// Replaces the text of edit by typing text, key by key.
+inline void Type(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+}
+// What leaving the box tells it.
+inline void Leave(QLineEdit* edit) {
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(edit, &out);
+}
+inline void SelectUnits(TKelGraphicsPrintForm& form, TKelPrintUnit unit) {
+    for (QComboBox* list : {form.LeftUnitsComboBox, form.TopUnitsComboBox, form.WidthUnitsComboBox,
+                            form.HeightUnitsComboBox})
+        list->setCurrentIndex(static_cast<int>(unit));
+}
 
 class KelPrintFixture : public KelEditorFixture {
 protected:
@@ -22,22 +40,6 @@ protected:
             if (auto* module = dynamic_cast<TKelGraphicsPrintModule*>(Application->GetComponent(i)))
                 return module;
         return nullptr;
-    }
-    // Replaces the text of edit by typing text, key by key, then leaves it.
-    static void Type(QLineEdit* edit, const QString& text) {
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, text);
-    }
-    static void Leave(QLineEdit* edit) {
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(edit, &out);
-    }
-    static void SelectUnits(TKelGraphicsPrintForm& form, TKelPrintUnit unit) {
-        for (QComboBox* list : {form.LeftUnitsComboBox, form.TopUnitsComboBox,
-                                form.WidthUnitsComboBox, form.HeightUnitsComboBox})
-            list->setCurrentIndex(static_cast<int>(unit));
     }
 
     QString PdfFile = QString::fromStdString((Folder.Path() / "printed.pdf").string());
