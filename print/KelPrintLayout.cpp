@@ -26,6 +26,34 @@ bool IsDigit(char32_t c) {
     return c >= U'0' && c <= U'9';
 }
 
+// The printable area's edges in logical units. The floored mapping can put
+// the logical point of a device edge one device pixel outside (at 1200 dpi a
+// pixel is 2.1 units), so step to the nearest logical point whose device
+// point is inside.
+int32_t FirstInside(const TKelMapMode& mode, bool vertical) {
+    const auto device = [&](int32_t logical) {
+        const TPoint p = mode.LogicalToDevice(vertical ? TPoint{0, logical} : TPoint{logical, 0});
+        return vertical ? p.Y : p.X;
+    };
+    const TPoint start = mode.DeviceToLogical(TPoint{0, 0});
+    int32_t logical = vertical ? start.Y : start.X;
+    for (int step = 0; step < 1000 && device(logical) < 0; ++step)
+        ++logical;
+    return logical;
+}
+
+int32_t LastInside(const TKelMapMode& mode, bool vertical, int32_t deviceEdge) {
+    const auto device = [&](int32_t logical) {
+        const TPoint p = mode.LogicalToDevice(vertical ? TPoint{0, logical} : TPoint{logical, 0});
+        return vertical ? p.Y : p.X;
+    };
+    const TPoint start = mode.DeviceToLogical(TPoint{deviceEdge, deviceEdge});
+    int32_t logical = vertical ? start.Y : start.X;
+    for (int step = 0; step < 1000 && device(logical) > deviceEdge; ++step)
+        --logical;
+    return logical;
+}
+
 } // namespace
 
 int32_t ClampPrintLength(int64_t value) {
@@ -70,21 +98,25 @@ TKelPrintPlacement FitToMedia(const TKelSheet& sheet, int32_t width, int32_t hei
     const TPoint extent = SheetExtent(sheet);
     const int64_t b = extent.X;
     const int64_t c = extent.Y;
-    const TPoint topLeft = LogicalOfDevice(sheet, 0, 0);
-    const TPoint bottomRight = LogicalOfDevice(sheet, sheet.PageWidth, sheet.PageHeight);
+    const TPoint topLeft = PrintableOrigin(sheet);
+    const int64_t right = LastInside(sheet.MapMode, false, sheet.PageWidth);
+    const int64_t bottom = LastInside(sheet.MapMode, true, sheet.PageHeight);
     int64_t x0 = topLeft.X;
     int64_t y0 = topLeft.Y;
-    int64_t x1 = bottomRight.X;
-    int64_t y1 = bottomRight.Y;
-    // Symmetric margins, the larger one of each axis on both sides.
+    int64_t x1 = right;
+    int64_t y1 = bottom;
+    // Symmetric margins, the larger one of each axis on both sides, kept
+    // within the printable area where rounding would leave it.
     if (b - x1 >= x0)
         x0 = b - x1;
     else
-        x1 = b - x0;
+        x1 = std::min<int64_t>(b - x0, right);
     if (c - y1 < y0)
-        y1 = c - y0;
+        y1 = std::min<int64_t>(c - y0, bottom);
     else
         y0 = c - y1;
+    x0 = std::max<int64_t>(x0, topLeft.X);
+    y0 = std::max<int64_t>(y0, topLeft.Y);
 
     const long double w = width == 0 ? 1 : width;
     const long double h = height == 0 ? 1 : height;
@@ -98,7 +130,7 @@ TKelPrintPlacement FitToMedia(const TKelSheet& sheet, int32_t width, int32_t hei
 }
 
 TPoint PrintableOrigin(const TKelSheet& sheet) {
-    return LogicalOfDevice(sheet, 0, 0);
+    return TPoint{FirstInside(sheet.MapMode, false), FirstInside(sheet.MapMode, true)};
 }
 
 TRect DeviceRect(const TKelSheet& sheet, const TKelPrintPlacement& placement) {

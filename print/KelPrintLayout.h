@@ -70,9 +70,11 @@ TPoint SheetExtent(const TKelSheet& sheet);
 // truncated towards zero).
 TPoint CenterOnSheet(const TKelSheet& sheet, int32_t width, int32_t height);
 // The size scaled, proportions kept, into the printable area made symmetric
-// with the larger margin of each axis, centred there. A zero side counts as 1.
+// with the larger margin of each axis, centred there; the result passes
+// InsidePrintableArea. A zero side counts as 1.
 TKelPrintPlacement FitToMedia(const TKelSheet& sheet, int32_t width, int32_t height);
-// The top-left corner of the printable area.
+// The top-left corner of the printable area: the first logical point whose
+// device point is inside it.
 TPoint PrintableOrigin(const TKelSheet& sheet);
 
 // The placement in printer pixels, relative to the printable area's corner.

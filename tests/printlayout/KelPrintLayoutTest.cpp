@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -36,6 +37,31 @@ TKelSheet A4() {
 // Letter (8.5 x 11 in = 215.9 x 279.4 mm).
 TKelSheet Letter() {
     return Sheet(2159, 2794, 64, 50, 60, 80);
+}
+
+// A sheet as the printer object describes one: whole points of paper and
+// margins in device pixels at dpi, and the printable millimetres of exactly
+// those pixels.
+TKelSheet SheetAt(int dpi, double paperWidthPoints, double paperHeightPoints, double marginPoints,
+                  double rightMarginPoints) {
+    const auto pixels = [dpi](double points) {
+        return static_cast<int32_t>(std::lround(points * dpi / 72));
+    };
+    TKelSheet sheet;
+    sheet.PhysicalWidth = pixels(paperWidthPoints);
+    sheet.PhysicalHeight = pixels(paperHeightPoints);
+    sheet.PhysicalOffsetX = sheet.PhysicalOffsetY = pixels(marginPoints);
+    sheet.PageWidth = sheet.PhysicalWidth - sheet.PhysicalOffsetX - pixels(rightMarginPoints);
+    sheet.PageHeight = sheet.PhysicalHeight - 2 * sheet.PhysicalOffsetY;
+    TKelDeviceMetrics device;
+    device.PrintableWidth = sheet.PageWidth;
+    device.PrintableHeight = sheet.PageHeight;
+    device.PrintableWidthMillimeters = sheet.PageWidth * 25.4 / dpi;
+    device.PrintableHeightMillimeters = sheet.PageHeight * 25.4 / dpi;
+    device.PhysicalOffsetX = sheet.PhysicalOffsetX;
+    device.PhysicalOffsetY = sheet.PhysicalOffsetY;
+    sheet.MapMode.SetFromDevice(device);
+    return sheet;
 }
 
 TEST(KelPrintLayout, NaturalSizeFollowsTheResolution) {
@@ -99,6 +125,28 @@ TEST(KelPrintLayout, FitToMediaUsesTheLargerMarginOnBothSides) {
     for (const TCase& c : cases)
         EXPECT_EQ(FitToMedia(c.Sheet, c.Width, c.Height), c.Expected)
             << c.Width << " x " << c.Height;
+}
+
+TEST(KelPrintLayout, FittedAndMovedImagesPassThePrintableAreaCheck) {
+    // Printers whose pixels are no whole number of 0.01 mm: the floored
+    // mapping must not put an edge one device pixel outside.
+    const TKelSheet sheets[] = {
+        SheetAt(1200, 595, 842, 10, 10), SheetAt(600, 595, 842, 10, 10),
+        SheetAt(300, 612, 792, 18, 18),  SheetAt(1200, 612, 792, 12.5, 30),
+        SheetAt(360, 595, 842, 7, 11),   SheetAt(720, 842, 595, 14.2, 3),
+    };
+    const TPoint sizes[] = {{22578, 15064}, {15064, 22578}, {100, 100}, {25400, 16933}, {1, 7}};
+    for (const TKelSheet& sheet : sheets) {
+        for (const TPoint& size : sizes) {
+            const TKelPrintPlacement fitted = FitToMedia(sheet, size.X, size.Y);
+            EXPECT_TRUE(InsidePrintableArea(sheet, DeviceRect(sheet, fitted)))
+                << sheet.PhysicalWidth << " " << sheet.PageWidth << ": " << size.X << " x " << size.Y;
+            const TPoint origin = PrintableOrigin(sheet);
+            const TKelPrintPlacement moved{origin.X, origin.Y, 1000, 1000};
+            EXPECT_TRUE(InsidePrintableArea(sheet, DeviceRect(sheet, moved)))
+                << sheet.PhysicalWidth << " " << sheet.PageWidth;
+        }
+    }
 }
 
 TEST(KelPrintLayout, PrintableAreaCheckBeforePrinting) {
