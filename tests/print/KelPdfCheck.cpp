@@ -110,9 +110,8 @@ double Millimeters(int pixels, int dotsPerInch) {
     return pixels * 25.4 / dotsPerInch;
 }
 
-void ExpectPhotoOnPage(const QString& pdf, const QString& photoFile, const QRectF& rect) {
-    const QImage photo(photoFile);
-    ASSERT_FALSE(photo.isNull()) << photoFile.toStdString();
+void ExpectPhotoOnPage(const QString& pdf, const QImage& photo, const QRectF& rect) {
+    ASSERT_FALSE(photo.isNull());
     const std::vector<TPdfImage> images = ListPdfImages(pdf);
     ASSERT_EQ(images.size(), 1u) << pdf.toStdString();
     // Every pixel of the photo travels: nothing is scaled down on the way.
@@ -135,13 +134,14 @@ void ExpectPhotoOnPage(const QString& pdf, const QString& photoFile, const QRect
     EXPECT_NEAR(height, rect.height(), 0.5);
 
     // Rendered at its place and size, the picture differs from the photo
-    // scaled by Qt only by the PDF's JPEG coding (quality 94) and the two
-    // scalers' filters, which disagree most along hard edges.
+    // scaled by Qt only by the JPEG coding Qt's PDF writer gives photos and
+    // by the two scalers' filters, which disagree most along hard edges
+    // (measured: means of 1.2 to 2.0, at most 0.2 % of values over 32 apart).
     const TPixelDifference difference = ComparePixels(page, box, photo);
     EXPECT_LT(difference.Mean, 4.0);
     EXPECT_LT(difference.FarShare, 0.01);
-    std::printf("photo on the page: %.2f, %.2f mm, %.2f x %.2f mm; pixels: mean difference "
-                "%.2f, largest %d, %.3f %% more than 32 apart\n",
-                left, top, width, height, difference.Mean, difference.Max,
-                100 * difference.FarShare);
+    std::printf("photo on the page: %.2f, %.2f mm, %.2f x %.2f mm, stored as %s; pixels: mean "
+                "difference %.2f, largest %d, %.3f %% more than 32 apart\n",
+                left, top, width, height, qPrintable(images[0].Encoding), difference.Mean,
+                difference.Max, 100 * difference.FarShare);
 }

@@ -44,4 +44,4 @@ double Millimeters(int pixels, int dotsPerInch);
 // Checks with gtest that pdf holds photo once, on its first page at rect
 // (millimetres from the sheet's corner) within 0.5 mm, its pixels within the
 // tolerance of the PDF's image compression.
-void ExpectPhotoOnPage(const QString& pdf, const QString& photo, const QRectF& rect);
+void ExpectPhotoOnPage(const QString& pdf, const QImage& photo, const QRectF& rect);

@@ -66,7 +66,7 @@ TEST_F(CupsPrintTest, ThePhotoLandsWhereTheDialogSaid) {
     const QString pdf = WaitForPdf(QString::fromLocal8Bit(output));
     ASSERT_FALSE(pdf.isEmpty()) << "no PDF from the queue";
     std::printf("the queue wrote %s\n", qPrintable(pdf));
-    ExpectPhotoOnPage(pdf, photo, QRectF(20, 30, 100, 100.0 * 427 / 640));
+    ExpectPhotoOnPage(pdf, QImage(photo), QRectF(20, 30, 100, 100.0 * 427 / 640));
 }
 
 } // namespace
