@@ -318,8 +318,13 @@ void TKelGraphicsPrintForm::EditChange(QLineEdit* edit) {
 }
 
 void TKelGraphicsPrintForm::EditExit(QLineEdit* edit) {
-    // Writing the text raises EditChange, which applies the value.
-    edit->setText(FromAscii(TidyEditText(ToAscii(edit->text()), EditKind(edit), DecimalSeparator())));
+    // Writing the text raises EditChange, which applies the value. A box
+    // left as it was is not applied again: the scale box keeps its old text
+    // while a width is typed, and passing through it must not undo that.
+    const QString tidy =
+        FromAscii(TidyEditText(ToAscii(edit->text()), EditKind(edit), DecimalSeparator()));
+    if (tidy != edit->text())
+        edit->setText(tidy);
 }
 
 TKelPrintEdit TKelGraphicsPrintForm::EditKind(const QLineEdit* edit) const {

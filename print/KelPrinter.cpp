@@ -20,7 +20,10 @@ std::unique_ptr<TKelPrinter> SetKelPrinter(std::unique_ptr<TKelPrinter> printer)
     return printer;
 }
 
-TKelPrinter::TKelPrinter() : QPrinter(QPrinter::HighResolution) {}
+TKelPrinter::TKelPrinter() : QPrinter(QPrinter::HighResolution) {
+    // Photos print in colour unless the user picks grey in the setup.
+    setColorMode(QPrinter::Color);
+}
 
 QStringList TKelPrinter::GetPrinters() const {
     return QPrinterInfo::availablePrinterNames();

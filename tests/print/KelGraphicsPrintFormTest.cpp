@@ -89,6 +89,13 @@ TEST_F(PrintFormTest, TypedScaleSetsBothSidesAndIsRewrittenOnLeaving) {
     Leave(form->ScaleEdit);
     EXPECT_EQ(form->ScaleEdit->text(), QStringLiteral("50%"));
 
+    // Passing through the scale box, unchanged and stale, keeps a typed width.
+    Type(form->WidthEdit, QStringLiteral("10"));
+    Leave(form->WidthEdit);
+    Leave(form->ScaleEdit);
+    EXPECT_EQ(form->ScaleEdit->text(), QStringLiteral("50%"));
+    EXPECT_EQ(form->PrintWidth, 10000);
+
     Type(form->ScaleEdit, QStringLiteral("2."));
     Leave(form->ScaleEdit);
     EXPECT_EQ(form->ScaleEdit->text(), QStringLiteral("2%"));

@@ -13,6 +13,7 @@ TEST(KelPrinter, MeasuresTheSheetAndItsPrintableArea) {
     EXPECT_EQ(printer.PageWidth(), 1778);
     EXPECT_EQ(printer.PageHeight(), 2413);
     EXPECT_EQ(printer.PageWidth(), printer.width()) << "what a painter on it gets";
+    EXPECT_EQ(TKelPrinter().colorMode(), QPrinter::Color);
 
     const TKelHiMetric& mapMode = printer.GetMapMode();
     EXPECT_EQ(mapMode.LogicalToDevice(TPoint{0, 0}), (TPoint{-254, -127})) << "the sheet's corner";
