@@ -38,10 +38,9 @@ TKelGraphicsPrintModule::TKelGraphicsPrintModule() : OnAddPrinter([] { OpenPrint
     const QString caption = Text(21) + QStringLiteral("...");
     PrintMenuSeparator =
         MainForm->CreateSeparatorItem(MainForm->FileMenuItem, MainForm->FileMenuSeparator);
-    PrintMenuItem = MainForm->CreateCommandItem(caption, {QKeySequence(Qt::CTRL | Qt::Key_P)},
-                                                this, &TKelGraphicsPrintModule::CmPrint,
-                                                PrintGlyph, MainForm->FileMenuItem,
-                                                MainForm->FileMenuSeparator);
+    PrintMenuItem = MainForm->CreateCommandItem(
+        caption, {QKeySequence(Qt::CTRL | Qt::Key_P)}, this, &TKelGraphicsPrintModule::CmPrint,
+        PrintGlyph, MainForm->FileMenuItem, MainForm->FileMenuSeparator);
     MainForm->CreateToolButton(GraphicsEditor->StandardToolbar, nullptr,
                                GraphicsEditor->EditToolbarSeparator, caption, PrintGlyph, this,
                                &TKelGraphicsPrintModule::CmPrint, PrintToolButton);
@@ -78,9 +77,9 @@ void TKelGraphicsPrintModule::CmPrint() {
         form.exec();
         return;
     }
-    const QMessageBox::StandardButton answer = KelApplication()->MessageBox(
-        Text(170) + QLatin1Char(' ') + Text(171), Text(21), QMessageBox::Question,
-        QMessageBox::Yes | QMessageBox::No);
+    const QMessageBox::StandardButton answer =
+        KelApplication()->MessageBox(Text(170) + QLatin1Char(' ') + Text(171), Text(21),
+                                     QMessageBox::Question, QMessageBox::Yes | QMessageBox::No);
     if (answer == QMessageBox::Yes && OnAddPrinter)
         OnAddPrinter();
 }

@@ -110,7 +110,8 @@ TKelGraphicsPrintForm::TKelGraphicsPrintForm(TKelPrinter& printer, QWidget* pare
     for (QLineEdit* edit : {LeftEdit, TopEdit, ScaleEdit, WidthEdit, HeightEdit})
         connect(edit, &QLineEdit::textChanged, this, [this, edit] { EditChange(edit); });
     for (QComboBox* units : UnitsLists)
-        connect(units, &QComboBox::currentIndexChanged, this, [this, units] { UnitsChange(units); });
+        connect(units, &QComboBox::currentIndexChanged, this,
+                [this, units] { UnitsChange(units); });
     connect(CenterImageCheckBox, &QCheckBox::toggled, this, &TKelGraphicsPrintForm::OptionsChange);
     connect(ScaleToFitMediaCheckBox, &QCheckBox::toggled, this,
             &TKelGraphicsPrintForm::OptionsChange);
@@ -350,9 +351,10 @@ bool TKelGraphicsPrintForm::eventFilter(QObject* watched, QEvent* event) {
         if (typed.isEmpty())
             return false;
         const int caret = edit->cursorPosition();
-        const int selectionEnd = edit->hasSelectedText()
-                                     ? edit->selectionStart() + static_cast<int>(edit->selectedText().size())
-                                     : caret;
+        const int selectionEnd =
+            edit->hasSelectedText()
+                ? edit->selectionStart() + static_cast<int>(edit->selectedText().size())
+                : caret;
         const char accepted =
             FilterEditKey(EditKind(edit), typed.size() == 1 ? typed[0].unicode() : 0,
                           ToAscii(edit->text()), caret, selectionEnd, DecimalSeparator());
@@ -393,8 +395,8 @@ void TKelGraphicsPrintForm::PrintButtonClick() {
     }
     if (!Print(device)) {
         // A PDF printer has a file instead of a queue name.
-        const QString target = Printer.outputFileName().isEmpty() ? Printer.printerName()
-                                                                  : Printer.outputFileName();
+        const QString target =
+            Printer.outputFileName().isEmpty() ? Printer.printerName() : Printer.outputFileName();
         KelApplication()->MessageBox(FillPlaceholder(GetLocalString(3070), target), windowTitle(),
                                      QMessageBox::Critical, QMessageBox::Ok);
         return;
@@ -414,8 +416,8 @@ bool TKelGraphicsPrintForm::Print(const TRect& deviceRect) {
         const TKelPixels& image = *Document->GetImageBuffer();
         const TRect crop = Document->GetCropRect();
         TKelPixels part;
-        part.Wrap(Rect(0, 0, crop.Width(), crop.Height()),
-                  image.PixelAddress(crop.Left, crop.Top), image.PixelFormat, image.Stride);
+        part.Wrap(Rect(0, 0, crop.Width(), crop.Height()), image.PixelAddress(crop.Left, crop.Top),
+                  image.PixelFormat, image.Stride);
         printed = canvas.PrintPixels(part, deviceRect);
     } else {
         printed = Document->Image.Print(canvas, deviceRect);

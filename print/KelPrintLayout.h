@@ -93,8 +93,7 @@ int32_t DisplayToUnits(float value, TKelPrintUnit unit);
 
 // The scale shown for a printed size: against the width when the natural
 // image is wider than high, else against the height. 1 is 100 %.
-double PrintScale(const TKelPrintPlacement& placement, int32_t naturalWidth,
-                  int32_t naturalHeight);
+double PrintScale(const TKelPrintPlacement& placement, int32_t naturalWidth, int32_t naturalHeight);
 
 // "0.###": at least one integer digit, at most three decimals.
 std::string FormatLength(float value, char decimalSeparator);

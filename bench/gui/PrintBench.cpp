@@ -39,7 +39,8 @@ void BM_PrintToPdf(benchmark::State& state) {
         QPainter painter(&printer);
         TKelCanvasPainter canvas(painter);
         const int width = printer.width();
-        const int height = static_cast<int>(static_cast<long long>(width) * bitmap.Height() / bitmap.Width());
+        const int height =
+            static_cast<int>(static_cast<long long>(width) * bitmap.Height() / bitmap.Width());
         if (!bitmap.Print(canvas, Rect(0, 0, width, height)) || !painter.end()) {
             state.SkipWithError("the printer refused the job");
             return;

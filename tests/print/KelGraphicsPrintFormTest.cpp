@@ -13,7 +13,8 @@ class PrintFormTest : public KelPrintFixture {
 protected:
     // A 3000 x 2000 pixel image at 300 dpi: 254 x 169.33 mm.
     PrintFormTest() {
-        EXPECT_TRUE(GraphicsEditor->OpenFile(Path(WriteTestImage(Folder.Path() / "a.png", 3000, 2000))));
+        EXPECT_TRUE(
+            GraphicsEditor->OpenFile(Path(WriteTestImage(Folder.Path() / "a.png", 3000, 2000))));
         Document()->Properties.ResolutionX = Document()->Properties.ResolutionY = 300;
     }
     // The dialog as the print command makes it, shown without its own loop.
@@ -107,8 +108,8 @@ TEST_F(PrintFormTest, ScaleToFitMediaTakesOverCentringAndSize) {
     form->ScaleToFitMediaCheckBox->setChecked(true);
     EXPECT_TRUE(form->CenterImageCheckBox->isChecked());
     EXPECT_FALSE(form->CenterImageCheckBox->isEnabled());
-    for (const QLineEdit* edit : {form->LeftEdit, form->TopEdit, form->ScaleEdit,
-                                  form->WidthEdit, form->HeightEdit})
+    for (const QLineEdit* edit :
+         {form->LeftEdit, form->TopEdit, form->ScaleEdit, form->WidthEdit, form->HeightEdit})
         EXPECT_FALSE(edit->isEnabled());
     // The 1 in left and bottom margins on both sides: 165.1 x 228.6 mm.
     EXPECT_EQ(Placement(*form), (TKelPrintPlacement{2540, 8467, 16510, 11006}));
@@ -158,7 +159,8 @@ TEST_F(PrintFormTest, PrintsAnywayOnYes) {
 }
 
 TEST_F(PrintFormTest, AFailedPrintIsReportedAndTheDialogStays) {
-    Printer->setOutputFileName(QString::fromStdString((Folder.Path() / "missing" / "x.pdf").string()));
+    Printer->setOutputFileName(
+        QString::fromStdString((Folder.Path() / "missing" / "x.pdf").string()));
     const auto form = Open();
     form->ScaleToFitMediaCheckBox->setChecked(true);
     TMessageAnswer error(QMessageBox::Ok);

@@ -76,7 +76,8 @@ TEST_F(PrintModuleTest, WithoutPrintersItOffersToAddOneAndNeverOpensTheDialog) {
     int settingsOpened = 0;
     Module()->OnAddPrinter = [&settingsOpened] { ++settingsOpened; };
     for (const QMessageBox::StandardButton button : {QMessageBox::No, QMessageBox::Yes}) {
-        const TModalAnswer<TKelGraphicsPrintForm> dialog([](TKelGraphicsPrintForm& form) { form.reject(); });
+        const TModalAnswer<TKelGraphicsPrintForm> dialog(
+            [](TKelGraphicsPrintForm& form) { form.reject(); });
         TMessageAnswer question(button);
         MainForm->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));

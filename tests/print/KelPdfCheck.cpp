@@ -82,8 +82,9 @@ QRect InkBounds(const QImage& page) {
 }
 
 TPixelDifference ComparePixels(const QImage& page, const QRect& box, const QImage& photo) {
-    const QImage expected = photo.scaled(box.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                                .convertToFormat(QImage::Format_RGB888);
+    const QImage expected =
+        photo.scaled(box.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_RGB888);
     TPixelDifference difference;
     long long sum = 0;
     long long far = 0;

@@ -43,7 +43,8 @@ TEST(KelPrinter, FollowsAnotherPaperAtTheNextRequest) {
     EXPECT_EQ(a4.PhysicalHeight, 2970);
     EXPECT_EQ(PrintableOrigin(a4), (TPoint{0, 0}));
     EXPECT_EQ(SheetExtent(a4), (TPoint{20990, 29700}));
-    EXPECT_EQ(mapMode.LogicalToDevice(TPoint{0, 0}), (TPoint{0, 0})) << "the same map mode, set anew";
+    EXPECT_EQ(mapMode.LogicalToDevice(TPoint{0, 0}), (TPoint{0, 0}))
+        << "the same map mode, set anew";
 }
 
 TEST(KelPrinter, HasPrintersFollowsTheSystemList) {

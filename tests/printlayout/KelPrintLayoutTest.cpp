@@ -10,8 +10,8 @@ namespace {
 // A printer at 254 dpi, where one device pixel is exactly 0.1 mm (10 units),
 // so every expected length below can be worked out by hand. Sizes and
 // margins in device pixels.
-TKelSheet Sheet(int32_t paperWidth, int32_t paperHeight, int32_t left, int32_t top,
-                int32_t right, int32_t bottom) {
+TKelSheet Sheet(int32_t paperWidth, int32_t paperHeight, int32_t left, int32_t top, int32_t right,
+                int32_t bottom) {
     TKelSheet sheet;
     sheet.PhysicalWidth = paperWidth;
     sheet.PhysicalHeight = paperHeight;
@@ -69,12 +69,15 @@ TEST(KelPrintLayout, NaturalSizeFollowsTheResolution) {
         int32_t Pixels, Dpi, Expected;
     };
     const TCase cases[] = {
-        {3000, 300, 25400}, {2000, 300, 16933}, // 254 mm x 169.33 mm
-        {720, 72, 25400},   {100, 72, 3528},    // 1.3888889 in
-        {960, 96, 25400},   {100, 96, 2646},    // 1.0416666 in
-        {100, 0, 2646},                         // no resolution: 96 dpi
-        {1, 2'000'000'000, 1},                  // never 0: nothing divides by it
-        {2'000'000'000, 1, MaxPrintLength},     // bounded
+        {3000, 300, 25400},                 // 10 in
+        {2000, 300, 16933},                 // 6.6666665 in
+        {720, 72, 25400},                   // 10 in
+        {100, 72, 3528},                    // 1.3888889 in
+        {960, 96, 25400},                   // 10 in
+        {100, 96, 2646},                    // 1.0416666 in
+        {100, 0, 2646},                     // no resolution: 96 dpi
+        {1, 2'000'000'000, 1},              // never 0: nothing divides by it
+        {2'000'000'000, 1, MaxPrintLength}, // bounded
     };
     for (const TCase& c : cases)
         EXPECT_EQ(NaturalLength(c.Pixels, c.Dpi), c.Expected) << c.Pixels << " @ " << c.Dpi;
@@ -94,11 +97,11 @@ TEST(KelPrintLayout, CenterOnSheetTruncatesHalvesTowardsZero) {
         TPoint Expected;
     };
     const TCase cases[] = {
-        {A4(), 10000, 7000, {5500, 11350}},
-        {A4(), 10001, 7001, {5499, 11349}},
-        {A4(), 25401, 16933, {-2200, 6383}}, // wider than the sheet
-        {Letter(), 25400, 16933, {-1905, 5503}},
-        {Letter(), 1, 1, {10794, 13969}},
+        {A4(), 10000, 7000, {5500, 11350}},      // even
+        {A4(), 10001, 7001, {5499, 11349}},      // odd
+        {A4(), 25401, 16933, {-2200, 6383}},     // wider than the sheet
+        {Letter(), 25400, 16933, {-1905, 5503}}, // wider than the sheet
+        {Letter(), 1, 1, {10794, 13969}},        // a dot
     };
     for (const TCase& c : cases)
         EXPECT_EQ(CenterOnSheet(c.Sheet, c.Width, c.Height), c.Expected)
@@ -114,9 +117,9 @@ TEST(KelPrintLayout, FitToMediaUsesTheLargerMarginOnBothSides) {
         TKelPrintPlacement Expected;
     };
     const TCase cases[] = {
-        {A4(), 3000, 2000, {420, 8130, 20160, 13440}},  // landscape: width limits
-        {A4(), 2000, 3000, {1067, 700, 18867, 28300}},  // portrait: height limits
-        {A4(), 0, 100, {10359, 700, 283, 28300}},       // a zero side counts as 1
+        {A4(), 3000, 2000, {420, 8130, 20160, 13440}}, // landscape: width limits
+        {A4(), 2000, 3000, {1067, 700, 18867, 28300}}, // portrait: height limits
+        {A4(), 0, 100, {10359, 700, 283, 28300}},      // a zero side counts as 1
         // Margins mirrored: right 4.2 mm and top 7 mm are the larger ones.
         {Sheet(2100, 2970, 30, 70, 42, 50), 3000, 2000, {420, 8130, 20160, 13440}},
         // Letter: 640..20950 across, 800..27140 down.
@@ -140,7 +143,8 @@ TEST(KelPrintLayout, FittedAndMovedImagesPassThePrintableAreaCheck) {
         for (const TPoint& size : sizes) {
             const TKelPrintPlacement fitted = FitToMedia(sheet, size.X, size.Y);
             EXPECT_TRUE(InsidePrintableArea(sheet, DeviceRect(sheet, fitted)))
-                << sheet.PhysicalWidth << " " << sheet.PageWidth << ": " << size.X << " x " << size.Y;
+                << sheet.PhysicalWidth << " " << sheet.PageWidth << ": " << size.X << " x "
+                << size.Y;
             const TPoint origin = PrintableOrigin(sheet);
             const TKelPrintPlacement moved{origin.X, origin.Y, 1000, 1000};
             EXPECT_TRUE(InsidePrintableArea(sheet, DeviceRect(sheet, moved)))
@@ -157,11 +161,11 @@ TEST(KelPrintLayout, PrintableAreaCheckBeforePrinting) {
         bool Inside, MustFit;
     };
     const TCase cases[] = {
-        {{420, 500, 20280, 28500}, Rect(0, 0, 2028, 2850), true, false},   // exactly the area
-        {{419, 500, 10000, 10000}, Rect(-1, 0, 999, 1000), false, false},  // 0.01 mm too far left
+        {{420, 500, 20280, 28500}, Rect(0, 0, 2028, 2850), true, false},  // exactly the area
+        {{419, 500, 10000, 10000}, Rect(-1, 0, 999, 1000), false, false}, // 0.01 mm too far left
         {{2000, 3000, 20000, 28000}, Rect(158, 250, 2158, 3050), false, false}, // moved: fits
-        {{0, 0, 25400, 16933}, Rect(-42, -50, 2498, 1643), false, true},   // too wide
-        {{500, 600, 1000, 28600}, Rect(8, 10, 108, 2870), false, true},    // too high
+        {{0, 0, 25400, 16933}, Rect(-42, -50, 2498, 1643), false, true},        // too wide
+        {{500, 600, 1000, 28600}, Rect(8, 10, 108, 2870), false, true},         // too high
     };
     for (const TCase& c : cases) {
         const TRect device = DeviceRect(a4, c.Placement);
@@ -180,7 +184,7 @@ TEST(KelPrintLayout, UnitsConvertBothWays) {
         int32_t TypedUnits;
     };
     const TCase cases[] = {
-        {TKelPrintUnit::Millimeters, 25400, "254", 0.125f, 12},   // 12.5: halves to even
+        {TKelPrintUnit::Millimeters, 25400, "254", 0.125f, 12}, // 12.5: halves to even
         {TKelPrintUnit::Millimeters, 16933, "169.33", 0.375f, 38},
         {TKelPrintUnit::Centimeters, 16933, "16.933", 10, 10000},
         {TKelPrintUnit::Centimeters, 1, "0.001", 0.25f, 250},
@@ -201,12 +205,12 @@ TEST(KelPrintLayout, UnitsConvertBothWays) {
 TEST(KelPrintLayout, SizeFollowsTheOtherSideInProportion) {
     // The 3000 x 2000 image at 300 dpi typed 10 cm wide.
     EXPECT_EQ(ProportionalLength(10000, 16933, 25400), 6667);
-    EXPECT_EQ(ProportionalLength(5, 1, 2), 3);   // halves away from zero
+    EXPECT_EQ(ProportionalLength(5, 1, 2), 3); // halves away from zero
     EXPECT_EQ(ProportionalLength(-5, 1, 2), -3);
     EXPECT_EQ(ProportionalLength(7, 3, 0), 7);
     EXPECT_EQ(ProportionalLength(MaxPrintLength, 25400, 1), MaxPrintLength);
     EXPECT_EQ(ScaledLength(25400, 50), 12700);
-    EXPECT_EQ(ScaledLength(16933, 50), 8466);    // 8466.5: halves to even
+    EXPECT_EQ(ScaledLength(16933, 50), 8466); // 8466.5: halves to even
     EXPECT_EQ(ScaledLength(25400, 1e30), MaxPrintLength);
     EXPECT_EQ(ScaledLength(25400, -5), 0);
 }
@@ -220,7 +224,7 @@ TEST(KelPrintLayout, ScaleIsShownAgainstTheLongerNaturalSide) {
         char Separator;
         const char* Text;
     };
-    const TCase cases[] = {{100, '.', "100%"}, {50, '.', "50%"},   {0.5, '.', ".5%"},
+    const TCase cases[] = {{100, '.', "100%"}, {50, '.', "50%"},         {0.5, '.', ".5%"},
                            {1.5, ',', "1,5%"}, {33.3333, '.', "33.33%"}, {0, '.', "%"}};
     for (const TCase& c : cases)
         EXPECT_EQ(FormatScale(c.Percent, c.Separator), c.Text) << c.Percent;
@@ -256,10 +260,14 @@ TEST(KelPrintLayout, LeavingABoxTidiesItsText) {
         const char* Tidy;
     };
     const TCase cases[] = {
-        {"50%", TKelPrintEdit::Scale, '.', "50%"},   {"50", TKelPrintEdit::Scale, '.', "50%"},
-        {"%5%", TKelPrintEdit::Scale, '.', "5%"},    {"", TKelPrintEdit::Scale, '.', "0%"},
-        {"12,50", TKelPrintEdit::Size, ',', "12,5"}, {"7,", TKelPrintEdit::Size, ',', "7"},
-        {"abc", TKelPrintEdit::Position, '.', "0"},  {"-0", TKelPrintEdit::Position, '.', "0"},
+        {"50%", TKelPrintEdit::Scale, '.', "50%"},
+        {"50", TKelPrintEdit::Scale, '.', "50%"},
+        {"%5%", TKelPrintEdit::Scale, '.', "5%"},
+        {"", TKelPrintEdit::Scale, '.', "0%"},
+        {"12,50", TKelPrintEdit::Size, ',', "12,5"},
+        {"7,", TKelPrintEdit::Size, ',', "7"},
+        {"abc", TKelPrintEdit::Position, '.', "0"},
+        {"-0", TKelPrintEdit::Position, '.', "0"},
         {"0.1234567890123456", TKelPrintEdit::Size, '.', "0.123456789012346"},
     };
     for (const TCase& c : cases)
@@ -279,24 +287,24 @@ TEST(KelPrintLayout, EditKeysAreFiltered) {
     const TCase cases[] = {
         {E::Size, U'\b', "", 0, 0, '.', '\b'},
         {E::Size, U'7', "12", 2, 2, '.', '7'},
-        {E::Scale, U'7', "50%", 3, 3, '.', 0},      // after the "%"
-        {E::Scale, U'7', "50%", 1, 1, '.', '7'},    // before it
-        {E::Size, U'.', "12", 2, 2, ',', ','},      // the user's separator
+        {E::Scale, U'7', "50%", 3, 3, '.', 0},   // after the "%"
+        {E::Scale, U'7', "50%", 1, 1, '.', '7'}, // before it
+        {E::Size, U'.', "12", 2, 2, ',', ','},   // the user's separator
         {E::Size, U',', "12", 2, 2, '.', '.'},
-        {E::Size, U'.', "12", 0, 0, '.', 0},        // never first
+        {E::Size, U'.', "12", 0, 0, '.', 0}, // never first
         {E::Position, U'-', "5", 0, 0, '.', '-'},
         {E::Position, U'-', "5", 1, 1, '.', 0},
         {E::Size, U'-', "", 0, 0, '.', 0},
         {E::Scale, U'-', "", 0, 0, '.', 0},
         {E::Scale, U'%', "50", 2, 2, '.', '%'},
-        {E::Scale, U'%', "50", 0, 2, '.', '%'},     // the selection ends at the end
+        {E::Scale, U'%', "50", 0, 2, '.', '%'}, // the selection ends at the end
         {E::Scale, U'%', "50", 1, 1, '.', 0},
         {E::Scale, U'%', "", 0, 0, '.', 0},
         {E::Scale, U'%', "50%", 3, 3, '.', 0},
         {E::Size, U'%', "50", 2, 2, '.', 0},
         {E::Size, U'a', "", 0, 0, '.', 0},
         {E::Size, U' ', "1", 1, 1, '.', 0},
-        {E::Size, U'\u0661', "", 0, 0, '.', 0},     // only ASCII digits
+        {E::Size, U'\u0661', "", 0, 0, '.', 0}, // only ASCII digits
     };
     for (const TCase& c : cases)
         EXPECT_EQ(FilterEditKey(c.Edit, c.Key, c.Text, c.Caret, c.SelectionEnd, c.Separator),
