@@ -4,6 +4,7 @@
 #include "app/KelQtTranslations.h"
 #include "app/Model.h"
 #include "core/KelLocalizer.h"
+#include "print/KelPrinter.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -44,12 +45,14 @@ int VerlomeMain(int argc, char* argv[]) {
     CreateProgramLocalizer();
     Localizer()->SetLocaleHook(&LanguageChanged);
     LoadQtTranslations(Localizer()->GetCurrentLanguageId());
+    SetKelPrinter(std::make_unique<TKelPrinter>());
 
     application->CreateModule<TModule>();
     const int result = application->Run();
 
-    // Components first, then the localizer they unsubscribe from, then the
-    // application object.
+    // The printer, then the components, then the localizer they unsubscribe
+    // from, then the application object.
+    SetKelPrinter(nullptr);
     application.reset();
     SetLocalizer(nullptr);
     return result;

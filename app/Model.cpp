@@ -7,6 +7,7 @@
 #include "info/KelAbout.h"
 #include "info/KelHelp.h"
 #include "info/KelSystemInfo.h"
+#include "print/KelGraphicsPrint.h"
 #include "tools/KelFlipTool.h"
 #include "tools/KelOriginalImageTool.h"
 #include "tools/KelResize2Tool.h"
@@ -40,6 +41,7 @@ std::vector<TModule::TCreationStep> ProgramModules() {
             GraphicsEditor->ImagesFolder = (GetProgramFolder() / "Images").string() + "/";
         },
         [&application] { application.CreateModule<TKelSystemInfoModule>(); },
+        [&application] { application.CreateModule<TKelGraphicsPrintModule>(); },
         [&application] { application.CreateModule<TKelHelp>(); },
         [&application] {
             application.CreateModule<TKelAbout>()->SetAboutInfo({ProgramAboutInfo(), QStringLiteral("About")});

@@ -1,0 +1,37 @@
+// The print command: File > Print (Ctrl+P) and its toolbar button open the
+// print dialog for the current image, or, when the system has no printer,
+// offer to open the desktop's printer settings.
+#pragma once
+
+#include "app/KelModuleWithControls.h"
+
+#include <functional>
+
+class QAction;
+
+class TKelGraphicsPrintModule : public TKelModuleWithControls {
+public:
+    // Adds the File menu item with its separator above Exit and the button
+    // before the standard toolbar's edit separator.
+    TKelGraphicsPrintModule();
+
+    void Localize() override;
+    // Enabled while an image is open, outside companion mode; the button is
+    // hidden in companion mode.
+    void UpdateControls() override;
+
+    // The print dialog for the current image; without printers, the
+    // question whether to add one.
+    virtual void CmPrint();
+
+    QAction* PrintMenuItem = nullptr;
+    QAction* PrintMenuSeparator = nullptr;
+    QAction* PrintToolButton = nullptr;
+
+    // Opens the desktop's printer settings: system-config-printer when
+    // installed, else the local CUPS administration page. Tests replace it.
+    std::function<void()> OnAddPrinter;
+};
+
+// Starts the desktop's printer settings; false when neither could be started.
+bool OpenPrinterSettings();

@@ -1,0 +1,227 @@
+#include "tests/print/KelPrintFixture.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QPrintDialog>
+#include <QPushButton>
+
+#include <memory>
+
+namespace {
+
+class PrintFormTest : public KelPrintFixture {
+protected:
+    // A 3000 x 2000 pixel image at 300 dpi: 254 x 169.33 mm.
+    PrintFormTest() {
+        EXPECT_TRUE(
+            GraphicsEditor->OpenFile(Path(WriteTestImage(Folder.Path() / "a.png", 3000, 2000))));
+        Document()->Properties.ResolutionX = Document()->Properties.ResolutionY = 300;
+    }
+    // The dialog as the print command makes it, shown without its own loop.
+    std::unique_ptr<TKelGraphicsPrintForm> Open(TKelPrintUnit unit = TKelPrintUnit::Centimeters) {
+        auto form = std::make_unique<TKelGraphicsPrintForm>(*Printer, MainForm);
+        SelectUnits(*form, unit);
+        form->SetDocument(*Document());
+        form->show();
+        return form;
+    }
+    static TKelPrintPlacement Placement(const TKelGraphicsPrintForm& form) {
+        return {form.PrintLeft, form.PrintTop, form.PrintWidth, form.PrintHeight};
+    }
+};
+
+TEST_F(PrintFormTest, OpensAtNaturalSizeCentredOnTheSheet) {
+    const auto form = Open();
+    EXPECT_EQ(form->NaturalWidth, 25400);
+    EXPECT_EQ(form->NaturalHeight, 16933);
+    EXPECT_EQ(Placement(*form), (TKelPrintPlacement{-1905, 5503, 25400, 16933}));
+    EXPECT_EQ(form->LeftEdit->text(), QStringLiteral("-1.905"));
+    EXPECT_EQ(form->TopEdit->text(), QStringLiteral("5.503"));
+    EXPECT_EQ(form->WidthEdit->text(), QStringLiteral("25.4"));
+    EXPECT_EQ(form->HeightEdit->text(), QStringLiteral("16.933"));
+    EXPECT_EQ(form->ScaleEdit->text(), QStringLiteral("100%"));
+    EXPECT_FALSE(form->CenterImageCheckBox->isChecked());
+    EXPECT_FALSE(form->ScaleToFitMediaCheckBox->isChecked());
+    EXPECT_EQ(form->windowTitle(), Text(21));
+    EXPECT_EQ(form->WidthUnitsComboBox->itemText(2), Text(759) + QLatin1Char('.'));
+}
+
+TEST_F(PrintFormTest, UnitsComeFromTheSystemsMeasurementSetting) {
+    EXPECT_EQ(DefaultUnitsIndex(QLocale::MetricSystem), 1);
+    EXPECT_EQ(DefaultUnitsIndex(QLocale::ImperialUSSystem), 2);
+    EXPECT_EQ(DefaultUnitsIndex(QLocale::ImperialUKSystem), 1);
+    TKelGraphicsPrintForm form(*Printer, MainForm);
+    const int expected = DefaultUnitsIndex(QLocale::system().measurementSystem());
+    for (const QComboBox* list : {form.LeftUnitsComboBox, form.TopUnitsComboBox,
+                                  form.WidthUnitsComboBox, form.HeightUnitsComboBox})
+        EXPECT_EQ(list->currentIndex(), expected);
+    // A language switch renames the units and keeps the choice.
+    form.WidthUnitsComboBox->setCurrentIndex(3);
+    SetLanguage(1049);
+    EXPECT_EQ(form.WidthUnitsComboBox->currentIndex(), 3);
+    EXPECT_EQ(form.WidthUnitsComboBox->currentText(), Text(760) + QLatin1Char('.'));
+}
+
+TEST_F(PrintFormTest, TypedWidthSetsTheHeightAndLeavesTheScale) {
+    const auto form = Open();
+    Type(form->WidthEdit, QStringLiteral("10"));
+    EXPECT_EQ(form->PrintWidth, 10000);
+    EXPECT_EQ(form->PrintHeight, 6667);
+    EXPECT_EQ(form->HeightEdit->text(), QStringLiteral("6.667"));
+    EXPECT_EQ(form->WidthEdit->text(), QStringLiteral("10")) << "the box typed in stays";
+    EXPECT_EQ(form->ScaleEdit->text(), QStringLiteral("100%"));
+    EXPECT_EQ(form->PrintLeft, -1905) << "not centred";
+
+    Type(form->HeightEdit, QStringLiteral("5"));
+    EXPECT_EQ(form->PrintHeight, 5000);
+    EXPECT_EQ(form->PrintWidth, 7500);
+    EXPECT_EQ(form->WidthEdit->text(), QStringLiteral("7.5"));
+}
+
+TEST_F(PrintFormTest, TypedScaleSetsBothSidesAndIsRewrittenOnLeaving) {
+    const auto form = Open();
+    form->CenterImageCheckBox->setChecked(true);
+    Type(form->ScaleEdit, QStringLiteral("50%"));
+    EXPECT_EQ(form->PrintWidth, 12700);
+    EXPECT_EQ(form->PrintHeight, 8466);
+    EXPECT_EQ(form->PrintLeft, 4445) << "centred again";
+    EXPECT_EQ(form->PrintTop, 9737);
+    EXPECT_EQ(form->WidthEdit->text(), QStringLiteral("12.7"));
+    Leave(form->ScaleEdit);
+    EXPECT_EQ(form->ScaleEdit->text(), QStringLiteral("50%"));
+
+    // Passing through the scale box, unchanged and stale, keeps a typed width.
+    Type(form->WidthEdit, QStringLiteral("10"));
+    Leave(form->WidthEdit);
+    Leave(form->ScaleEdit);
+    EXPECT_EQ(form->ScaleEdit->text(), QStringLiteral("50%"));
+    EXPECT_EQ(form->PrintWidth, 10000);
+
+    Type(form->ScaleEdit, QStringLiteral("2."));
+    Leave(form->ScaleEdit);
+    EXPECT_EQ(form->ScaleEdit->text(), QStringLiteral("2%"));
+    EXPECT_EQ(form->PrintWidth, 508);
+}
+
+TEST_F(PrintFormTest, ScaleToFitMediaTakesOverCentringAndSize) {
+    const auto form = Open();
+    form->ScaleToFitMediaCheckBox->setChecked(true);
+    EXPECT_TRUE(form->CenterImageCheckBox->isChecked());
+    EXPECT_FALSE(form->CenterImageCheckBox->isEnabled());
+    for (const QLineEdit* edit :
+         {form->LeftEdit, form->TopEdit, form->ScaleEdit, form->WidthEdit, form->HeightEdit})
+        EXPECT_FALSE(edit->isEnabled());
+    // The 1 in left and bottom margins on both sides: 165.1 x 228.6 mm.
+    EXPECT_EQ(Placement(*form), (TKelPrintPlacement{2540, 8467, 16510, 11006}));
+    EXPECT_EQ(form->ScaleEdit->text(), QStringLiteral("65%"));
+
+    form->ScaleToFitMediaCheckBox->setChecked(false);
+    EXPECT_TRUE(form->CenterImageCheckBox->isEnabled());
+    EXPECT_TRUE(form->CenterImageCheckBox->isChecked());
+    EXPECT_TRUE(form->WidthEdit->isEnabled());
+    EXPECT_FALSE(form->LeftEdit->isEnabled());
+    EXPECT_EQ(Placement(*form), (TKelPrintPlacement{2540, 8467, 16510, 11006}));
+    Type(form->WidthEdit, QStringLiteral("10"));
+    EXPECT_EQ(Placement(*form), (TKelPrintPlacement{5795, 10636, 10000, 6667}));
+}
+
+TEST_F(PrintFormTest, OutsideThePrintableAreaItAsksAndMendsTheLayoutOnNo) {
+    struct TCase {
+        const char* Left;
+        const char* Width;
+        TKelPrintPlacement Mended;
+    };
+    const TCase cases[] = {
+        {"-1.905", "25.4", {2540, 8467, 16510, 11006}}, // too large: fitted
+        {"0", "10", {2540, 1270, 10000, 6667}},         // on the margin: moved
+    };
+    for (const TCase& c : cases) {
+        const auto form = Open();
+        Type(form->WidthEdit, QString::fromLatin1(c.Width));
+        Type(form->LeftEdit, QString::fromLatin1(c.Left));
+        TMessageAnswer question(QMessageBox::No);
+        QTest::mouseClick(form->PrintButton, Qt::LeftButton);
+        ASSERT_TRUE(question.Answer.WasAnswered()) << c.Left;
+        EXPECT_EQ(question.Text, Text(761));
+        EXPECT_EQ(Placement(*form), c.Mended) << c.Left;
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_FALSE(QFile::exists(PdfFile)) << "nothing printed";
+    }
+}
+
+TEST_F(PrintFormTest, PrintsAnywayOnYes) {
+    const auto form = Open();
+    TMessageAnswer question(QMessageBox::Yes);
+    QTest::mouseClick(form->PrintButton, Qt::LeftButton);
+    EXPECT_TRUE(question.Answer.WasAnswered());
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_GT(QFileInfo(PdfFile).size(), 0);
+}
+
+TEST_F(PrintFormTest, AFailedPrintIsReportedAndTheDialogStays) {
+    Printer->setOutputFileName(
+        QString::fromStdString((Folder.Path() / "missing" / "x.pdf").string()));
+    const auto form = Open();
+    form->ScaleToFitMediaCheckBox->setChecked(true);
+    TMessageAnswer error(QMessageBox::Ok);
+    QTest::mouseClick(form->PrintButton, Qt::LeftButton);
+    ASSERT_TRUE(error.Answer.WasAnswered());
+    EXPECT_TRUE(error.Text.contains(QStringLiteral("missing/x.pdf"))) << error.Text.toStdString();
+    EXPECT_TRUE(error.Text.startsWith(Text(3070).left(10))) << error.Text.toStdString();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_NE(form->result(), QDialog::Accepted);
+}
+
+TEST_F(PrintFormTest, UnitsChangeShowsTheSameLengthInTheNewUnit) {
+    const auto form = Open();
+    struct TCase {
+        TKelPrintUnit Unit;
+        const char* Width;
+    };
+    const TCase cases[] = {{TKelPrintUnit::Millimeters, "254"},
+                           {TKelPrintUnit::Inches, "10"},
+                           {TKelPrintUnit::Points, "720"},
+                           {TKelPrintUnit::Centimeters, "25.4"}};
+    for (const TCase& c : cases) {
+        form->WidthUnitsComboBox->setCurrentIndex(static_cast<int>(c.Unit));
+        EXPECT_EQ(form->WidthEdit->text(), QString::fromLatin1(c.Width));
+        EXPECT_EQ(form->PrintWidth, 25400);
+        EXPECT_EQ(form->HeightEdit->text(), QStringLiteral("16.933")) << "its own unit";
+    }
+}
+
+TEST_F(PrintFormTest, KeysAreFilteredAndTheSeparatorFollowsTheLanguage) {
+    SetLanguage(1031); // German: the decimal comma
+    const auto form = Open();
+    Type(form->WidthEdit, QStringLiteral(".1.5x"));
+    EXPECT_EQ(form->WidthEdit->text(), QStringLiteral("1,5"));
+    EXPECT_EQ(form->PrintWidth, 1500);
+    Type(form->LeftEdit, QStringLiteral("-3-"));
+    EXPECT_EQ(form->LeftEdit->text(), QStringLiteral("-3"));
+    EXPECT_EQ(form->PrintLeft, -3000);
+    Type(form->ScaleEdit, QStringLiteral("%25%5"));
+    EXPECT_EQ(form->ScaleEdit->text(), QStringLiteral("25%"));
+    EXPECT_EQ(form->PrintWidth, 6350);
+    Type(form->WidthEdit, QStringLiteral("-2%"));
+    EXPECT_EQ(form->WidthEdit->text(), QStringLiteral("2"));
+    Leave(form->WidthEdit);
+    EXPECT_EQ(form->WidthEdit->text(), QStringLiteral("2"));
+    EXPECT_EQ(form->HeightEdit->text(), QStringLiteral("1,333"));
+}
+
+TEST_F(PrintFormTest, ThePrinterButtonOpensTheSystemDialogOnTheProgramsPrinter) {
+    const auto form = Open();
+    form->ScaleToFitMediaCheckBox->setChecked(true);
+    form->PrintLeft = 0;
+    QPrinter* shownFor = nullptr;
+    const TModalAnswer<QPrintDialog> setup([&shownFor](QPrintDialog& dialog) {
+        shownFor = dialog.printer();
+        dialog.accept();
+    });
+    QTest::mouseClick(form->PrinterButton, Qt::LeftButton);
+    ASSERT_TRUE(setup.WasAnswered());
+    EXPECT_EQ(shownFor, Printer);
+    EXPECT_EQ(form->PrintLeft, 2540) << "laid out again for the printer's sheet";
+}
+
+} // namespace

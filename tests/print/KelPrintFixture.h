@@ -1,0 +1,47 @@
+// The whole program with a test printer that writes a PDF file, and ways to
+// drive the print dialog as a user does.
+#pragma once
+
+#include "print/KelGraphicsPrint.h"
+#include "print/KelGraphicsPrintForm.h"
+#include "tests/editorgui/KelEditorFixture.h"
+#include "tests/print/KelTestPrinter.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+// Replaces the text of edit by typing text, key by key.
+inline void Type(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+}
+// What leaving the box tells it.
+inline void Leave(QLineEdit* edit) {
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(edit, &out);
+}
+inline void SelectUnits(TKelGraphicsPrintForm& form, TKelPrintUnit unit) {
+    for (QComboBox* list : {form.LeftUnitsComboBox, form.TopUnitsComboBox, form.WidthUnitsComboBox,
+                            form.HeightUnitsComboBox})
+        list->setCurrentIndex(static_cast<int>(unit));
+}
+
+class KelPrintFixture : public KelEditorFixture {
+protected:
+    KelPrintFixture() { SetKelPrinter(std::unique_ptr<TKelPrinter>(Printer)); }
+    ~KelPrintFixture() override { SetKelPrinter(nullptr); }
+
+    // The print module among the program's components.
+    TKelGraphicsPrintModule* Module() const {
+        for (int i = 0; i < Application->GetComponentCount(); ++i)
+            if (auto* module = dynamic_cast<TKelGraphicsPrintModule*>(Application->GetComponent(i)))
+                return module;
+        return nullptr;
+    }
+
+    QString PdfFile = QString::fromStdString((Folder.Path() / "printed.pdf").string());
+    TKelTestPrinter* Printer = new TKelTestPrinter(PdfFile);
+};
