@@ -5,6 +5,7 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -61,7 +62,6 @@ struct TJpegComponent {
 
 // What the frame header says, as far as the check of the scans needs it.
 struct TJpegFrame {
-    bool Found = false;
     bool Progressive = false;
     bool Arithmetic = false;
     uint32_t Width = 0;
@@ -91,7 +91,6 @@ bool IsRestartMarker(uint8_t marker) {
 void ReadFrame(const uint8_t* segment, size_t length, uint8_t marker, TJpegFrame& frame) {
     if (length < 6)
         return;
-    frame.Found = true;
     frame.Progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
     frame.Arithmetic = marker >= 0xC9;
     frame.Height = ReadBigEndian16(segment + 1);
@@ -110,10 +109,10 @@ void ReadFrame(const uint8_t* segment, size_t length, uint8_t marker, TJpegFrame
 // when the data runs to the end.
 size_t EndOfScan(const uint8_t* data, size_t size, size_t pos) {
     while (pos + 1 < size) {
-        if (data[pos] != 0xFF) {
-            ++pos;
-            continue;
-        }
+        const void* mark = std::memchr(data + pos, 0xFF, size - pos);
+        if (mark == nullptr)
+            return size;
+        pos = static_cast<size_t>(static_cast<const uint8_t*>(mark) - data);
         size_t next = pos + 1;
         while (next < size && data[next] == 0xFF)
             ++next;
