@@ -93,9 +93,13 @@ TKelLocalizer::TKelLocalizer(const std::filesystem::path& folder, uint16_t syste
         const int id = file.ReadInteger("Language", "LangId", 0);
         // Language ids are 16-bit; anything else is as unusable as 0. The
         // first file of an id has it: a second could never be chosen.
-        if (id > 0 && id <= UINT16_MAX && FindLanguage(static_cast<uint16_t>(id)) == nullptr)
-            Languages.push_back(TKelLanguage{Cut(file.ReadString("Language", "Language")),
-                                             static_cast<uint16_t>(id), fileName});
+        if (id <= 0 || id > UINT16_MAX || FindLanguage(static_cast<uint16_t>(id)) != nullptr)
+            continue;
+        // A nameless language would be a blank menu entry.
+        std::string name = Cut(file.ReadString("Language", "Language"));
+        if (name.empty())
+            name = fileName.stem().string();
+        Languages.push_back(TKelLanguage{std::move(name), static_cast<uint16_t>(id), fileName});
     }
 
     const TKelLanguage* base = FindLanguage(systemLanguageId);

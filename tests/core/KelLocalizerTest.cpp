@@ -276,14 +276,18 @@ TEST(KelLocalizer, LongTextsAreCut) {
     }
 }
 
-// Only one menu entry per language id: the first file by name has it.
+// Only one menu entry per language id: the first file by name has it; and
+// none is blank.
 TEST(KelLocalizer, TheFirstFileOfALanguageIdWins) {
     const TKelTestFolder folder;
     folder.Write("a.ini", LanguageFile("Deutsch", "1031", "1=Eins\n"));
     folder.Write("b.ini", LanguageFile("English", "1033", "1=One\n"));
     folder.Write("c.ini", LanguageFile("Deutsch (copy)", "1031", "1=Uno\n"));
+    folder.Write("Nameless.ini", LanguageFile("", "1049", "1=Один\n"));
     TKelLocalizer localizer(folder.Path(), 1033);
-    const std::vector<std::pair<std::string, uint16_t>> expected{{"Deutsch", 1031}, {"English", 1033}};
+    // A language without a name is called after its file.
+    const std::vector<std::pair<std::string, uint16_t>> expected{
+        {"Nameless", 1049}, {"Deutsch", 1031}, {"English", 1033}};
     EXPECT_EQ(Languages(localizer), expected);
     localizer.SetLanguage(1031);
     EXPECT_EQ(localizer.GetLocalString(1), "Eins");
