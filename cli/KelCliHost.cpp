@@ -2,6 +2,9 @@
 
 TKelCliHost::TKelCliHost(int jpegQuality) : JpegQuality(jpegQuality) {
     Editor = this;
+    // An output of the command line is a file of its own: no host
+    // application holds it open.
+    Formats.ExchangeInPlace = false;
 }
 
 TKelCliHost::~TKelCliHost() {

@@ -1,6 +1,8 @@
 #include "cli/KelCliRun.h"
 
 #include "cli/KelCliHost.h"
+#include "core/KelLocalizer.h"
+#include "editor/KelExchangeFile.h"
 #include "editor/KelGraphicsDocument.h"
 #include "imaging/codec/KelImageFile.h"
 #include "tools/KelFlipToolCore.h"
@@ -115,6 +117,15 @@ bool ResizeTarget(const TKelCliOperation& operation, const TKelGraphicsDocument&
     return true;
 }
 
+// The picture's lines of an exchange file for --info, the labels as the
+// open dialog's.
+void PrintExchangeInfo(const TKelExchangeHeader& header, std::ostream& out) {
+    constexpr int FormatLabelString = 215;
+    constexpr int SizeLabelString = 504;
+    out << GetLocalString(FormatLabelString) << ": PSPF\n"
+        << GetLocalString(SizeLabelString) << ": " << header.Width << " x " << header.Height << '\n';
+}
+
 struct TTools {
     TKelRotationToolCore& Rotation;
     TKelResizeToolCore& Resize;
@@ -193,6 +204,11 @@ bool PrintFileInfo(const std::string& fileName, std::ostream& out, std::string& 
     if (!std::filesystem::is_regular_file(fileName, statusError)) {
         error = "cannot read " + fileName + ": this is not a file";
         return false;
+    }
+    TKelExchangeHeader header;
+    if (ReadExchangeFileHeader(fileName, header)) {
+        PrintExchangeInfo(header, out);
+        return true;
     }
     TKelImageInfo image;
     TKelCustomProperties properties;

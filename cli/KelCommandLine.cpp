@@ -8,7 +8,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cctype>
 #include <limits>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -49,6 +52,73 @@ bool ParseReal(const std::string& text, long double& value) {
     char* end = nullptr;
     value = std::strtold(text.c_str(), &end);
     return end == text.c_str() + text.size() && std::isfinite(value);
+}
+
+// A decimal number's remainder of a division by 360 (the sign of the
+// number, as fmod gives it), worked out exactly on the digits as typed and
+// only then rounded: a typed 360000000000000000001 is 1 although the number
+// itself has no exact binary form. Nothing when text is no plain decimal
+// number (a hexadecimal one is exact in binary already).
+std::optional<long double> DecimalRemainder(std::string_view text) {
+    std::string_view sign;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        sign = text.substr(0, 1);
+        text.remove_prefix(1);
+    }
+    std::string digits;
+    long point = -1;
+    size_t i = 0;
+    for (; i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.'); ++i) {
+        if (text[i] == '.') {
+            if (point >= 0)
+                return std::nullopt;
+            point = static_cast<long>(digits.size());
+        } else {
+            digits += text[i];
+        }
+    }
+    if (digits.empty())
+        return std::nullopt;
+    if (point < 0)
+        point = static_cast<long>(digits.size());
+    long exponent = 0;
+    if (i < text.size()) {
+        if (text[i] != 'e' && text[i] != 'E')
+            return std::nullopt;
+        std::string_view rest = text.substr(i + 1);
+        if (!rest.empty() && rest.front() == '+')
+            rest.remove_prefix(1);
+        const auto result = std::from_chars(rest.data(), rest.data() + rest.size(), exponent);
+        if (rest.empty() || result.ec != std::errc() || result.ptr != rest.data() + rest.size())
+            return std::nullopt;
+    }
+    // A finite long double has at most 4933 digits before the point.
+    const long wholeDigits = point + exponent;
+    if (wholeDigits > 5000 || wholeDigits < 0)
+        return std::nullopt;
+    int remainder = 0;
+    for (long k = 0; k < wholeDigits; ++k) {
+        const int digit = k < static_cast<long>(digits.size()) ? digits[static_cast<size_t>(k)] - '0' : 0;
+        remainder = (remainder * 10 + digit) % 360;
+    }
+    std::string reduced(sign);
+    reduced += std::to_string(remainder);
+    if (wholeDigits < static_cast<long>(digits.size())) {
+        reduced += '.';
+        reduced.append(digits, static_cast<size_t>(wholeDigits));
+    }
+    return std::strtold(reduced.c_str(), nullptr);
+}
+
+// Degrees as typed, less whole turns when there is more than one turn either
+// way: the conversion to radians would lose the small remainder of a huge
+// angle. Angles within one turn stay exactly as typed.
+bool ParseDegrees(const std::string& text, long double& degrees) {
+    if (!ParseReal(text, degrees))
+        return false;
+    if (std::fabs(degrees) > 360)
+        degrees = DecimalRemainder(text).value_or(std::fmod(degrees, 360.0L));
+    return true;
 }
 
 bool ParseInteger(std::string_view text, int& value) {
@@ -130,7 +200,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, TKelCommandLine& lin
             operation.Kind = TKelCliOperationKind::Rotate;
             if (!value(text))
                 return false;
-            if (!ParseReal(text, operation.Degrees)) {
+            if (!ParseDegrees(text, operation.Degrees)) {
                 error = "--rotate takes a number of degrees, not '" + text + "'";
                 return false;
             }

@@ -1,5 +1,6 @@
 #include "core/KelLocalizer.h"
 
+#include "core/KelBuiltInLanguage.h"
 #include "core/KelLanguageFile.h"
 #include "core/KelLanguageId.h"
 #include "core/KelProgramFolder.h"
@@ -19,15 +20,52 @@ bool HasIniExtension(const std::filesystem::path& fileName) {
     return strcasecmp(fileName.extension().c_str(), ".ini") == 0;
 }
 
-// The [Strings] of fileName; a file that vanished gives none.
-void LoadStrings(const std::filesystem::path& fileName, TKelLocalStringList& strings) {
+// No caption, menu or message needs more; a longer text can only push the
+// menus off the window.
+constexpr size_t MaxTextCharacters = 1000;
+
+// text cut after MaxTextCharacters characters (not bytes: UTF-8 sequences
+// stay whole).
+std::string Cut(std::string_view text) {
+    size_t characters = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        // Every byte but a continuation byte starts a character.
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && ++characters > MaxTextCharacters)
+            return std::string(text.substr(0, i));
+    }
+    return std::string(text);
+}
+
+// The [Strings] of file.
+void LoadStrings(const TKelLanguageFile& file, TKelLocalStringList& strings) {
     std::vector<TKelLocalString> loaded;
-    TKelLanguageFile(fileName).ReadSectionValues(
-        "Strings", [&](std::string_view name, std::string_view value) {
-            if (const std::optional<int> number = ParseIniInteger(name))
-                loaded.push_back(TKelLocalString{*number, std::string(value)});
-        });
+    file.ReadSectionValues("Strings", [&](std::string_view name, std::string_view value) {
+        if (const std::optional<int> number = ParseIniInteger(name))
+            loaded.push_back(TKelLocalString{*number, Cut(value)});
+    });
     strings.Assign(std::move(loaded));
+}
+
+// A file that vanished gives none.
+void LoadStrings(const std::filesystem::path& fileName, TKelLocalStringList& strings) {
+    LoadStrings(TKelLanguageFile(fileName), strings);
+}
+
+// The English texts the program was built with.
+const TKelLocalStringList& BuiltInStrings() {
+    static const TKelLocalStringList strings = [] {
+        TKelLanguageFile file;
+        file.SetText(BuiltInEnglish());
+        TKelLocalStringList list;
+        LoadStrings(file, list);
+        return list;
+    }();
+    return strings;
+}
+
+// An empty text counts as missing: it would blank a menu.
+bool FindText(const TKelLocalStringList& strings, int number, std::string& text) {
+    return strings.GetString(number, text) && !text.empty();
 }
 
 std::unique_ptr<TKelLocalizer>& ProgramLocalizer() {
@@ -53,10 +91,15 @@ TKelLocalizer::TKelLocalizer(const std::filesystem::path& folder, uint16_t syste
     for (const std::filesystem::path& fileName : files) {
         const TKelLanguageFile file(fileName);
         const int id = file.ReadInteger("Language", "LangId", 0);
-        // Language ids are 16-bit; anything else is as unusable as 0.
-        if (id > 0 && id <= UINT16_MAX)
-            Languages.push_back(TKelLanguage{file.ReadString("Language", "Language"),
-                                             static_cast<uint16_t>(id), fileName});
+        // Language ids are 16-bit; anything else is as unusable as 0. The
+        // first file of an id has it: a second could never be chosen.
+        if (id <= 0 || id > UINT16_MAX || FindLanguage(static_cast<uint16_t>(id)) != nullptr)
+            continue;
+        // A nameless language would be a blank menu entry.
+        std::string name = Cut(file.ReadString("Language", "Language"));
+        if (name.empty())
+            name = fileName.stem().string();
+        Languages.push_back(TKelLanguage{std::move(name), static_cast<uint16_t>(id), fileName});
     }
 
     const TKelLanguage* base = FindLanguage(systemLanguageId);
@@ -79,9 +122,12 @@ const TKelLanguage* TKelLocalizer::FindLanguage(uint16_t id) const {
 
 std::string TKelLocalizer::GetLocalString(int number, std::string_view def) const {
     std::string text;
-    if (CurrentStrings.GetString(number, text) || BaseStrings.GetString(number, text))
+    if (FindText(CurrentStrings, number, text) || FindText(BaseStrings, number, text))
         return text;
-    return std::string(def);
+    if (!def.empty())
+        return std::string(def);
+    BuiltInStrings().GetString(number, text);
+    return text;
 }
 
 void TKelLocalizer::SetLanguage(uint16_t id) {

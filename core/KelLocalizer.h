@@ -26,14 +26,17 @@ public:
     // systemLanguageId, else 1033, else the first found.
     TKelLocalizer(const std::filesystem::path& folder, uint16_t systemLanguageId);
 
-    // The current language's text of number, else the base language's, else def.
+    // The current language's text of number, else the base language's, else
+    // def, else the English text built into the program (empty texts count
+    // as missing). Texts are cut after 1000 characters when they are loaded.
     std::string GetLocalString(int number, std::string_view def = {}) const;
     // Sets the formatting locale through the locale hook, then, when a
     // language has this id, makes it current and calls every localize handler.
     void SetLanguage(uint16_t id);
     uint16_t GetCurrentLanguageId() const { return CurrentLanguageId; }
     uint16_t GetBaseLanguageId() const { return BaseLanguageId; }
-    // Clears list and adds every language, sorted by file name.
+    // Clears list and adds every language, sorted by file name; of files
+    // with the same id only the first is a language.
     void GetLanguages(std::vector<TKelLanguage>& list) const;
     // The name of the first language with id; name is left alone when none has it.
     void GetLanguageName(uint16_t id, std::string& name) const;

@@ -1,12 +1,16 @@
 #include "editor/KelExchangeFile.h"
 
+#include "core/KelSafeFile.h"
 #include "editor/FileMapping.h"
 #include "imaging/KelLTBitmap.h"
 #include "imaging/codec/KelImageFormats.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -53,6 +57,38 @@ private:
     const uint8_t* Data = nullptr;
 };
 
+bool CheckPixels(const TKelPixels& pixels, std::string& error) {
+    if (pixels.Bits == nullptr || pixels.PixelFormat != PF_BGR24 || pixels.Width <= 0 ||
+        pixels.Height <= 0 || pixels.Stride < int64_t{pixels.Width} * 3) {
+        error = "There is no image to save.";
+        return false;
+    }
+    return true;
+}
+
+void FillHeader(uint8_t* data, const TKelPixels& pixels) {
+    std::memset(data, 0, ExchangeHeaderSize);
+    std::memcpy(data, Signature, sizeof(Signature));
+    WriteLE32(data + HeaderSizeOffset, HeaderFieldsSize);
+    WriteLE32(data + VersionOffset, ExchangeVersion);
+    WriteLE32(data + WidthOffset, static_cast<uint32_t>(pixels.Width));
+    WriteLE32(data + HeightOffset, static_cast<uint32_t>(pixels.Height));
+    WriteLE32(data + StrideOffset, static_cast<uint32_t>(pixels.Stride));
+}
+
+// Row y of pixels in red, green, blue order, its padding zeroed: an old
+// file's bytes must not show through it.
+void FillRow(uint8_t* target, const TKelPixels& pixels, int32_t y) {
+    const size_t rowBytes = static_cast<size_t>(pixels.Width) * 3;
+    const uint8_t* source = pixels.PixelAddress(pixels.Left, pixels.Top + y);
+    for (size_t i = 0; i < rowBytes; i += 3) {
+        target[i] = source[i + 2];
+        target[i + 1] = source[i + 1];
+        target[i + 2] = source[i];
+    }
+    std::memset(target + rowBytes, 0, static_cast<size_t>(pixels.Stride) - rowBytes);
+}
+
 } // namespace
 
 bool ParseExchangeHeader(const uint8_t* data, uint64_t size, TKelExchangeHeader& header) {
@@ -72,6 +108,10 @@ bool ParseExchangeHeader(const uint8_t* data, uint64_t size, TKelExchangeHeader&
     header = TKelExchangeHeader{static_cast<int32_t>(width), static_cast<int32_t>(height),
                                 static_cast<int32_t>(stride)};
     return true;
+}
+
+bool ReadExchangeFileHeader(const std::string& path, TKelExchangeHeader& header) {
+    return TExchangeView(path).Parse(header);
 }
 
 TKelExchangeResult ReadExchangeFile(const std::string& path, TKelLTBitmap& image,
@@ -101,11 +141,9 @@ TKelExchangeResult ReadExchangeFile(const std::string& path, TKelLTBitmap& image
 }
 
 bool WriteExchangeFile(const std::string& path, const TKelPixels& pixels, std::string& error) {
-    if (pixels.Bits == nullptr || pixels.PixelFormat != PF_BGR24 || pixels.Width <= 0 ||
-        pixels.Height <= 0 || pixels.Stride < int64_t{pixels.Width} * 3) {
-        error = "There is no image to save.";
+    std::filesystem::path target;
+    if (!CheckPixels(pixels, error) || !CheckSaveTarget(path, target, error))
         return false;
-    }
     const uint64_t stride = static_cast<uint64_t>(pixels.Stride);
     const uint64_t size = ExchangeHeaderSize + uint64_t(pixels.Height) * stride;
     TFileMapping mapping(path, TFileAccess::ReadWrite);
@@ -122,28 +160,33 @@ bool WriteExchangeFile(const std::string& path, const TKelPixels& pixels, std::s
         error = "The file cannot be mapped into memory: " + SystemError() + ".";
         return false;
     }
-    std::memset(data, 0, ExchangeHeaderSize);
-    std::memcpy(data, Signature, sizeof(Signature));
-    WriteLE32(data + HeaderSizeOffset, HeaderFieldsSize);
-    WriteLE32(data + VersionOffset, ExchangeVersion);
-    WriteLE32(data + WidthOffset, static_cast<uint32_t>(pixels.Width));
-    WriteLE32(data + HeightOffset, static_cast<uint32_t>(pixels.Height));
-    WriteLE32(data + StrideOffset, static_cast<uint32_t>(pixels.Stride));
-    const size_t rowBytes = static_cast<size_t>(pixels.Width) * 3;
-    for (int32_t y = 0; y < pixels.Height; ++y) {
-        const uint8_t* source = pixels.PixelAddress(pixels.Left, pixels.Top + y);
-        uint8_t* target = data + ExchangeHeaderSize + uint64_t(y) * stride;
-        for (size_t i = 0; i < rowBytes; i += 3) {
-            target[i] = source[i + 2];
-            target[i + 1] = source[i + 1];
-            target[i + 2] = source[i];
-        }
-        // An old file's bytes must not show through the padding.
-        std::memset(target + rowBytes, 0, static_cast<size_t>(stride) - rowBytes);
-    }
+    FillHeader(data, pixels);
+    for (int32_t y = 0; y < pixels.Height; ++y)
+        FillRow(data + ExchangeHeaderSize + uint64_t(y) * stride, pixels, y);
     if (!mapping.FlushView(data)) {
         error = "The file cannot be written: " + SystemError() + ".";
         return false;
     }
     return true;
+}
+
+bool SaveExchangeFile(const std::string& path, const TKelPixels& pixels, std::string& error) {
+    TKelSafeFile file;
+    if (!CheckPixels(pixels, error) || !file.Open(path, error))
+        return false;
+    // Rows gathered into blocks of about a megabyte: few writes, little memory.
+    const size_t stride = static_cast<size_t>(pixels.Stride);
+    const size_t rowsPerBlock = std::max<size_t>(1, (size_t{1} << 20) / stride);
+    std::vector<uint8_t> block(ExchangeHeaderSize);
+    FillHeader(block.data(), pixels);
+    file.Write(block.data(), block.size());
+    for (int32_t y = 0; y < pixels.Height;) {
+        const size_t rows = std::min<size_t>(rowsPerBlock, static_cast<size_t>(pixels.Height - y));
+        block.resize(rows * stride);
+        for (size_t i = 0; i < rows; ++i, ++y)
+            FillRow(block.data() + i * stride, pixels, y);
+        if (!file.Write(block.data(), block.size()))
+            break;
+    }
+    return file.Commit(error);
 }

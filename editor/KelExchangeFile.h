@@ -30,12 +30,20 @@ enum class TKelExchangeResult {
     Failed, // an exchange file that cannot be taken; error says why
 };
 
+// True when path is an exchange file, with its header; nothing of the
+// pixels is read.
+bool ReadExchangeFileHeader(const std::string& path, TKelExchangeHeader& header);
 // Reads the exchange file at path into image (24-bit, B,G,R). Never creates
 // a file; nothing is read outside the file's mapping.
 TKelExchangeResult ReadExchangeFile(const std::string& path, TKelLTBitmap& image,
                                     std::string& error);
 // Writes the whole of pixels (24-bit, B,G,R) as an exchange file with their
-// row stride, in place at path (created when missing). False with a reason
-// when the file cannot be created, its disk blocks cannot be reserved or the
-// write does not reach the disk.
+// row stride, in place at path (created when missing): the host application
+// owns that file and keeps it open. False with a reason when path is no
+// regular file or is write-protected, when the file cannot be created, its
+// disk blocks cannot be reserved or the write does not reach the disk.
 bool WriteExchangeFile(const std::string& path, const TKelPixels& pixels, std::string& error);
+// The same file as a new one that replaces path only once it is complete and
+// on the disk (SaveFileSafely's rules): for an exchange file that is an
+// output of its own, not the host's.
+bool SaveExchangeFile(const std::string& path, const TKelPixels& pixels, std::string& error);

@@ -163,7 +163,8 @@ bool TKelGraphicsFormats::SaveDocument(TKelDocument& document, const std::string
         return false;
     }
     if (formatId == ExchangeFormatId)
-        return WriteExchangeFile(fileName, *pixels, FLastError);
+        return ExchangeInPlace ? WriteExchangeFile(fileName, *pixels, FLastError)
+                               : SaveExchangeFile(fileName, *pixels, FLastError);
     RemoveThumbnailTags(graphics->Properties);
     TKelSaveOptions options;
     options.Quality = JPEGQuality;

@@ -34,14 +34,18 @@ public:
                       int32_t& formatId) override;
     // Writes a TKelGraphicsDocument: the crop of Image with the metadata
     // (embedded thumbnail tags removed from the document for good) in a
-    // table format, or the whole Image as an exchange file for -1. JPEG asks
-    // the editor for the quality first. On failure an existing image file is
-    // untouched.
+    // table format, or the whole Image as an exchange file for -1 (see
+    // ExchangeInPlace). JPEG asks the editor for the quality first. On
+    // failure an existing image file is untouched.
     bool SaveDocument(TKelDocument& document, const std::string& fileName,
                       int32_t formatId) override;
 
     // Quality 0..100 of the next JPEG; the editor keeps it in its settings.
     int32_t JPEGQuality = 80;
+    // An exchange file is written back in place, into the file the host
+    // application owns; false writes it as a new file that replaces the old
+    // one only when complete, as image files are (verlome-cli's outputs).
+    bool ExchangeInPlace = true;
 
 private:
     bool LoadImage(TKelGraphicsDocument& document, const std::string& fileName, int32_t& formatId);

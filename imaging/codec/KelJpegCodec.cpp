@@ -5,6 +5,8 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -49,6 +51,154 @@ void WriteJfifDensity(std::vector<uint8_t>& jpeg, int resolutionX, int resolutio
     jpeg[15] = static_cast<uint8_t>(x);
     jpeg[16] = static_cast<uint8_t>(y >> 8);
     jpeg[17] = static_cast<uint8_t>(y);
+}
+
+struct TJpegComponent {
+    uint8_t Id;
+    uint8_t Horizontal; // sampling factors
+    uint8_t Vertical;
+    bool Covered = false; // its DC coefficients are in some scan
+};
+
+// What the frame header says, as far as the check of the scans needs it.
+struct TJpegFrame {
+    bool Progressive = false;
+    bool Arithmetic = false;
+    uint32_t Width = 0;
+    uint32_t Height = 0;
+    std::vector<TJpegComponent> Components;
+
+    uint64_t Blocks(const TJpegComponent& component) const {
+        uint8_t maxH = 1, maxV = 1;
+        for (const TJpegComponent& c : Components) {
+            maxH = std::max(maxH, c.Horizontal);
+            maxV = std::max(maxV, c.Vertical);
+        }
+        const uint64_t width = (uint64_t{Width} * component.Horizontal + maxH - 1) / maxH;
+        const uint64_t height = (uint64_t{Height} * component.Vertical + maxV - 1) / maxV;
+        return ((width + 7) / 8) * ((height + 7) / 8);
+    }
+};
+
+bool IsFrameMarker(uint8_t marker) {
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+bool IsRestartMarker(uint8_t marker) {
+    return marker >= 0xD0 && marker <= 0xD7;
+}
+
+void ReadFrame(const uint8_t* segment, size_t length, uint8_t marker, TJpegFrame& frame) {
+    if (length < 6)
+        return;
+    frame.Progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+    frame.Arithmetic = marker >= 0xC9;
+    frame.Height = ReadBigEndian16(segment + 1);
+    frame.Width = ReadBigEndian16(segment + 3);
+    const size_t count = segment[5];
+    frame.Components.clear();
+    for (size_t i = 0; i < count && 6 + 3 * i + 3 <= length; ++i) {
+        const uint8_t* c = segment + 6 + 3 * i;
+        frame.Components.push_back(TJpegComponent{c[0], static_cast<uint8_t>(std::max(c[1] >> 4, 1)),
+                                                  static_cast<uint8_t>(std::max(c[1] & 15, 1))});
+    }
+}
+
+// The position of the marker that ends the entropy-coded data starting at
+// pos (stuffed zero bytes and restart markers belong to the data); size
+// when the data runs to the end.
+size_t EndOfScan(const uint8_t* data, size_t size, size_t pos) {
+    while (pos + 1 < size) {
+        const void* mark = std::memchr(data + pos, 0xFF, size - pos);
+        if (mark == nullptr)
+            return size;
+        pos = static_cast<size_t>(static_cast<const uint8_t*>(mark) - data);
+        size_t next = pos + 1;
+        while (next < size && data[next] == 0xFF)
+            ++next;
+        if (next == size)
+            return size;
+        if (data[next] != 0 && !IsRestartMarker(data[next]))
+            return next - 1;
+        pos = next + 1;
+    }
+    return size;
+}
+
+// Refuses, before any picture memory is touched, a file that ends before
+// its end marker (cut short) and one whose scans are too short for the size
+// its header claims, so that a tiny file cannot make the decoder fill a
+// huge picture with made-up rows.
+bool CheckJpegData(const uint8_t* data, size_t size, std::string& error) {
+    TJpegFrame frame;
+    size_t pos = 2;
+    while (pos < size) {
+        if (data[pos] != 0xFF) {
+            ++pos; // stray bytes: the decoder warns about them itself
+            continue;
+        }
+        while (pos + 1 < size && data[pos + 1] == 0xFF)
+            ++pos;
+        if (pos + 1 >= size)
+            break;
+        const uint8_t marker = data[pos + 1];
+        if (marker == 0xD9) {
+            for (const TJpegComponent& component : frame.Components)
+                if (!component.Covered) {
+                    error = "The JPEG file is incomplete: a colour channel has no data.";
+                    return false;
+                }
+            return true;
+        }
+        if (marker == 0x01 || marker == 0x00 || IsRestartMarker(marker)) {
+            pos += 2;
+            continue;
+        }
+        if (pos + 4 > size)
+            break;
+        const size_t length = ReadBigEndian16(data + pos + 2);
+        if (length < 2 || pos + 2 + length > size)
+            break;
+        const uint8_t* segment = data + pos + 4;
+        pos += 2 + length;
+        if (IsFrameMarker(marker)) {
+            ReadFrame(segment, length - 2, marker, frame);
+            continue;
+        }
+        if (marker != 0xDA)
+            continue;
+        const size_t end = EndOfScan(data, size, pos);
+        if (end == size)
+            break;
+        if (length < 3 || length - 3 < size_t{segment[0]} * 2 + 3)
+            return true; // a malformed scan header: the decoder says why
+        const size_t count = segment[0];
+        const uint8_t spectralStart = segment[1 + 2 * count];
+        const uint8_t approximationHigh = segment[3 + 2 * count] >> 4;
+        const bool carriesDc = spectralStart == 0 && approximationHigh == 0;
+        // Every 8 x 8 block of a Huffman-coded scan that carries DC
+        // coefficients costs at least one bit for the DC difference, and in
+        // a sequential scan one more for the end of the block (one-code
+        // tables, all-zero blocks). Arithmetic coding has no such floor; the
+        // stop at the first warning bounds what its data can make.
+        const uint64_t bitsPerBlock =
+            frame.Arithmetic || !carriesDc ? 0 : frame.Progressive ? 1 : 2;
+        uint64_t blocks = 0;
+        for (size_t i = 0; i < count; ++i)
+            for (TJpegComponent& component : frame.Components)
+                if (component.Id == segment[1 + 2 * i]) {
+                    blocks += frame.Blocks(component);
+                    component.Covered = component.Covered || carriesDc;
+                }
+        if (static_cast<uint64_t>(end - pos) < (blocks * bitsPerBlock + 7) / 8) {
+            error = "The JPEG data is too short for a picture of " + std::to_string(frame.Width) + " x " +
+                    std::to_string(frame.Height) + " pixels.";
+            return false;
+        }
+        pos = end;
+    }
+    error = "The JPEG file is incomplete: it ends before its picture does.";
+    return false;
 }
 
 struct TTurboJpegHandle {
@@ -115,10 +265,15 @@ void TKelJpegDecoder::ReduceTo(int minWidth, int minHeight) {
 }
 
 bool TKelJpegDecoder::Decode(const TKelDecodeTarget& target, std::string& error) {
+    if (!CheckJpegData(Data, Size, error))
+        return false;
     if (Fallback != nullptr)
         return Fallback->Decode(target, error);
     const TKelPixels& pixels = *target.Pixels;
-    const int flags = target.BottomUp ? TJFLAG_BOTTOMUP : 0;
+    // Stopping at the first warning keeps the decoder from filling the rest
+    // of a damaged picture; the limit on progressive scans bounds the time a
+    // crafted file can take.
+    const int flags = (target.BottomUp ? TJFLAG_BOTTOMUP : 0) | TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
     if (tjDecompress2(Handle, Data, Size, pixels.Bits, DecodeWidth, pixels.Stride, DecodeHeight,
                       TJPF_BGR, flags) != 0) {
         // A warning means missing or damaged data was filled in: refuse the

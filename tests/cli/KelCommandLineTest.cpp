@@ -35,6 +35,32 @@ std::string Summary(const std::vector<TKelCliOperation>& operations) {
     return text.str();
 }
 
+// Beyond one turn either way whole turns come off the digits as typed;
+// within it the degrees are exactly strtold's.
+TEST(KelCommandLine, RotationDegreesLoseWholeTurnsExactly) {
+    const struct {
+        const char* Text;
+        long double Degrees;
+    } cases[] = {
+        {"359.9", 359.9L},
+        {"-360", -360.0L},
+        {"360.5", 0.5L},
+        {"-720.25", -0.25L},
+        {"360000000000000000001", 1.0L},
+        {"1e308", 280.0L},
+        {"+1.0000000000000000000001e25", 200.0L}, // 10^25 + 10^3
+        {"0x1.68p9", 0.0L}, // 720 in hexadecimal
+    };
+    for (const auto& c : cases) {
+        TKelCommandLine line;
+        std::string error;
+        ASSERT_TRUE(ParseCommandLine({"in.jpg", "--rotate", c.Text, "-o", "o"}, line, error)) << c.Text << error;
+        ASSERT_EQ(line.Operations.size(), 1u);
+        EXPECT_EQ(line.Operations[0].Degrees, c.Degrees) << c.Text;
+        EXPECT_EQ(line.Operations[0].Text, std::string("--rotate ") + c.Text);
+    }
+}
+
 TEST(KelCommandLine, ValidLinesKeepTheOperationsInOrder) {
     const struct {
         const char* Args;

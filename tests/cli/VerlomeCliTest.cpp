@@ -4,6 +4,7 @@
 #include "imaging/KelPixelBuffer.h"
 #include "imaging/codec/KelImageFile.h"
 #include "tests/codec/ExiftoolListing.h"
+#include "tests/codec/MinimalJpeg.h"
 #include "tests/core/KelTestFolder.h"
 #include "tools/KelFlipToolCore.h"
 #include "tools/KelResizeToolCore.h"
@@ -16,11 +17,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <numbers>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -52,10 +59,11 @@ std::array<uint8_t, 3> Pattern(int x, int y) {
 
 class VerlomeCli : public testing::Test {
 protected:
-    // Runs the program with args in the C locale; standard output and error
-    // go through files in the test folder.
-    TRun Run(const std::vector<std::string>& args) const {
-        std::string command = "LC_ALL=C ";
+    // Runs the program with args in the C locale, after the shell commands
+    // in setup; standard output and error go through files in the test
+    // folder.
+    TRun Run(const std::vector<std::string>& args, const std::string& setup = {}) const {
+        std::string command = setup + "LC_ALL=C ";
         command += Quoted(Program);
         for (const std::string& arg : args) {
             command += ' ';
@@ -437,6 +445,209 @@ TEST_F(VerlomeCli, InfoPrintsTheDescriptionAndEveryMetadataItem) {
 
     const TRun plain = Run({"--info", MakeImage("plain.png", 5, 4)});
     EXPECT_EQ(plain.Out, "Format: PNG\nSize: 5 x 4\n");
+}
+
+// Refused outputs, in both kinds of writing (a whole encoded file, and the
+// exchange file written row by row): nothing there is touched and the
+// message says why, once.
+TEST_F(VerlomeCli, NeverWritesOverWhatIsNotARegularFile) {
+    const std::string input = MakeImage("in.png", 40, 30);
+    const struct {
+        const char* Name;
+        bool (*Make)(const std::string& path);
+        const char* Reason;
+    } kinds[] = {
+        {"a named pipe", [](const std::string& p) { return mkfifo(p.c_str(), 0644) == 0; },
+         "It is a named pipe, not a file."},
+        {"a device", [](const std::string& p) { return mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; },
+         "It is a device, not a file."},
+        {"a folder", [](const std::string& p) { return std::filesystem::create_directory(p); }, "It is a folder."},
+        {"a write-protected file",
+         [](const std::string& p) {
+             std::ofstream(p) << "keep me";
+             return chmod(p.c_str(), 0444) == 0;
+         },
+         "It is write-protected."},
+    };
+    for (const char* format : {"jpeg", "pspf"}) {
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(std::string(kind.Name) + " as " + format);
+            const std::string output = File(std::string("out-") + format);
+            std::filesystem::remove_all(output);
+            if (!kind.Make(output)) {
+                std::cout << "not tried here: " << kind.Name << '\n';
+                continue;
+            }
+            struct stat before;
+            ASSERT_EQ(lstat(output.c_str(), &before), 0);
+            const TRun run = Run({input, "--cw", "-o", output, "--format", format});
+            EXPECT_EQ(run.Status, 1);
+            EXPECT_EQ(run.Err, "verlome-cli: cannot write " + output + ": " + kind.Reason + "\n");
+            struct stat after;
+            ASSERT_EQ(lstat(output.c_str(), &after), 0);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_size, before.st_size);
+            if (S_ISREG(after.st_mode)) {
+                EXPECT_EQ(ReadText(output), "keep me");
+            }
+        }
+    }
+}
+
+// A link is followed: the file it names gets the picture, the link stays.
+TEST_F(VerlomeCli, WritesThroughALink) {
+    const std::string input = MakeImage("in.png", 40, 30);
+    std::filesystem::create_directory(File("real"));
+    for (const char* format : {"png", "pspf"}) {
+        SCOPED_TRACE(format);
+        const std::string link = File(std::string("link-") + format);
+        Folder.Write(std::string("real/picture-") + format, "old");
+        std::filesystem::create_symlink(std::string("real/picture-") + format, link);
+        ASSERT_EQ(Run({input, "--flip-h", "-o", link, "--format", format}).Status, 0);
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        ASSERT_EQ(Run({File(std::string("real/picture-") + format), "--flip-h", "-o", File("back.png")}).Status, 0);
+        TKelPixelBuffer before, after;
+        Load(input, before);
+        Load(File("back.png"), after);
+        EXPECT_TRUE(Same(before, after));
+        // Nothing else in either folder.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(File("real")), {}), format[1] == 'n' ? 1 : 2);
+    }
+}
+
+// An exchange file as output is replaced only by a complete file: an input
+// written over itself stays readable, and a failed write leaves the old
+// file (or none) and no other file.
+TEST_F(VerlomeCli, ExchangeFileOutputIsReplacedWhole) {
+    const std::string input = MakeImage("in.png", 40, 30);
+    ASSERT_EQ(Run({input, "-o", File("a.pspf")}).Status, 0);
+    ASSERT_EQ(Run({File("a.pspf"), "--cw", "-o", File("a.pspf")}).Status, 0);
+    ASSERT_EQ(Run({File("a.pspf"), "--ccw", "-o", File("back.png")}).Status, 0);
+    TKelPixelBuffer before, after;
+    Load(input, before);
+    Load(File("back.png"), after);
+    EXPECT_TRUE(Same(before, after));
+
+    const std::string old = ReadText(File("a.pspf"));
+    const auto entries = [&] { return std::distance(std::filesystem::directory_iterator(Folder.Path()), {}); };
+    const auto count = entries();
+    // A disk with room for one kilobyte: the 3.6 KB picture does not fit.
+    const std::string fullDisk = "trap '' XFSZ; ulimit -f 1; ";
+    for (const char* output : {"a.pspf", "new.pspf"}) {
+        SCOPED_TRACE(output);
+        const TRun run = Run({File("a.pspf"), "--flip-v", "-o", File(output)}, fullDisk);
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Err, "verlome-cli: cannot write " + File(output) + ": File too large.\n");
+    }
+    EXPECT_EQ(ReadText(File("a.pspf")), old);
+    EXPECT_FALSE(std::filesystem::exists(File("new.pspf")));
+    EXPECT_EQ(entries(), count);
+}
+
+TEST_F(VerlomeCli, SavesUnderTheLongestName) {
+    const std::string input = MakeImage("in.png", 8, 8);
+    const std::string output = File(std::string(251, 'n') + ".jpg");
+    const TRun run = Run({input, "-o", output});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    TKelPixelBuffer out;
+    Load(output, out);
+    EXPECT_EQ(out.Width, 8);
+}
+
+// Whole turns come off exactly, on the digits as typed: a turn by
+// 360 * 10^18 + 1 degrees is a turn by 1 degree, and 10^308 degrees leave
+// 280 (10^n is 280 more than a multiple of 360 from n = 3 on).
+TEST_F(VerlomeCli, HugeAnglesTurnByTheirRemainder) {
+    const std::string input = MakeImage("in.png", 40, 30);
+    const struct {
+        const char* Huge;
+        const char* Equal;
+    } cases[] = {
+        {"360000000000000000001", "1"},
+        {"-360000000000000000001", "-1"},
+        {"1e308", "280"},
+        {"-1E308", "-280"},
+        {"72000000000000000000000.25", "0.25"},
+        {"3.6000000000000000000015e21", "1.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Huge);
+        ASSERT_EQ(Run({input, "--rotate", c.Huge, "-o", File("huge.png")}).Status, 0);
+        ASSERT_EQ(Run({input, "--rotate", c.Equal, "-o", File("equal.png")}).Status, 0);
+        TKelPixelBuffer huge, equal;
+        Load(File("huge.png"), huge);
+        Load(File("equal.png"), equal);
+        EXPECT_TRUE(Same(huge, equal));
+    }
+}
+
+// Exit status and peak memory (bytes) of a run, measured by the kernel.
+std::pair<int, long> StatusAndPeakMemory(const std::vector<std::string>& args) {
+    std::vector<char*> argv{const_cast<char*>(Program.c_str())};
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child)
+        return {-1, 0};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss * 1024};
+}
+
+// A JPEG whose data cannot hold the picture its header claims is refused
+// before the picture's memory is touched: a 20000 x 20000 picture would
+// take 1.2 GB.
+TEST_F(VerlomeCli, JpegDataTooShortForItsHeaderCostsLittleMemory) {
+    const auto withData = [](TMinimalJpeg jpeg, size_t bytes, bool end) {
+        jpeg.DataDifference = long(bytes) - long(jpeg.NeededBytes());
+        jpeg.EndMarker = end;
+        return jpeg;
+    };
+    const size_t smallPicture = TMinimalJpeg{2000, 2000, false}.NeededBytes();
+    const TMinimalJpeg huge{20000, 20000, false};
+    const TMinimalJpeg largest{22300, 22300, false};
+    const TMinimalJpeg progressive{20000, 20000, true};
+    const struct {
+        const char* Name;
+        TMinimalJpeg Jpeg;
+    } cases[] = {
+        {"a small picture's data under a 20000 x 20000 header", withData(huge, smallPicture, true)},
+        {"the same under 22300 x 22300", withData(largest, smallPicture, true)},
+        {"the same, progressive", withData(progressive, smallPicture / 2, true)},
+        {"a 20000 x 20000 file cut in half", withData(huge, huge.NeededBytes() / 2, false)},
+        {"a 20000 x 20000 file a little short, with its end marker", withData(huge, huge.NeededBytes() - 1000, true)},
+    };
+    constexpr long Limit = 100l << 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<uint8_t> bytes = c.Jpeg.Bytes();
+        Folder.Write("claim.jpg", std::string(bytes.begin(), bytes.end()));
+        const auto [status, peak] = StatusAndPeakMemory({File("claim.jpg"), "-o", File("out.png")});
+        EXPECT_EQ(status, 1);
+        EXPECT_GT(peak, 0);
+        EXPECT_LT(peak, Limit) << peak / (1 << 20) << " MB";
+    }
+    // The same kind of file with all its data opens.
+    const std::vector<uint8_t> whole = TMinimalJpeg{3000, 2000, false}.Bytes();
+    Folder.Write("whole.jpg", std::string(whole.begin(), whole.end()));
+    EXPECT_EQ(StatusAndPeakMemory({File("whole.jpg"), "-o", File("out.png")}).first, 0);
+}
+
+TEST_F(VerlomeCli, InfoReadsAnExchangeFile) {
+    const std::string input = MakeImage("in.png", 23, 17);
+    ASSERT_EQ(Run({input, "-o", File("a.pspf")}).Status, 0);
+    const TRun run = Run({"--info", File("a.pspf")});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, "Format: PSPF\nSize: 23 x 17\n");
 }
 
 // The metadata exiftool lists for path, through a listing file in folder.

@@ -1,5 +1,7 @@
 #include "core/KelLocalizer.h"
 
+#include "core/KelLanguageFile.h"
+
 #include "tests/core/KelTestFolder.h"
 #include "tests/core/KelTestLocalizer.h"
 
@@ -194,6 +196,101 @@ TEST(KelLocalizer, ProgramWideAccessGoesToTheInstalledLocalizer) {
         EXPECT_EQ(GetLocalString(1), "Eins");
     }
     EXPECT_EQ(Localizer(), nullptr);
+}
+
+// The shipped English text of number, as the program has it built in.
+std::string ShippedEnglish(int number) {
+    const TKelLanguageFile file(std::filesystem::path(VERLOME_SOURCE_DIR) / "Languages" / "English.ini");
+    return file.ReadString("Strings", std::to_string(number));
+}
+
+// Language files that would blank the menus: what they lack comes from the
+// base language, else from the English built into the program.
+TEST(KelLocalizer, MissingAndEmptyTextsFallBackToTheBuiltInEnglish) {
+    constexpr int File = 10;  // "File"
+    constexpr int View = 34;  // "View"
+    constexpr int Help = 46;  // "Help"
+    ASSERT_FALSE(ShippedEnglish(File).empty());
+    const struct {
+        const char* Name;
+        std::vector<std::pair<const char*, std::string>> Files; // name, contents
+        uint16_t Current;
+        const char* FileText, *ViewText; // nullptr: the built-in English text
+    } cases[] = {
+        {"the English id with few strings", {{"English.ini", LanguageFile("English", "1033", "10=Datei\n")}}, 1033,
+         "Datei", nullptr},
+        {"no strings section", {{"English.ini", "[Language]\nLanguage=English\nLangId=1033\n"}}, 1033, nullptr,
+         nullptr},
+        {"empty strings", {{"English.ini", LanguageFile("English", "1033", "10=\n34=  \n")}}, 1033, nullptr,
+         nullptr},
+        {"empty in the current language, present in the base",
+         {{"English.ini", LanguageFile("English", "1033", "10=Base file\n")},
+          {"Other.ini", LanguageFile("Other", "1031", "10=\n34=Ansicht\n")}},
+         1031, "Base file", "Ansicht"},
+        {"no language files at all", {}, 0, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TKelTestFolder folder;
+        for (const auto& [name, contents] : c.Files)
+            folder.Write(name, contents);
+        TKelLocalizer localizer(folder.Path(), 1033);
+        localizer.SetLanguage(c.Current);
+        EXPECT_EQ(localizer.GetLocalString(File), c.FileText ? c.FileText : ShippedEnglish(File));
+        EXPECT_EQ(localizer.GetLocalString(View), c.ViewText ? c.ViewText : ShippedEnglish(View));
+        EXPECT_EQ(localizer.GetLocalString(Help), ShippedEnglish(Help));
+        // A caller's own default still comes before the built-in text; a
+        // number the program does not have stays empty.
+        EXPECT_EQ(localizer.GetLocalString(Help, "Hilfe"), "Hilfe");
+        EXPECT_EQ(localizer.GetLocalString(99999), "");
+    }
+}
+
+// Texts end after 1000 characters, counted as characters, not bytes.
+TEST(KelLocalizer, LongTextsAreCut) {
+    std::string placeholders;
+    for (int i = 0; i < 10000; ++i)
+        placeholders += "%s";
+    std::string cyrillic;
+    for (int i = 0; i < 600; ++i)
+        cyrillic += "Жё";
+    const struct {
+        const char* Name;
+        std::string Text;
+        std::string Expected;
+    } cases[] = {
+        {"a megabyte", std::string(1 << 20, 'x'), std::string(1000, 'x')},
+        {"ten thousand placeholders", placeholders, placeholders.substr(0, 1000)},
+        {"two-byte characters", cyrillic, cyrillic.substr(0, 2000)},
+        {"exactly 1000", std::string(1000, 'y'), std::string(1000, 'y')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TKelTestFolder folder;
+        folder.Write("English.ini", "[Language]\nLanguage=" + c.Text + "\nLangId=1033\n[Strings]\n10=" + c.Text + "\n");
+        TKelLocalizer localizer(folder.Path(), 1033);
+        EXPECT_EQ(localizer.GetLocalString(10), c.Expected);
+        std::string name;
+        localizer.GetLanguageName(1033, name);
+        EXPECT_EQ(name, c.Expected);
+    }
+}
+
+// Only one menu entry per language id: the first file by name has it; and
+// none is blank.
+TEST(KelLocalizer, TheFirstFileOfALanguageIdWins) {
+    const TKelTestFolder folder;
+    folder.Write("a.ini", LanguageFile("Deutsch", "1031", "1=Eins\n"));
+    folder.Write("b.ini", LanguageFile("English", "1033", "1=One\n"));
+    folder.Write("c.ini", LanguageFile("Deutsch (copy)", "1031", "1=Uno\n"));
+    folder.Write("Nameless.ini", LanguageFile("", "1049", "1=Один\n"));
+    TKelLocalizer localizer(folder.Path(), 1033);
+    // A language without a name is called after its file.
+    const std::vector<std::pair<std::string, uint16_t>> expected{
+        {"Nameless", 1049}, {"Deutsch", 1031}, {"English", 1033}};
+    EXPECT_EQ(Languages(localizer), expected);
+    localizer.SetLanguage(1031);
+    EXPECT_EQ(localizer.GetLocalString(1), "Eins");
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 
 namespace {
 
@@ -138,6 +139,51 @@ TEST(KelExchangeFile, WritesInPlaceOverALongerFileWithCleanPadding) {
     expected.replace(36, 8, std::string("\x01\x02\x03\0\x04\x05\x06\0", 8));
     EXPECT_EQ(ReadAll(path), expected);
     EXPECT_EQ(std::filesystem::status(path).permissions(), permissions);
+}
+
+// The file as a new one, in blocks of rows: the same bytes as in place, for
+// pictures of one block and of several.
+TEST(KelExchangeFile, ANewFileHoldsTheSameBytesAsInPlace) {
+    const TKelTestFolder folder;
+    for (const TRect rect : {Rect(0, 0, 7, 5), Rect(0, 0, 1001, 700)}) {
+        TKelPixelBuffer pixels;
+        ASSERT_TRUE(pixels.SetFormat(PF_BGR24, rect));
+        FillPattern(pixels);
+        const std::filesystem::path inPlace = folder.Write("in-place.pspf", "");
+        const std::filesystem::path whole = folder.Write("whole.pspf", "old");
+        std::string error;
+        ASSERT_TRUE(WriteExchangeFile(inPlace.string(), pixels, error)) << error;
+        ASSERT_TRUE(SaveExchangeFile(whole.string(), pixels, error)) << error;
+        EXPECT_EQ(ReadAll(whole), ReadAll(inPlace)) << rect.Width();
+        EXPECT_EQ(ReadAll(whole).size(), 36 + size_t(pixels.Stride) * size_t(rect.Height()));
+    }
+}
+
+// The host's file is written in place, but never through what is no
+// regular file or is write-protected.
+TEST(KelExchangeFile, InPlaceRefusesWhatIsNoWritableFile) {
+    const TKelTestFolder folder;
+    TKelPixelBuffer pixels;
+    ASSERT_TRUE(pixels.SetFormat(PF_BGR24, Rect(0, 0, 2, 2)));
+    const std::filesystem::path pipe = folder.Path() / "pipe.pspf";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    const std::filesystem::path locked = folder.Write("locked.pspf", "keep me");
+    ASSERT_EQ(chmod(locked.c_str(), 0444), 0);
+    const struct {
+        std::filesystem::path Path;
+        const char* Reason;
+    } cases[] = {
+        {pipe, "It is a named pipe, not a file."},
+        {locked, "It is write-protected."},
+        {folder.Path(), "It is a folder."},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(WriteExchangeFile(c.Path.string(), pixels, error)) << c.Path;
+        EXPECT_EQ(error, c.Reason);
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    EXPECT_EQ(ReadAll(locked), "keep me");
 }
 
 } // namespace
