@@ -137,6 +137,23 @@ bool TKelRotationToolCore::LineDelta(const TPoint& start, const TPoint& end, lon
     return true;
 }
 
+std::optional<long double> TKelRotationToolCore::LevelAngle(const TKelGraphicsDocument& document,
+                                                            TKelLevelSuggestion* suggestion) const {
+    const TKelPixels* original = document.GetOriginalBuffer();
+    const TKelLevelSuggestion found = original != nullptr ? DetectLevel(*original) : TKelLevelSuggestion{};
+    if (suggestion != nullptr)
+        *suggestion = found;
+    if (!found.Found)
+        return std::nullopt;
+    const long double field = -Engine.Angle * 180 / Pi;
+    long double total = std::nearbyint(field / 90) * 90 + found.Degrees;
+    if (total > 180)
+        total -= 360;
+    else if (total <= -180)
+        total += 360;
+    return total;
+}
+
 bool TKelRotationToolCore::StraightenLine(TKelGraphicsDocument& document, const TPoint& start,
                                           const TPoint& end) {
     long double delta = 0;

@@ -8,9 +8,12 @@
 #include "core/KelTypes.h"
 #include "tools/KelDocumentRotationTarget.h"
 #include "tools/KelGraphicsToolCore.h"
+#include "tools/KelLevelDetector.h"
 #include "tools/KelRotationEngine.h"
 #include "tools/KelRotationProgress.h"
 #include "tools/KelRotationToolHooks.h"
+
+#include <optional>
 
 class TKelRotationCommandState;
 
@@ -42,6 +45,15 @@ public:
     // is at least as steep as it is wide. False for a horizontal or vertical
     // line, which needs nothing.
     static bool LineDelta(const TPoint& start, const TPoint& end, long double& delta);
+    // The angle field's value (clockwise degrees) that levels document:
+    // the detector's suggestion for its original image, which flips have
+    // mirrored too, plus the quarter turns made so far (the field's value
+    // to the nearest quarter). The rendered picture is never analysed: its
+    // grey corners are straight edges at the current angle. Nothing when
+    // no level line is found; suggestion, when given, gets the detector's
+    // answer.
+    std::optional<long double> LevelAngle(const TKelGraphicsDocument& document,
+                                          TKelLevelSuggestion* suggestion = nullptr) const;
     // Renders the step of a drawn line; nothing for a line LineDelta
     // refuses.
     bool StraightenLine(TKelGraphicsDocument& document, const TPoint& start, const TPoint& end);

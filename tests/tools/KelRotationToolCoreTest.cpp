@@ -1,10 +1,12 @@
 #include "tools/KelRotationToolCore.h"
 
+#include "LevelScenes.h"
 #include "RotationReference.h"
 #include "ToolTestSupport.h"
 
 #include "imaging/codec/KelImageFormats.h"
 #include "tests/core/KelTestFolder.h"
+#include "tools/KelFlipToolCore.h"
 #include "tools/KelHistorySteps.h"
 
 #include <gtest/gtest.h>
@@ -211,6 +213,42 @@ TEST_F(KelRotationToolCore, AnExecutionWithNothingToRenderRedoesOnlyTheCrop) {
     EXPECT_EQ(Document.History.Count(), 2);
     EXPECT_TRUE(SamePixels(Document.Image.Pixels(), &before));
     EXPECT_TRUE(Document.HasCropRect());
+}
+
+// The suggestion is for the original, so quarter turns and flips made since
+// count, and the field's own free angle does not.
+TEST(KelRotationToolCoreLevel, LevelAngleKeepsTheQuarterTurnsAndFollowsFlips) {
+    TRecordingHooks hooks;
+    TKelRotationToolCore tool{&hooks};
+    TKelFlipToolCore flip{&tool, &hooks};
+    TKelGraphicsDocument document;
+    TKelPixelBuffer scene;
+    // A horizon leaning 2 degrees clockwise.
+    LevelScenes::Render(LevelScenes::Horizon, 2, 600, 400, 6, scene);
+    ASSERT_TRUE(document.ReplaceImages(scene, &scene));
+    document.NotifyOpened();
+    const auto near = [](std::optional<long double> angle, double expected) {
+        ASSERT_TRUE(angle.has_value());
+        EXPECT_NEAR(static_cast<double>(*angle), expected, 0.2);
+    };
+
+    near(tool.LevelAngle(document), -2);
+    hooks.Type(tool, 7.5);
+    ASSERT_TRUE(tool.ApplyButtonClick(document));
+    near(tool.LevelAngle(document), -2);
+    ASSERT_TRUE(tool.TurnClockwise(document));
+    near(tool.LevelAngle(document), 88);
+    // The mirrored horizon leans the other way, and the quarter turn too.
+    ASSERT_TRUE(flip.Flip(document, FlipKindHorizontal));
+    near(tool.LevelAngle(document), -88);
+
+    TKelGraphicsDocument flat;
+    TKelPixelBuffer grey;
+    LevelScenes::Render([](double, double, double* bgr) { bgr[0] = bgr[1] = bgr[2] = 100; }, 0, 200, 100, 0, grey);
+    ASSERT_TRUE(flat.ReplaceImages(grey, &grey));
+    TKelLevelSuggestion suggestion;
+    EXPECT_FALSE(tool.LevelAngle(flat, &suggestion).has_value());
+    EXPECT_FALSE(suggestion.Found);
 }
 
 TEST_F(KelRotationToolCore, RenderingsStartAgainFromTheOriginal) {
