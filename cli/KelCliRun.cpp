@@ -142,7 +142,7 @@ void DeferRotation(TKelRotationToolCore& rotation, long double delta) {
 }
 
 bool RunOperation(const TKelCliOperation& operation, TKelGraphicsDocument& document, const TTools& tools,
-                  bool defer, bool& unrendered, std::string& error) {
+                  bool defer, bool& unrendered, std::ostream& notes, std::string& error) {
     bool done = true;
     // Quarter turns and flips carry the accumulated angle along; a resize
     // needs the turned picture itself.
@@ -154,9 +154,18 @@ bool RunOperation(const TKelCliOperation& operation, TKelGraphicsDocument& docum
         }
     }
     switch (operation.Kind) {
-    case TKelCliOperationKind::Rotate: {
+    case TKelCliOperationKind::Rotate:
+    case TKelCliOperationKind::AutoLevel: {
         // Clockwise degrees; the step in radians is anticlockwise positive.
-        const long double delta = -operation.Degrees * Pi / 180;
+        long double delta = -operation.Degrees * Pi / 180;
+        if (operation.Kind == TKelCliOperationKind::AutoLevel) {
+            const std::optional<long double> level = tools.Rotation.LevelAngle(document);
+            if (!level) {
+                notes << "verlome-cli: " << operation.Text << ": no level line found; the picture is not turned\n";
+                break;
+            }
+            delta = -*level * Pi / 180 - tools.Rotation.Engine.Angle;
+        }
         if (defer) {
             DeferRotation(tools.Rotation, delta);
             unrendered = true;
@@ -224,7 +233,26 @@ bool PrintFileInfo(const std::string& fileName, std::ostream& out, std::string& 
     return true;
 }
 
-bool RunOperations(const TKelCommandLine& line, std::ostream* timings, std::string& error) {
+bool PrintLevel(const std::string& fileName, std::ostream& out, std::string& error) {
+    TKelCliHost host(80);
+    TKelGraphicsDocument document;
+    if (!document.LoadFromFile(fileName)) {
+        error = WithReason("cannot open " + fileName, host.Formats.LastError());
+        return false;
+    }
+    TKelRotationToolCore rotation;
+    TKelLevelSuggestion suggestion;
+    const std::optional<long double> level = rotation.LevelAngle(document, &suggestion);
+    if (!level) {
+        out << "angle=none\n";
+        return true;
+    }
+    out << std::fixed << std::setprecision(2) << "angle=" << static_cast<double>(*level)
+        << " confidence=" << suggestion.Confidence << '\n';
+    return true;
+}
+
+bool RunOperations(const TKelCommandLine& line, std::ostream* timings, std::ostream& notes, std::string& error) {
     TKelCliHost host(line.Quality);
     int32_t formatId = 0;
     if (!OutputFormat(line, host.Formats, formatId, error))
@@ -257,7 +285,7 @@ bool RunOperations(const TKelCommandLine& line, std::ostream* timings, std::stri
     // it and are rendered once.
     bool unrendered = false;
     for (const TKelCliOperation& operation : line.Operations) {
-        if (!RunOperation(operation, document, tools, !line.Nearest, unrendered, error))
+        if (!RunOperation(operation, document, tools, !line.Nearest, unrendered, notes, error))
             return false;
         document.History.Clear();
         times.Done(operation.Text);

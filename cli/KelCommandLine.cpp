@@ -36,13 +36,14 @@ struct TFlagOperation {
     TKelCliOperationKind Kind;
 };
 
-constexpr std::array<TFlagOperation, 6> FlagOperations{{
+constexpr std::array<TFlagOperation, 7> FlagOperations{{
     {"--cw", TKelCliOperationKind::TurnClockwise},
     {"--ccw", TKelCliOperationKind::TurnAnticlockwise},
     {"--half", TKelCliOperationKind::HalfTurn},
     {"--autocrop", TKelCliOperationKind::AutoCrop},
     {"--flip-h", TKelCliOperationKind::FlipHorizontal},
     {"--flip-v", TKelCliOperationKind::FlipVertical},
+    {"--auto-level", TKelCliOperationKind::AutoLevel},
 }};
 
 // A finite number that is the whole of text (C locale: a decimal point).
@@ -165,6 +166,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, TKelCommandLine& lin
             line.Help = true;
         } else if (arg == "--info") {
             line.Info = true;
+        } else if (arg == "--detect-level") {
+            line.DetectLevel = true;
         } else if (arg == "--nearest") {
             line.Nearest = true;
         } else if (arg == "--timings") {
@@ -240,9 +243,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, TKelCommandLine& lin
         error = "no input file";
         return false;
     }
-    if (line.Info) {
-        if (outputGiven || !line.Operations.empty()) {
-            error = "--info takes an input file and nothing else";
+    if (line.Info || line.DetectLevel) {
+        if (outputGiven || !line.Operations.empty() || (line.Info && line.DetectLevel)) {
+            error = std::string(line.Info ? "--info" : "--detect-level") + " takes an input file and nothing else";
             return false;
         }
         return true;
@@ -258,6 +261,7 @@ std::string CommandLineUsage() {
     return "Usage: verlome-cli INPUT [OPERATION ...] -o OUTPUT [--format jpeg|tiff|png|bmp|pspf]\n"
            "                  [--quality N] [--nearest] [--timings]\n"
            "       verlome-cli --info INPUT\n"
+           "       verlome-cli --detect-level INPUT\n"
            "\n"
            "Straightens, turns, resizes and flips a photo as the Verlome window does,\n"
            "keeping its metadata. Operations run in the order given:\n"
@@ -269,6 +273,9 @@ std::string CommandLineUsage() {
            "                   it stands on the command line\n"
            "  --resize WxH     resize (Lanczos) to W x H pixels; or P% of the size\n"
            "  --flip-h, --flip-v  mirror left-right, top-bottom\n"
+           "  --auto-level     turn the photo level by its horizon or plumb by its walls,\n"
+           "                   as found in the original (nothing, with a note, when the\n"
+           "                   photo has no clear lines)\n"
            "\n"
            "  -o OUTPUT        the file to write; it is replaced only by a complete file\n"
            "  --format F       its format; by default from its extension\n"
@@ -280,5 +287,8 @@ std::string CommandLineUsage() {
            "                   on standard error\n"
            "  --info INPUT     the file's format, size, date and camera, and its\n"
            "                   metadata items (id, type, size in bytes)\n"
+           "  --detect-level INPUT  the clockwise turn in degrees that levels the photo\n"
+           "                   and how sure it is (angle=-1.35 confidence=0.82), or\n"
+           "                   angle=none when it has no clear lines\n"
            "  --help           this text\n";
 }

@@ -16,6 +16,7 @@ enum class TKelCliOperationKind {
     Resize,         // to Width x Height, or by Percent when that is set
     FlipHorizontal,
     FlipVertical,
+    AutoLevel,      // turn by the detected level correction, if any
 };
 
 struct TKelCliOperation {
@@ -31,6 +32,8 @@ struct TKelCliOperation {
 struct TKelCommandLine {
     bool Help = false;
     bool Info = false;
+    // --detect-level: print the suggested correction of Input.
+    bool DetectLevel = false;
     bool Nearest = false;
     bool Timings = false;
     std::string Input;

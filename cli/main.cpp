@@ -26,8 +26,10 @@ int main(int argc, char** argv) {
             // The information text's labels come from the language files.
             CreateProgramLocalizer();
             done = PrintFileInfo(line.Input, std::cout, error);
+        } else if (line.DetectLevel) {
+            done = PrintLevel(line.Input, std::cout, error);
         } else {
-            done = RunOperations(line, line.Timings ? &std::cerr : nullptr, error);
+            done = RunOperations(line, line.Timings ? &std::cerr : nullptr, std::cerr, error);
         }
     } catch (const std::bad_alloc&) {
         error = "there is not enough memory";

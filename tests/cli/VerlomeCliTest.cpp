@@ -6,6 +6,7 @@
 #include "tests/codec/ExiftoolListing.h"
 #include "tests/codec/MinimalJpeg.h"
 #include "tests/core/KelTestFolder.h"
+#include "tests/tools/LevelScenes.h"
 #include "tools/KelFlipToolCore.h"
 #include "tools/KelResizeToolCore.h"
 #include "tools/KelRotationToolCore.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -225,6 +227,8 @@ void RenderEveryStep(const std::vector<std::string>& args, const TKelPixelBuffer
         case TKelCliOperationKind::FlipVertical:
             ASSERT_TRUE(flip.Flip(document, FlipKindVertical));
             break;
+        case TKelCliOperationKind::AutoLevel:
+            FAIL() << "the cases turn by typed angles only";
         }
     }
     rotation.DocumentSaving(document);
@@ -260,6 +264,48 @@ TEST_F(VerlomeCli, TurnsRenderedOnceWriteThePixelsOfEveryStepRendered) {
         RenderEveryStep(args, image, expected);
         EXPECT_TRUE(Same(written, expected));
     }
+}
+
+TEST_F(VerlomeCli, DetectsAndLevelsTheHorizon) {
+    TKelPixelBuffer scene;
+    // A horizon leaning 2 degrees clockwise.
+    LevelScenes::Render(LevelScenes::Horizon, 2, 600, 400, 6, scene);
+    std::string error;
+    ASSERT_TRUE(SaveImageFile(File("leaning.png"), IF_PNG, scene, scene.Bounds(), nullptr, TKelSaveOptions{}, error));
+    TKelPixelBuffer grey;
+    LevelScenes::Render([](double, double, double* bgr) { bgr[0] = bgr[1] = bgr[2] = 128; }, 0, 64, 48, 0, grey);
+    const std::string flat = File("flat.png");
+    ASSERT_TRUE(SaveImageFile(flat, IF_PNG, grey, grey.Bounds(), nullptr, TKelSaveOptions{}, error));
+
+    const TRun detected = Run({"--detect-level", File("leaning.png")});
+    ASSERT_EQ(detected.Status, 0) << detected.Err;
+    double angle = 0;
+    double confidence = 0;
+    ASSERT_EQ(std::sscanf(detected.Out.c_str(), "angle=%lf confidence=%lf", &angle, &confidence), 2) << detected.Out;
+    EXPECT_NEAR(angle, -2, 0.2);
+    EXPECT_GT(confidence, 0);
+    EXPECT_EQ(Run({"--detect-level", flat}).Out, "angle=none\n");
+
+    // --auto-level turns by what --detect-level printed, to its two decimals.
+    char typed[32];
+    std::snprintf(typed, sizeof typed, "%.2f", angle);
+    ASSERT_EQ(Run({File("leaning.png"), "--auto-level", "-o", File("auto.png")}).Status, 0);
+    ASSERT_EQ(Run({File("leaning.png"), "--rotate", typed, "-o", File("typed.png")}).Status, 0);
+    TKelPixelBuffer automatic, rotated;
+    Load(File("auto.png"), automatic);
+    Load(File("typed.png"), rotated);
+    EXPECT_EQ(automatic.Width, rotated.Width);
+    EXPECT_EQ(automatic.Height, rotated.Height);
+
+    // Nothing to level: a note, and the picture as it was.
+    const TRun none = Run({flat, "--auto-level", "-o", File("same.png")});
+    ASSERT_EQ(none.Status, 0);
+    EXPECT_EQ(none.Err, "verlome-cli: --auto-level: no level line found; the picture is not turned\n");
+    TKelPixelBuffer original, same;
+    Load(flat, original);
+    Load(File("same.png"), same);
+    EXPECT_TRUE(Same(original, same));
+    EXPECT_EQ(Run({"--detect-level", flat, "-o", File("x.png")}).Status, 2);
 }
 
 TEST_F(VerlomeCli, AutoCropCropsEveryRotationWhereverItStands) {
