@@ -12,7 +12,8 @@ static void BM_DetectLevel(benchmark::State& state) {
     for (auto _ : state)
         found = DetectLevel(image).Found;
     state.counters["found"] = found ? 1 : 0;
-    state.counters["MP/s"] = benchmark::Counter(static_cast<double>(image.Width) * image.Height / 1e6,
-                                                benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["MP/s"] =
+        benchmark::Counter(static_cast<double>(image.Width) * image.Height / 1e6,
+                           benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_DetectLevel)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -67,9 +67,11 @@ void WeighByLines(std::vector<TLean>& leans, double distance) {
         while (leans[first].Tilt < lean.Tilt - CollinearDegrees)
             ++first;
         double line = 0;
-        for (size_t j = first; j < leans.size() && leans[j].Tilt <= lean.Tilt + CollinearDegrees; ++j) {
+        for (size_t j = first; j < leans.size() && leans[j].Tilt <= lean.Tilt + CollinearDegrees;
+             ++j) {
             const TLean& other = leans[j];
-            if (std::fabs((other.X - lean.X) * lean.NormalX + (other.Y - lean.Y) * lean.NormalY) <= distance)
+            if (std::fabs((other.X - lean.X) * lean.NormalX + (other.Y - lean.Y) * lean.NormalY) <=
+                distance)
                 line += other.Length;
         }
         lean.Weight = lean.Length * line;
@@ -98,8 +100,10 @@ TFamily Mode(const std::vector<TLean>& leans) {
     for (const TLean& lean : leans) {
         family.Total += lean.Weight;
         const int centre = static_cast<int>(std::lround((lean.Tilt + LevelSearchRange) / BinWidth));
-        for (int i = std::max(0, centre - KernelBins); i <= std::min(Bins - 1, centre + KernelBins); ++i)
-            density[static_cast<size_t>(i)] += lean.Weight * kernel[static_cast<size_t>(std::abs(i - centre))];
+        for (int i = std::max(0, centre - KernelBins); i <= std::min(Bins - 1, centre + KernelBins);
+             ++i)
+            density[static_cast<size_t>(i)] +=
+                lean.Weight * kernel[static_cast<size_t>(std::abs(i - centre))];
     }
     const auto peak = std::max_element(density.begin(), density.end()) - density.begin();
     double centre = static_cast<double>(peak) * BinWidth - LevelSearchRange;
@@ -126,7 +130,8 @@ TFamily Mode(const std::vector<TLean>& leans) {
 
 } // namespace
 
-TKelLevelSuggestion EstimateLevel(const std::vector<TKelLineSegment>& segments, double width, double height) {
+TKelLevelSuggestion EstimateLevel(const std::vector<TKelLineSegment>& segments, double width,
+                                  double height) {
     TKelLevelSuggestion suggestion;
     const double shorter = std::min(width, height);
     const double longer = std::max(width, height);
@@ -143,11 +148,12 @@ TKelLevelSuggestion EstimateLevel(const std::vector<TKelLineSegment>& segments, 
         if (!(length >= ShortestShare * shorter) || !Lean(segment, horizontal, tilt))
             continue;
         (horizontal ? horizontals : verticals)
-            .push_back({tilt, length, (segment.X1 + segment.X2) / 2, (segment.Y1 + segment.Y2) / 2, -dy / length,
-                        dx / length});
+            .push_back({tilt, length, (segment.X1 + segment.X2) / 2, (segment.Y1 + segment.Y2) / 2,
+                        -dy / length, dx / length});
     }
     for (std::vector<TLean>* leans : {&horizontals, &verticals}) {
-        std::sort(leans->begin(), leans->end(), [](const TLean& a, const TLean& b) { return a.Tilt < b.Tilt; });
+        std::sort(leans->begin(), leans->end(),
+                  [](const TLean& a, const TLean& b) { return a.Tilt < b.Tilt; });
         WeighByLines(*leans, CollinearShare * shorter);
     }
     const TFamily level = Mode(horizontals);
@@ -169,17 +175,20 @@ TKelLevelSuggestion EstimateLevel(const std::vector<TKelLineSegment>& segments, 
     return suggestion;
 }
 
-std::vector<TKelLineSegment> FindLineSegments(const TKelPixels& pixels, double& width, double& height) {
+std::vector<TKelLineSegment> FindLineSegments(const TKelPixels& pixels, double& width,
+                                              double& height) {
     std::vector<TKelLineSegment> segments;
     width = height = 0;
     if (pixels.PixelFormat != PF_BGR24 || pixels.Width <= 0 || pixels.Height <= 0)
         return segments;
     try {
-        const cv::Mat colour(pixels.Height, pixels.Width, CV_8UC3, pixels.PixelAddress(pixels.Left, pixels.Top),
+        const cv::Mat colour(pixels.Height, pixels.Width, CV_8UC3,
+                             pixels.PixelAddress(pixels.Left, pixels.Top),
                              static_cast<size_t>(pixels.Stride));
         cv::Mat grey;
         cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
-        const double scale = std::sqrt(AnalysisPixels / (static_cast<double>(pixels.Width) * pixels.Height));
+        const double scale =
+            std::sqrt(AnalysisPixels / (static_cast<double>(pixels.Width) * pixels.Height));
         if (scale < 1) {
             cv::Mat reduced;
             const cv::Size size(std::max(1, static_cast<int>(std::lround(pixels.Width * scale))),

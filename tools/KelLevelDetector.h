@@ -31,12 +31,14 @@ struct TKelLevelSuggestion {
 constexpr double LevelSearchRange = 20;
 
 // The suggestion from segments of a width x height picture.
-TKelLevelSuggestion EstimateLevel(const std::vector<TKelLineSegment>& segments, double width, double height);
+TKelLevelSuggestion EstimateLevel(const std::vector<TKelLineSegment>& segments, double width,
+                                  double height);
 
 // The segments of pixels (B,G,R), found on a copy reduced to about
 // AnalysisPixels, in the coordinates of that copy; width and height give
 // its size.
-std::vector<TKelLineSegment> FindLineSegments(const TKelPixels& pixels, double& width, double& height);
+std::vector<TKelLineSegment> FindLineSegments(const TKelPixels& pixels, double& width,
+                                              double& height);
 constexpr double AnalysisPixels = 1.2e6;
 
 // FindLineSegments, then EstimateLevel. Nothing found for an empty picture

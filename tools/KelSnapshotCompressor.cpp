@@ -25,7 +25,8 @@ TKelSnapshotCompressor::~TKelSnapshotCompressor() {
 size_t TKelSnapshotCompressor::MaxPendingBytes() {
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGESIZE);
-    const size_t physical = pages > 0 && pageSize > 0 ? static_cast<size_t>(pages) * static_cast<size_t>(pageSize) : 0;
+    const size_t physical =
+        pages > 0 && pageSize > 0 ? static_cast<size_t>(pages) * static_cast<size_t>(pageSize) : 0;
     return std::max(physical / 8, size_t{256} << 20);
 }
 
@@ -35,7 +36,9 @@ void TKelSnapshotCompressor::Enqueue(std::shared_ptr<TKelSnapshotData> data) {
     if (!FEnabled || Stopping)
         return;
     // One picture alone may pass even when it is larger than the bound.
-    Changed.wait(lock, [&] { return Held || Stopping || PendingBytes == 0 || PendingBytes + bytes <= MaxPendingBytes(); });
+    Changed.wait(lock, [&] {
+        return Held || Stopping || PendingBytes == 0 || PendingBytes + bytes <= MaxPendingBytes();
+    });
     PendingBytes += bytes;
     Queue.push_back(std::move(data));
     if (!Worker.joinable())
@@ -72,7 +75,8 @@ size_t TKelSnapshotCompressor::Pending() {
 }
 
 std::shared_ptr<TKelSnapshotData> TKelSnapshotCompressor::Take() {
-    auto next = std::find_if(Queue.begin(), Queue.end(), [](const auto& data) { return data->Candidate != nullptr; });
+    auto next = std::find_if(Queue.begin(), Queue.end(),
+                             [](const auto& data) { return data->Candidate != nullptr; });
     if (next == Queue.end())
         next = Queue.begin();
     std::shared_ptr<TKelSnapshotData> data = std::move(*next);

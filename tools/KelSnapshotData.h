@@ -13,7 +13,8 @@
 struct TKelSnapshotData {
     // The data that holds the picture of data: data itself, or the one it
     // is an alias of.
-    static std::shared_ptr<const TKelSnapshotData> RootOf(std::shared_ptr<const TKelSnapshotData> data);
+    static std::shared_ptr<const TKelSnapshotData>
+    RootOf(std::shared_ptr<const TKelSnapshotData> data);
 
     // Worker only. Compares the raw pixels with Candidate's picture (raw
     // with raw while the candidate is not compressed yet, which is cheap)

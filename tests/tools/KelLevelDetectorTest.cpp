@@ -36,7 +36,8 @@ TEST(KelLevelDetector, EstimatesFromSegments) {
     const auto scattered = [&](int count, double length) {
         std::vector<TKelLineSegment> segments;
         for (int i = 0; i < count; ++i)
-            segments.push_back(Segment(anywhere(random), anywhere(random), length, anyLean(random), i % 2 == 0));
+            segments.push_back(
+                Segment(anywhere(random), anywhere(random), length, anyLean(random), i % 2 == 0));
         return segments;
     };
     struct TCase {
@@ -47,20 +48,34 @@ TEST(KelLevelDetector, EstimatesFromSegments) {
         bool Horizontal;
     };
     std::vector<TCase> cases = {
-        {"a horizon in three pieces", {Segment(100, 300, 250, 2), Segment(400, 310, 250, 2), Segment(700, 321, 200, 2)},
-         true, -2, true},
+        {"a horizon in three pieces",
+         {Segment(100, 300, 250, 2), Segment(400, 310, 250, 2), Segment(700, 321, 200, 2)},
+         true,
+         -2,
+         true},
         {"walls stronger than a roof edge",
-         {Segment(100, 300, 500, -1.5, true), Segment(800, 300, 500, -1.5, true), Segment(400, 100, 300, 0.7)},
-         true, 1.5, false},
+         {Segment(100, 300, 500, -1.5, true), Segment(800, 300, 500, -1.5, true),
+          Segment(400, 100, 300, 0.7)},
+         true,
+         1.5,
+         false},
         {"a lean in both directions of plumb",
-         {Segment(100, 300, 500, 3, true), Segment(800, 300, 500, 3.02, true), Segment(500, 300, 400, 2.98, true)},
-         true, -3, false},
+         {Segment(100, 300, 500, 3, true), Segment(800, 300, 500, 3.02, true),
+          Segment(500, 300, 400, 2.98, true)},
+         true,
+         -3,
+         false},
         {"diagonals never decide",
          {Segment(500, 500, 900, 45), Segment(500, 500, 900, -30), Segment(300, 400, 900, 60),
           Segment(500, 200, 400, 0.5)},
-         true, -0.5, true},
+         true,
+         -0.5,
+         true},
         {"nothing", {}, false, 0, true},
-        {"only beyond the search range", {Segment(500, 500, 900, 25), Segment(500, 500, 900, 25, true)}, false, 0,
+        {"only beyond the search range",
+         {Segment(500, 500, 900, 25), Segment(500, 500, 900, 25, true)},
+         false,
+         0,
          true},
         {"only short texture", scattered(400, 10), false, 0, true},
         {"scattered leans without a line", scattered(300, 60), false, 0, true},
@@ -118,7 +133,8 @@ TEST(KelLevelDetector, FollowsTheTurnOfRenderedScenes) {
         }
     EXPECT_LE(Median(errors), 0.1);
     RecordProperty("median_error_degrees", testing::PrintToString(Median(errors)));
-    RecordProperty("worst_error_degrees", testing::PrintToString(*std::max_element(errors.begin(), errors.end())));
+    RecordProperty("worst_error_degrees",
+                   testing::PrintToString(*std::max_element(errors.begin(), errors.end())));
 }
 
 TEST(KelLevelDetector, NoSuggestionWithoutLines) {
@@ -158,7 +174,8 @@ TEST(KelLevelDetector, FollowsTheTurnOfABundledPhoto) {
     const TKelPixelAllocator allocate = [&photo](int width, int height) -> TKelPixels* {
         return photo.SetFormat(PF_BGR24, Rect(0, 0, width, height)) ? &photo : nullptr;
     };
-    ASSERT_TRUE(LoadImageFile(std::string(VERLOME_SOURCE_DIR) + "/samples/rocket.jpg", allocate, info, nullptr, error))
+    ASSERT_TRUE(LoadImageFile(std::string(VERLOME_SOURCE_DIR) + "/samples/rocket.jpg", allocate,
+                              info, nullptr, error))
         << error;
     const TKelLevelSuggestion untouched = DetectLevel(photo);
     ASSERT_TRUE(untouched.Found);
@@ -176,8 +193,9 @@ TEST(KelLevelDetector, FollowsTheTurnOfABundledPhoto) {
         ASSERT_TRUE(engine.RenderRotation());
         const TRect crop = target.GetCropRect();
         TKelPixels cropped;
-        cropped.Wrap(Rect(0, 0, crop.Width(), crop.Height()), target.Working->PixelAddress(crop.Left, crop.Top),
-                     PF_BGR24, target.Working->Stride);
+        cropped.Wrap(Rect(0, 0, crop.Width(), crop.Height()),
+                     target.Working->PixelAddress(crop.Left, crop.Top), PF_BGR24,
+                     target.Working->Stride);
         const TKelLevelSuggestion suggestion = DetectLevel(cropped);
         ASSERT_TRUE(suggestion.Found);
         EXPECT_NEAR(suggestion.Degrees, untouched.Degrees - turn, 0.3);

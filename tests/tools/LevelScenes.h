@@ -23,7 +23,8 @@ using TScene = std::function<void(double u, double v, double* bgr)>;
 
 // The scene turned by tilt degrees clockwise, width x height, each pixel the
 // mean of 2 x 2 samples, with noise of the given strength.
-inline void Render(const TScene& scene, double tilt, int width, int height, double noise, TKelPixelBuffer& image) {
+inline void Render(const TScene& scene, double tilt, int width, int height, double noise,
+                   TKelPixelBuffer& image) {
     ASSERT_TRUE(image.SetFormat(PF_BGR24, Rect(0, 0, width, height)));
     const double c = std::cos(tilt * Degree);
     const double s = std::sin(tilt * Degree);
@@ -58,7 +59,8 @@ inline double Texture(double u, double v, double size, double stretch = 1) {
     const double fx = std::floor(x);
     const double fy = std::floor(y);
     const auto lattice = [](double i, double j) {
-        uint32_t h = static_cast<uint32_t>(static_cast<int64_t>(i) * 73856093 ^ static_cast<int64_t>(j) * 19349663);
+        uint32_t h = static_cast<uint32_t>(static_cast<int64_t>(i) * 73856093 ^
+                                           static_cast<int64_t>(j) * 19349663);
         h ^= h >> 13;
         h *= 0x5bd1e995;
         h ^= h >> 15;
@@ -68,7 +70,8 @@ inline double Texture(double u, double v, double size, double stretch = 1) {
     const double sx = smooth(x - fx);
     const double sy = smooth(y - fy);
     const double top = lattice(fx, fy) + (lattice(fx + 1, fy) - lattice(fx, fy)) * sx;
-    const double bottom = lattice(fx, fy + 1) + (lattice(fx + 1, fy + 1) - lattice(fx, fy + 1)) * sx;
+    const double bottom =
+        lattice(fx, fy + 1) + (lattice(fx + 1, fy + 1) - lattice(fx, fy + 1)) * sx;
     return top + (bottom - top) * sy;
 }
 
@@ -105,7 +108,8 @@ inline void Facade(double u, double v, double* bgr) {
 
 inline void Forest(double u, double v, double* bgr) {
     // Trunks of different widths in front of foliage.
-    const double trunks[][2] = {{-260, 24}, {-170, 12}, {-60, 30}, {40, 16}, {150, 22}, {240, 10}, {300, 18}};
+    const double trunks[][2] = {{-260, 24}, {-170, 12}, {-60, 30}, {40, 16},
+                                {150, 22},  {240, 10},  {300, 18}};
     for (const auto& trunk : trunks)
         if (std::fabs(u - trunk[0]) < trunk[1] / 2) {
             const double bark = 55 + 12 * Texture(u, v, 3, 4) + 6 * Texture(u, v, 2);
