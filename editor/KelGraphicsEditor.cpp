@@ -325,17 +325,31 @@ void TKelGraphicsEditor::SetActiveTool(IKelEditorTool* tool) {
 }
 
 void TKelGraphicsEditor::NextImageClick() {
-    if (!FolderImages.empty() && FolderIndex + 1 < static_cast<int>(FolderImages.size())) {
-        ++FolderIndex;
-        OpenFile(DisplayNameOf(FolderImages[static_cast<size_t>(FolderIndex)]));
-    }
+    if (!FolderImages.empty() && FolderIndex + 1 < static_cast<int>(FolderImages.size()))
+        OpenFolderImage(FolderIndex + 1);
 }
 
 void TKelGraphicsEditor::PrevImageClick() {
-    if (!FolderImages.empty() && FolderIndex > 0) {
-        --FolderIndex;
-        OpenFile(DisplayNameOf(FolderImages[static_cast<size_t>(FolderIndex)]));
-    }
+    if (!FolderImages.empty() && FolderIndex > 0)
+        OpenFolderImage(FolderIndex - 1);
+}
+
+void TKelGraphicsEditor::OpenFolderImage(int index) {
+    // A successful open lists the folder again and finds its own index; a
+    // failed one leaves the index at the photo that stays open.
+    OpenFile(DisplayNameOf(FolderImages[static_cast<size_t>(index)]));
+}
+
+void TKelGraphicsEditor::RemoveDocument(TKelDocument& document) {
+    TKelEditor::RemoveDocument(document);
+    if (!Documents.empty())
+        return;
+    // Nothing may keep showing the picture that has gone.
+    for (QLabel* panel : {XStatusPanel, YStatusPanel, WStatusPanel, HStatusPanel, RStatusPanel,
+                          GStatusPanel, BStatusPanel})
+        panel->clear();
+    for (IKelEditorTool* tool : Tools())
+        tool->NoDocument();
 }
 
 void TKelGraphicsEditor::SetZoom(const TKelZoom& zoom) {

@@ -54,6 +54,10 @@ public:
     void Undo() override;
     void Redo() override;
 
+    // And when the last document has gone, the status panels and every
+    // tool's panel show no picture.
+    void RemoveDocument(TKelDocument& document) override;
+
     virtual void SelectDocument(TKelDocument& document);
     virtual void NextImageClick();
     virtual void PrevImageClick();
@@ -127,6 +131,7 @@ public:
 
 private:
     void CreateStatusPanels();
+    void OpenFolderImage(int index);
     void SetZoom(const TKelZoom& zoom);
     // Every tool among the application's components.
     static std::vector<IKelEditorTool*> Tools();

@@ -45,6 +45,8 @@ TKelResize2Tool::TKelResize2Tool() : FCore(std::make_unique<TCore>(*this, &Hooks
     }
     CommandWord = "Resize";
     SetConstrainProportions(true);
+    // Empty until a picture opens.
+    NoDocument();
 }
 
 TKelResize2Tool::~TKelResize2Tool() {
@@ -128,6 +130,13 @@ void TKelResize2Tool::Activate() {
     TKelPanelTool::Activate();
     ResetToImageSize();
     ShowValues();
+}
+
+void TKelResize2Tool::NoDocument() {
+    if (Frame == nullptr)
+        return;
+    Frame->WidthEdit->clear();
+    Frame->HeightEdit->clear();
 }
 
 void TKelResize2Tool::DocumentOpened(TKelGraphicsDocument& document) {

@@ -22,6 +22,8 @@ public:
     void UpdateControls() override;
     // The fields start from the current picture's size.
     void Activate() override;
+    // The size fields are emptied.
+    void NoDocument() override;
     // The fields follow the opened picture.
     void DocumentOpened(TKelGraphicsDocument& document);
 

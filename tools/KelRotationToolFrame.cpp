@@ -86,7 +86,8 @@ TKelRotationToolFrame::TKelRotationToolFrame(QWidget* parent) : TKelFrame(parent
     AngleRxSpinEdit->setDecimals(1);
     AngleRxSpinEdit->setRange(-AngleLimit, AngleLimit);
     AngleRxSpinEdit->setSingleStep(1);
-    AngleRxSpinEdit->setValue(360);
+    // Empty until a picture opens.
+    AngleRxSpinEdit->clear();
     layout->addWidget(AngleRxSpinEdit, 0, Qt::AlignHCenter);
     connect(AngleRxSpinEdit, &QDoubleSpinBox::valueChanged, this,
             &TKelRotationToolFrame::AngleRxSpinEditChange);
@@ -181,6 +182,16 @@ void TKelRotationToolFrame::UpdatePreviews(const TKelGraphicsDocument& document)
         if (Previews[1] && !Previews[1]->RotateAnticlockwise())
             Previews[1].reset();
     }
+    ClockwisePaintBox->update();
+    HalfTurnPaintBox->update();
+    AntiClockwisePaintBox->update();
+}
+
+void TKelRotationToolFrame::ShowNoImage() {
+    for (auto& preview : Previews)
+        preview.reset();
+    AngleRxSpinEdit->clear();
+    SetControlsEnabled(false);
     ClockwisePaintBox->update();
     HalfTurnPaintBox->update();
     AntiClockwisePaintBox->update();

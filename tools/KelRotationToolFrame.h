@@ -38,6 +38,9 @@ public:
     // The three turned thumbnails of document's picture, fitted into the
     // boxes.
     void UpdatePreviews(const TKelGraphicsDocument& document);
+    // No previews and an empty angle field, which is disabled with the
+    // frame's other controls until a picture opens.
+    void ShowNoImage();
 
     void ApplyButtonClick();
     void ClockwisePaintBoxClick();
