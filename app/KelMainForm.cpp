@@ -13,15 +13,18 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QUrl>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -243,11 +246,37 @@ void TMainForm::LoadSettings(TKelSDFReader& reader) {
     if (!reader.FindGuidNode(1, SectionGuid))
         return;
     if (const auto placement = ReadSettingsRecord<TKelWindowPlacement>(reader, 2))
-        placement->Apply(*this);
+        PlacementRestored = placement->Apply(*this);
     int32_t language = CurrentLanguageId();
     if (reader.ReadInteger(1, language))
         SetLanguage(static_cast<uint16_t>(language & 0xFFFF));
     reader.LeaveNode();
+}
+
+void TMainForm::AfterStartup() {
+    TKelForm::AfterStartup();
+    PlaceFirstTime(minimumSizeHint());
+}
+
+void TMainForm::PlaceFirstTime(const QSize& minimum) {
+    if (PlacementRestored || screen() == nullptr)
+        return;
+    setGeometry(FirstWindowRect(screen()->availableGeometry(), minimum.expandedTo(size())));
+    layout()->activate();
+}
+
+QRect FirstWindowRect(const QRect& work, const QSize& minimum) {
+    // Two thirds of the area, in the work area's proportions.
+    const double side = std::sqrt(2.0 / 3.0);
+    const QSize wanted =
+        QSize(static_cast<int>(work.width() * side), static_cast<int>(work.height() * side))
+            .expandedTo(minimum)
+            .boundedTo(work.size());
+    // The frame the window manager adds is not known before the window
+    // shows; the client area is centred.
+    QRect placed(QPoint(), wanted);
+    placed.moveCenter(work.center());
+    return placed;
 }
 
 void TMainForm::SaveSettings(TKelSDFWriter& writer) {

@@ -577,6 +577,12 @@ void TKelEditor::UpdateControls() {
 
 void TKelEditor::AfterStartup() {
     TKelModuleWithControls::AfterStartup();
+    // Once the window shows at its size: the picture fits the view it gets,
+    // and the status bar shows the opening.
+    KelApplication()->PostDeferredCall(TKelMethod::Of<&TKelEditor::OpenCommandLineFile>(this));
+}
+
+void TKelEditor::OpenCommandLineFile() {
     const std::optional<std::string> path = CommandLinePath(KelApplication()->Arguments);
     if (!path)
         return;

@@ -89,9 +89,11 @@ public:
 
     void Localize() override;
     void UpdateControls() override;
+    // Posts OpenCommandLineFile.
+    void AfterStartup() override;
     // Opens the file named on the command line; one that cannot be read is
     // reported as a failed open is.
-    void AfterStartup() override;
+    void OpenCommandLineFile();
     void LoadSettings(TKelSDFReader& reader) override;
     void SaveSettings(TKelSDFWriter& writer) override;
 

@@ -192,6 +192,7 @@ TEST_F(EditorCommandsTest, ACommandLinePathThatCannotBeOpenedIsReportedLikeAFail
             box.accept();
         });
         GraphicsEditor->AfterStartup();
+        ProcessEvents();
         if (c.Reason != nullptr) {
             EXPECT_TRUE(shown.startsWith(QStringLiteral("Cannot open the file “")))
                 << shown.toStdString();
