@@ -1,5 +1,6 @@
 #include "tools/KelRotationToolFrame.h"
 
+#include "app/KelWrapCheckBox.h"
 #include "core/KelLocalizer.h"
 #include "editor/KelGraphicsDocument.h"
 #include "editor/KelGraphicsEditor.h"
@@ -92,8 +93,8 @@ TKelRotationToolFrame::TKelRotationToolFrame(QWidget* parent) : TKelFrame(parent
     connect(AngleRxSpinEdit, &QDoubleSpinBox::valueChanged, this,
             &TKelRotationToolFrame::AngleRxSpinEditChange);
 
-    ResampleTBXCheckBox = new QCheckBox(QStringLiteral("&Resample (Slow)"), this);
-    AutoCropTBXCheckBox = new QCheckBox(QStringLiteral("Auto &Crop"), this);
+    ResampleTBXCheckBox = new TKelWrapCheckBox(QStringLiteral("&Resample (Slow)"), this);
+    AutoCropTBXCheckBox = new TKelWrapCheckBox(QStringLiteral("Auto &Crop"), this);
     layout->addWidget(ResampleTBXCheckBox);
     layout->addWidget(AutoCropTBXCheckBox);
     connect(ResampleTBXCheckBox, &QCheckBox::toggled, this,
