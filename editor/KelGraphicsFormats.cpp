@@ -100,6 +100,7 @@ bool TKelGraphicsFormats::LoadDocument(TKelDocument& document, const std::string
     FLastOpenFailure = CheckOpenable(fileName);
     if (FLastOpenFailure != TKelOpenFailure::None) {
         FLastError = "The file cannot be read.";
+        Unfill(*graphics);
         return false;
     }
     int32_t id = ExchangeFormatId;
