@@ -108,9 +108,15 @@ TMainForm::TMainForm() {
     // Alt opens the menu bar in Qt itself; F10 does as on GNOME desktops.
     auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(menuKey, &QShortcut::activated, this, &TMainForm::ShowMenuFromKeyboard);
+
+    // Nothing can be asked without a window: the program ends, its settings
+    // written as after any other end of the event loop.
+    WindowGone = std::make_unique<TKelWindowGoneFilter>(*this, [] { QCoreApplication::quit(); });
+    QCoreApplication::instance()->installNativeEventFilter(WindowGone.get());
 }
 
 TMainForm::~TMainForm() {
+    QCoreApplication::instance()->removeNativeEventFilter(WindowGone.get());
     if (OnDestroying)
         OnDestroying();
     if (MainForm == this)
@@ -262,6 +268,9 @@ void TMainForm::PlaceFirstTime(const QSize& minimum) {
     if (PlacementRestored || screen() == nullptr)
         return;
     setGeometry(FirstWindowRect(screen()->availableGeometry(), minimum.expandedTo(size())));
+    // A hidden window gets no resize event: its layout is redone here, so
+    // that its children have their sizes now.
+    layout()->invalidate();
     layout()->activate();
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/KelForm.h"
 #include "app/KelImageList.h"
+#include "app/KelWindowGoneFilter.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -15,6 +16,7 @@
 #include <QToolBar>
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -131,6 +133,8 @@ private:
     void ShowMenuFromKeyboard();
 
     TKelImageList DefaultImages;
+    // Ends the program when the native window is destroyed from outside.
+    std::unique_ptr<TKelWindowGoneFilter> WindowGone;
     QActionGroup* LanguageGroup = nullptr;
     std::vector<std::pair<QAction*, QPointer<QToolBar>>> ToolbarToggles;
 };

@@ -94,10 +94,15 @@ bool TKelToolPanelModule::IsPanelVisible() const {
 }
 
 int TKelToolPanelModule::WindowHeightForWholeFrames() {
+    // From size hints: before the window shows, only the window's own
+    // layout has placed its children (the panel among them).
     Window->layout()->activate();
     // The stacked frames ask for the tallest one's height.
-    const int needed = FrameArea->widget()->sizeHint().height();
-    return Window->height() + std::max(0, needed - FrameArea->viewport()->height());
+    const QWidget& frames = *FrameArea->widget();
+    const int framesHeight =
+        std::max(frames.sizeHint().height(), frames.minimumSizeHint().height());
+    const int panelHeight = Panel->sizeHint().height() - FrameArea->sizeHint().height() + framesHeight;
+    return Window->height() + std::max(0, panelHeight - Panel->height());
 }
 
 void TKelToolPanelModule::AfterStartup() {
