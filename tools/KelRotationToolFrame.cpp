@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -92,6 +93,7 @@ TKelRotationToolFrame::TKelRotationToolFrame(QWidget* parent) : TKelFrame(parent
     layout->addWidget(AngleRxSpinEdit, 0, Qt::AlignHCenter);
     connect(AngleRxSpinEdit, &QDoubleSpinBox::valueChanged, this,
             &TKelRotationToolFrame::AngleRxSpinEditChange);
+    AngleRxSpinEdit->installEventFilter(this);
 
     ResampleTBXCheckBox = new TKelWrapCheckBox(QStringLiteral("&Resample (Slow)"), this);
     AutoCropTBXCheckBox = new TKelWrapCheckBox(QStringLiteral("Auto &Crop"), this);
@@ -212,6 +214,19 @@ TKelGraphicsDocument* TKelRotationToolFrame::CurrentDocument() const {
     if (Tool == nullptr || GraphicsEditor == nullptr)
         return nullptr;
     return GraphicsEditor->CurrentGraphicsDocument();
+}
+
+bool TKelRotationToolFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == AngleRxSpinEdit && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ApplyButton->isEnabled()) {
+            // The typed text becomes the field's value first.
+            AngleRxSpinEdit->interpretText();
+            ApplyButtonClick();
+            return true;
+        }
+    }
+    return TKelFrame::eventFilter(watched, event);
 }
 
 void TKelRotationToolFrame::ApplyButtonClick() {

@@ -75,6 +75,10 @@ public:
     // turn, [3] clockwise.
     std::array<std::unique_ptr<TKelLTBitmap>, 4> Previews;
 
+protected:
+    // Enter in the angle field applies, as the button beside it does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // Draws preview index unscaled in the middle of box.
     void PaintPreview(QPainter& painter, const TKelPaintBox& box, size_t index);

@@ -281,6 +281,24 @@ TEST_F(RotationToolTest, UndoAndRedoBringBackPictureCropAndAngle) {
     EXPECT_EQ(Field(), QStringLiteral("10.0"));
 }
 
+TEST_F(RotationToolTest, EnterInTheAngleFieldAppliesLikeTheButton) {
+    Open(40, 30);
+    for (const auto& [key, angle] : {std::pair{Qt::Key_Return, "5"}, std::pair{Qt::Key_Enter, "12"}}) {
+        const int steps = History().Count();
+        TypeAngle(QString::fromLatin1(angle));
+        QTest::keyClick(Frame->AngleRxSpinEdit, key);
+        EXPECT_EQ(History().Count(), steps + 1);
+        EXPECT_EQ(Field(), QString::fromLatin1(angle) + QStringLiteral(".0"));
+    }
+    // Not while Apply is off: the tool is not the active one.
+    GraphicsEditor->SetActiveTool(nullptr);
+    Idle();
+    ASSERT_FALSE(Frame->ApplyButton->isEnabled());
+    const int steps = History().Count();
+    QTest::keyClick(Frame->AngleRxSpinEdit, Qt::Key_Return);
+    EXPECT_EQ(History().Count(), steps);
+}
+
 TEST_F(RotationToolTest, TheSizePanelsShowTheSizeASaveWrites) {
     Open(80, 60);
     const auto shown = [] {
