@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QStatusBar>
 
 #include <cstring>
 #include <fstream>
@@ -203,6 +204,20 @@ TEST_F(EditorCommandsTest, ACommandLinePathThatCannotBeOpenedIsReportedLikeAFail
         }
         EXPECT_EQ(Document() != nullptr ? Document()->FileName : std::string(), c.Opened);
     }
+}
+
+TEST_F(EditorCommandsTest, TheStatusBarSaysWhatIsOpenedOrSavedWhileItTakes) {
+    QStringList messages;
+    QObject::connect(MainForm->statusBar(), &QStatusBar::messageChanged,
+                     [&messages](const QString& text) { messages << text; });
+    ASSERT_TRUE(GraphicsEditor->OpenFile(Path(Image("a photo.png"))));
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("Opening a photo.png\u2026"), QString()}));
+    messages.clear();
+    const TModalAnswer<TKelSaveDialog> dialog(
+        [](TKelSaveDialog& d) { TypeFileName(d, QStringLiteral("copy.bmp")); });
+    GraphicsEditor->SaveAsClick();
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("Saving copy.bmp\u2026"), QString()}));
+    EXPECT_TRUE(MainForm->statusBar()->currentMessage().isEmpty());
 }
 
 TEST_F(EditorCommandsTest, RecentFilesKeepTheNewestFiveWithoutDuplicates) {
