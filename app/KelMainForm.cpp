@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -49,6 +50,27 @@ constexpr std::array<const char*, 10> DefaultGlyphs{nullptr, "Open",  "Save",  "
 
 QString GlyphPath(const QString& name) {
     return QStringLiteral(":/glyphs/") + name + QStringLiteral(".svg");
+}
+
+// The desktop's icon for a command where its theme has one (by the
+// freedesktop name); ours otherwise, and always for the tools.
+QIcon Glyph(const QString& name) {
+    static const std::map<QString, QString> ThemeNames{
+        {QStringLiteral("Open"), QStringLiteral("document-open")},
+        {QStringLiteral("Save"), QStringLiteral("document-save-as")},
+        {QStringLiteral("Print"), QStringLiteral("document-print")},
+        {QStringLiteral("Undo"), QStringLiteral("edit-undo")},
+        {QStringLiteral("Redo"), QStringLiteral("edit-redo")},
+        {QStringLiteral("PrevImage"), QStringLiteral("go-previous")},
+        {QStringLiteral("NextImage"), QStringLiteral("go-next")},
+        {QStringLiteral("ZoomIn"), QStringLiteral("zoom-in")},
+        {QStringLiteral("ZoomOut"), QStringLiteral("zoom-out")},
+        {QStringLiteral("ActualSize"), QStringLiteral("zoom-original")},
+        {QStringLiteral("BestFit"), QStringLiteral("zoom-fit-best")},
+    };
+    const QIcon ours(GlyphPath(name));
+    const auto theme = ThemeNames.find(name);
+    return theme != ThemeNames.end() ? QIcon::fromTheme(theme->second, ours) : ours;
 }
 
 QString LocalText(int number) {
@@ -77,8 +99,7 @@ void SetLanguageTexts(QMenu& menu) {
 TMainForm::TMainForm() {
     RegisterGlyphResources();
     for (const char* glyph : DefaultGlyphs)
-        DefaultImages.Add(glyph != nullptr ? QIcon(GlyphPath(QString::fromLatin1(glyph)))
-                                           : QIcon());
+        DefaultImages.Add(glyph != nullptr ? Glyph(QString::fromLatin1(glyph)) : QIcon());
 
     setWindowTitle(KelApplication() != nullptr ? KelApplication()->GetTitle() : QString());
     resize(622, 350);
@@ -186,7 +207,7 @@ int TMainForm::GetImageIndex(const QString& name) {
     const QString path = GlyphPath(name);
     if (!QFile::exists(path))
         return -1;
-    return DefaultImages.Add(QIcon(path));
+    return DefaultImages.Add(Glyph(name));
 }
 
 QList<QKeySequence> TMainForm::ShortcutWithStandard(const QKeySequence& own,

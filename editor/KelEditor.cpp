@@ -250,10 +250,12 @@ void TKelEditor::UpdateCaption() {
         return;
     const QString title = KelApplication()->GetTitle();
     const TKelDocument* document = CurrentDocument();
+    // "[*]": where the window shows its unsaved-changes mark.
     if (MultiDocument || document == nullptr)
         MainForm->setWindowTitle(title);
     else
-        MainForm->setWindowTitle(DisplayNameOf(document->Title) + QStringLiteral(" - ") + title);
+        MainForm->setWindowTitle(DisplayNameOf(document->Title) + QStringLiteral("[*] - ") +
+                                 title);
 }
 
 void TKelEditor::RemoveDocument(TKelDocument& document) {
@@ -561,6 +563,7 @@ void TKelEditor::Localize() {
 void TKelEditor::UpdateControls() {
     TKelModuleWithControls::UpdateControls();
     const TKelDocument* document = CurrentDocument();
+    MainForm->setWindowModified(document != nullptr && !document->Saved);
     SaveMenuItem->setEnabled(document != nullptr && !document->Saved);
     SaveAsMenuItem->setEnabled(document != nullptr);
     SaveToolButton->setEnabled(document != nullptr);

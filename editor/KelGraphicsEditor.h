@@ -117,6 +117,8 @@ public:
     QLabel* BStatusPanel = nullptr;
     QAction* PrevImageButton = nullptr;
     QAction* NextImageButton = nullptr;
+    // What the empty workspace says: how to start.
+    QLabel* EmptyHint = nullptr;
     QAction* OkButton = nullptr;
     QAction* CancelButton = nullptr;
 
@@ -131,6 +133,7 @@ public:
 
 private:
     void CreateStatusPanels();
+    void CreateEmptyHint();
     void OpenFolderImage(int index);
     void SetZoom(const TKelZoom& zoom);
     // Every tool among the application's components.

@@ -75,7 +75,7 @@ TEST_F(EditorCommandsTest, OpenThroughTheMenuKey) {
     ASSERT_NE(Document(), nullptr);
     EXPECT_EQ(Document()->FileName, file.string());
     EXPECT_EQ(Document()->Image.Width(), 40);
-    EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("a photo.png - Verlome"));
+    EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("a photo.png[*] - Verlome"));
     EXPECT_EQ(GraphicsEditor->RecentFiles, QStringList{Path(file)});
     EXPECT_TRUE(GraphicsEditor->SaveAsMenuItem->isEnabled());
     EXPECT_TRUE(GraphicsEditor->CloseMenuItem->isEnabled());
@@ -342,7 +342,7 @@ TEST_F(EditorCommandsTest, SaveAsWritesTheChosenFormatAndAsksBeforeReplacing) {
     ASSERT_TRUE(fs::is_regular_file(target));
     EXPECT_EQ(Document()->FileName, target.string());
     EXPECT_EQ(Document()->FormatId, 3);
-    EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("copy.bmp - Verlome"));
+    EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("copy.bmp[*] - Verlome"));
 
     fs::last_write_time(target, fs::last_write_time(target) - std::chrono::hours(1));
     const auto written = fs::last_write_time(target);
