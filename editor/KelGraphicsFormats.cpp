@@ -97,9 +97,8 @@ bool TKelGraphicsFormats::LoadDocument(TKelDocument& document, const std::string
     }
     // Nothing that is not a readable file is opened at all: a FIFO would
     // block the reads below.
-    FLastOpenFailure = CheckOpenable(fileName);
+    FLastOpenFailure = CheckOpenable(fileName, &FLastError);
     if (FLastOpenFailure != TKelOpenFailure::None) {
-        FLastError = "The file cannot be read.";
         Unfill(*graphics);
         return false;
     }

@@ -10,12 +10,22 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
 namespace {
 
-TKelOpenFailure FromErrno(int error) {
+TKelOpenFailure FromErrno(int error, std::string* reason) {
+    if (reason != nullptr)
+        *reason = std::string("The file cannot be opened: ") + std::strerror(error) + ".";
     return error == EACCES || error == EPERM ? TKelOpenFailure::NoPermission
                                              : TKelOpenFailure::NotFound;
+}
+
+TKelOpenFailure Refused(TKelOpenFailure failure, std::string* reason, std::string text) {
+    if (reason != nullptr)
+        *reason = std::move(text);
+    return failure;
 }
 
 } // namespace
@@ -60,23 +70,24 @@ bool IsValidUtf8(const std::string& text) {
     return true;
 }
 
-TKelOpenFailure CheckOpenable(const std::string& fileName) {
+TKelOpenFailure CheckOpenable(const std::string& fileName, std::string* reason) {
     if (!IsValidUtf8(fileName))
-        return TKelOpenFailure::NameNotUtf8;
+        return Refused(TKelOpenFailure::NameNotUtf8, reason, "The file name is not valid UTF-8.");
     struct stat info {};
     if (fileName.empty())
-        return TKelOpenFailure::NotFound;
+        return FromErrno(ENOENT, reason);
     if (stat(fileName.c_str(), &info) != 0)
-        return FromErrno(errno);
+        return FromErrno(errno, reason);
     if (S_ISDIR(info.st_mode))
-        return TKelOpenFailure::Folder;
+        return Refused(TKelOpenFailure::Folder, reason, "This is not a file.");
     if (!S_ISREG(info.st_mode))
-        return TKelOpenFailure::NotAnImage;
+        return Refused(TKelOpenFailure::NotAnImage, reason, "This is not a file.");
     if (static_cast<uint64_t>(info.st_size) > MaxImageFileSize)
-        return TKelOpenFailure::TooLarge;
+        return Refused(TKelOpenFailure::TooLarge, reason,
+                       "The file is too large (" + std::to_string(info.st_size) + " bytes).");
     const int file = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (file < 0)
-        return FromErrno(errno);
+        return FromErrno(errno, reason);
     close(file);
     return TKelOpenFailure::None;
 }

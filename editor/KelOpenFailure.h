@@ -17,8 +17,9 @@ enum class TKelOpenFailure {
 
 // What keeps fileName from being read before any of it is decoded: None for
 // a readable regular file of a size the codecs take. Nothing is opened that
-// could block (a FIFO or a device is NotAnImage).
-TKelOpenFailure CheckOpenable(const std::string& fileName);
+// could block (a FIFO or a device is NotAnImage). reason, when given,
+// receives the technical text of a refusal.
+TKelOpenFailure CheckOpenable(const std::string& fileName, std::string* reason = nullptr);
 
 // The kind of a failed decode of the readable file fileName. headerWidth and
 // headerHeight are the size its header claims (0 when it was not read);
