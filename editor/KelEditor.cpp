@@ -590,7 +590,9 @@ void TKelEditor::OpenCommandLineFile() {
     if (!path)
         return;
     // Said the way a failed open says it, before anything is read.
-    if (const TKelOpenFailure failure = CheckOpenable(*path); failure != TKelOpenFailure::None) {
+    const TKelOpenFailure failure =
+        IsValidUtf8(*path) ? CheckOpenable(*path) : TKelOpenFailure::NameNotUtf8;
+    if (failure != TKelOpenFailure::None) {
         ReportOpenFailure(DisplayNameOf(*path), failure);
         return;
     }

@@ -71,8 +71,6 @@ bool IsValidUtf8(const std::string& text) {
 }
 
 TKelOpenFailure CheckOpenable(const std::string& fileName, std::string* reason) {
-    if (!IsValidUtf8(fileName))
-        return Refused(TKelOpenFailure::NameNotUtf8, reason, "The file name is not valid UTF-8.");
     struct stat info {};
     if (fileName.empty())
         return FromErrno(ENOENT, reason);

@@ -27,5 +27,7 @@ TKelOpenFailure CheckOpenable(const std::string& fileName, std::string* reason =
 TKelOpenFailure ClassifyDecodeFailure(const std::string& fileName, int headerWidth,
                                       int headerHeight, bool memoryRefused);
 
-// True when text is well-formed UTF-8.
+// True when text is well-formed UTF-8. The window takes names as text, so it
+// cannot open a file whose name is not (NameNotUtf8); the document layer and
+// the command-line tool take any bytes.
 bool IsValidUtf8(const std::string& text);

@@ -97,7 +97,9 @@ TEST_F(KelOpenFailure, EachFileThatCannotBeOpenedGetsItsPlainReason) {
         {Folder.Write("zero.bmp", BmpHeader(0, 48)), TKelOpenFailure::Damaged},
         {Folder.Write("giant.bmp", BmpHeader(40000, 40000)), TKelOpenFailure::TooLarge},
         {sparse, TKelOpenFailure::TooLarge},
-        {Folder.Path() / "caf\xE9.jpg", TKelOpenFailure::NameNotUtf8},
+        // The document layer takes any bytes as a name.
+        {Folder.Write("caf\xE9.jpg", Head(Rocket, static_cast<size_t>(fs::file_size(Rocket)))),
+         TKelOpenFailure::None},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.File.filename().string());
