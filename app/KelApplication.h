@@ -105,6 +105,10 @@ public:
     // could not be written (the old one is then untouched).
     bool SaveAllSettings(std::string& error);
 
+    // The command line after the program's name, as the bytes it was given,
+    // with Qt's own options (-platform and the like) taken out.
+    std::vector<std::string> Arguments;
+
     QString GetTitle() const { return Title; }
     // Raises OnTitleChange.
     void SetTitle(const QString& title);

@@ -13,15 +13,19 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QUrl>
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -46,6 +50,27 @@ constexpr std::array<const char*, 10> DefaultGlyphs{nullptr, "Open",  "Save",  "
 
 QString GlyphPath(const QString& name) {
     return QStringLiteral(":/glyphs/") + name + QStringLiteral(".svg");
+}
+
+// The desktop's icon for a command where its theme has one (by the
+// freedesktop name); ours otherwise, and always for the tools.
+QIcon Glyph(const QString& name) {
+    static const std::map<QString, QString> ThemeNames{
+        {QStringLiteral("Open"), QStringLiteral("document-open")},
+        {QStringLiteral("Save"), QStringLiteral("document-save-as")},
+        {QStringLiteral("Print"), QStringLiteral("document-print")},
+        {QStringLiteral("Undo"), QStringLiteral("edit-undo")},
+        {QStringLiteral("Redo"), QStringLiteral("edit-redo")},
+        {QStringLiteral("PrevImage"), QStringLiteral("go-previous")},
+        {QStringLiteral("NextImage"), QStringLiteral("go-next")},
+        {QStringLiteral("ZoomIn"), QStringLiteral("zoom-in")},
+        {QStringLiteral("ZoomOut"), QStringLiteral("zoom-out")},
+        {QStringLiteral("ActualSize"), QStringLiteral("zoom-original")},
+        {QStringLiteral("BestFit"), QStringLiteral("zoom-fit-best")},
+    };
+    const QIcon ours(GlyphPath(name));
+    const auto theme = ThemeNames.find(name);
+    return theme != ThemeNames.end() ? QIcon::fromTheme(theme->second, ours) : ours;
 }
 
 QString LocalText(int number) {
@@ -74,8 +99,7 @@ void SetLanguageTexts(QMenu& menu) {
 TMainForm::TMainForm() {
     RegisterGlyphResources();
     for (const char* glyph : DefaultGlyphs)
-        DefaultImages.Add(glyph != nullptr ? QIcon(GlyphPath(QString::fromLatin1(glyph)))
-                                           : QIcon());
+        DefaultImages.Add(glyph != nullptr ? Glyph(QString::fromLatin1(glyph)) : QIcon());
 
     setWindowTitle(KelApplication() != nullptr ? KelApplication()->GetTitle() : QString());
     resize(622, 350);
@@ -105,9 +129,15 @@ TMainForm::TMainForm() {
     // Alt opens the menu bar in Qt itself; F10 does as on GNOME desktops.
     auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(menuKey, &QShortcut::activated, this, &TMainForm::ShowMenuFromKeyboard);
+
+    // Nothing can be asked without a window: the program ends, its settings
+    // written as after any other end of the event loop.
+    WindowGone = std::make_unique<TKelWindowGoneFilter>(*this, [] { QCoreApplication::quit(); });
+    QCoreApplication::instance()->installNativeEventFilter(WindowGone.get());
 }
 
 TMainForm::~TMainForm() {
+    QCoreApplication::instance()->removeNativeEventFilter(WindowGone.get());
     if (OnDestroying)
         OnDestroying();
     if (MainForm == this)
@@ -177,7 +207,7 @@ int TMainForm::GetImageIndex(const QString& name) {
     const QString path = GlyphPath(name);
     if (!QFile::exists(path))
         return -1;
-    return DefaultImages.Add(QIcon(path));
+    return DefaultImages.Add(Glyph(name));
 }
 
 QList<QKeySequence> TMainForm::ShortcutWithStandard(const QKeySequence& own,
@@ -243,11 +273,40 @@ void TMainForm::LoadSettings(TKelSDFReader& reader) {
     if (!reader.FindGuidNode(1, SectionGuid))
         return;
     if (const auto placement = ReadSettingsRecord<TKelWindowPlacement>(reader, 2))
-        placement->Apply(*this);
+        PlacementRestored = placement->Apply(*this);
     int32_t language = CurrentLanguageId();
     if (reader.ReadInteger(1, language))
         SetLanguage(static_cast<uint16_t>(language & 0xFFFF));
     reader.LeaveNode();
+}
+
+void TMainForm::AfterStartup() {
+    TKelForm::AfterStartup();
+    PlaceFirstTime(minimumSizeHint());
+}
+
+void TMainForm::PlaceFirstTime(const QSize& minimum) {
+    if (PlacementRestored || screen() == nullptr)
+        return;
+    setGeometry(FirstWindowRect(screen()->availableGeometry(), minimum.expandedTo(size())));
+    // A hidden window gets no resize event: its layout is redone here, so
+    // that its children have their sizes now.
+    layout()->invalidate();
+    layout()->activate();
+}
+
+QRect FirstWindowRect(const QRect& work, const QSize& minimum) {
+    // Two thirds of the area, in the work area's proportions.
+    const double side = std::sqrt(2.0 / 3.0);
+    const QSize wanted =
+        QSize(static_cast<int>(work.width() * side), static_cast<int>(work.height() * side))
+            .expandedTo(minimum)
+            .boundedTo(work.size());
+    // The frame the window manager adds is not known before the window
+    // shows; the client area is centred.
+    QRect placed(QPoint(), wanted);
+    placed.moveCenter(work.center());
+    return placed;
 }
 
 void TMainForm::SaveSettings(TKelSDFWriter& writer) {

@@ -5,6 +5,7 @@
 
 #include "app/KelForm.h"
 #include "app/KelImageList.h"
+#include "app/KelWindowGoneFilter.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -15,6 +16,7 @@
 #include <QToolBar>
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -86,9 +88,18 @@ public:
     // Builds the Language menu, then the inherited Initialize.
     void Initialize() override;
     void Localize() override;
+    // Without a stored placement, the first window's size.
+    void AfterStartup() override;
     // Window placement and language.
     void LoadSettings(TKelSDFReader& reader) override;
     void SaveSettings(TKelSDFWriter& writer) override;
+
+    // Without a stored placement: about two thirds of the screen's work area,
+    // centred, and at least minimum where the work area has room. A stored
+    // placement wins: then nothing changes.
+    void PlaceFirstTime(const QSize& minimum);
+    // The settings gave the window its place.
+    bool PlacementRestored = false;
 
     // Called with a file dropped on the window (the first of a drop, when it
     // is an existing file).
@@ -122,9 +133,16 @@ private:
     void ShowMenuFromKeyboard();
 
     TKelImageList DefaultImages;
+    // Ends the program when the native window is destroyed from outside.
+    std::unique_ptr<TKelWindowGoneFilter> WindowGone;
     QActionGroup* LanguageGroup = nullptr;
     std::vector<std::pair<QAction*, QPointer<QToolBar>>> ToolbarToggles;
 };
+
+// The first window's place on work (a screen's work area): about two thirds
+// of its area in its proportions, at least minimum as far as work has room,
+// centred.
+QRect FirstWindowRect(const QRect& work, const QSize& minimum);
 
 // The main window; nullptr until it is created and after it is gone.
 extern TMainForm* MainForm;

@@ -42,6 +42,8 @@ int VerlomeMain(int argc, char* argv[]) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/verlome.svg")));
 
     auto application = std::make_unique<TKelApplication>();
+    // Qt has taken its own options out of argv by now.
+    application->Arguments.assign(argv + 1, argv + argc);
     CreateProgramLocalizer();
     Localizer()->SetLocaleHook(&LanguageChanged);
     LoadQtTranslations(Localizer()->GetCurrentLanguageId());

@@ -12,6 +12,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 
 TKelToolPanelModule* ToolPanel = nullptr;
@@ -51,15 +52,15 @@ TKelToolPanelModule::TKelToolPanelModule() : Window(MainForm) {
     Frame->Initialize();
 
     // Option frames fill the rest of the panel and scroll when taller.
-    auto* frameArea = new QScrollArea(client);
-    frameArea->setFrameShape(QFrame::NoFrame);
-    frameArea->setWidgetResizable(true);
-    frameArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* frames = new QWidget(frameArea);
+    FrameArea = new QScrollArea(client);
+    FrameArea->setFrameShape(QFrame::NoFrame);
+    FrameArea->setWidgetResizable(true);
+    FrameArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* frames = new QWidget(FrameArea);
     FrameLayout = new QStackedLayout(frames);
     FrameLayout->setContentsMargins(0, 0, 0, 0);
-    frameArea->setWidget(frames);
-    clientLayout->addWidget(frameArea, 1);
+    FrameArea->setWidget(frames);
+    clientLayout->addWidget(FrameArea, 1);
 
     VisibleMenuItem = MainForm->CreateCommandItem(
         caption, {}, this, &TKelToolPanelModule::ToggleVisible, -1, MainForm->ViewMenuItem,
@@ -90,6 +91,24 @@ bool TKelToolPanelModule::IsPanelVisible() const {
     // Explicitly hidden or not: the panel counts as showing while the main
     // window is not shown yet.
     return !Panel->isHidden();
+}
+
+int TKelToolPanelModule::WindowHeightForWholeFrames() {
+    // From size hints: before the window shows, only the window's own
+    // layout has placed its children (the panel among them).
+    Window->layout()->activate();
+    // The stacked frames ask for the tallest one's height.
+    const QWidget& frames = *FrameArea->widget();
+    const int framesHeight =
+        std::max(frames.sizeHint().height(), frames.minimumSizeHint().height());
+    const int panelHeight = Panel->sizeHint().height() - FrameArea->sizeHint().height() + framesHeight;
+    return Window->height() + std::max(0, panelHeight - Panel->height());
+}
+
+void TKelToolPanelModule::AfterStartup() {
+    TKelModuleWithControls::AfterStartup();
+    if (MainForm != nullptr && MainForm == Window && !Panel->isHidden())
+        MainForm->PlaceFirstTime(QSize(Window->width(), WindowHeightForWholeFrames()));
 }
 
 void TKelToolPanelModule::UpdateControls() {

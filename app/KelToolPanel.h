@@ -12,6 +12,7 @@
 class QAction;
 class QDockWidget;
 class QMainWindow;
+class QScrollArea;
 class QStackedLayout;
 class QToolBar;
 
@@ -45,6 +46,13 @@ public:
     void ToggleVisible();
     bool IsPanelVisible() const;
 
+    // The main window's height at which the tallest frame shows whole,
+    // without scrolling; the window's own height when it does already.
+    int WindowHeightForWholeFrames();
+
+    // Without a stored placement the first window is tall enough for the
+    // tallest frame.
+    void AfterStartup() override;
     void UpdateControls() override;
     void Localize() override;
     void LoadSettings(TKelSDFReader& reader) override;
@@ -59,6 +67,7 @@ private:
     void PlaceFrame(TKelFrame& frame);
 
     QMainWindow* Window = nullptr;
+    QScrollArea* FrameArea = nullptr;
     // Where added frames go, inside a scroll area below the tool frame; one
     // shows at a time.
     QStackedLayout* FrameLayout = nullptr;

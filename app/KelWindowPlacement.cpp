@@ -83,7 +83,7 @@ TKelWindowPlacement TKelWindowPlacement::Capture(const QWidget& window) {
     return placement;
 }
 
-void TKelWindowPlacement::Apply(QWidget& window) const {
+bool TKelWindowPlacement::Apply(QWidget& window) const {
     const TRect& r = NormalPosition;
     // 64-bit, so hostile corners cannot overflow the subtraction.
     const int64_t width = int64_t{r.Right} - r.Left;
@@ -104,4 +104,5 @@ void TKelWindowPlacement::Apply(QWidget& window) const {
         window.setWindowState(Qt::WindowNoState);
         break;
     }
+    return sane;
 }

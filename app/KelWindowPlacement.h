@@ -34,6 +34,7 @@ struct TKelWindowPlacement {
 
     static TKelWindowPlacement Capture(const QWidget& window);
     // Sets the normal geometry, kept on a screen, and the window state. A
-    // normal rectangle that is empty or absurdly large is ignored.
-    void Apply(QWidget& window) const;
+    // normal rectangle that is empty or absurdly large is ignored; true when
+    // the geometry was taken.
+    bool Apply(QWidget& window) const;
 };

@@ -56,31 +56,39 @@ bool TKelDocument::Save() {
 }
 
 bool TKelDocument::CloseQuery() {
+    if (!AskToClose())
+        return false;
+    Close();
+    return true;
+}
+
+bool TKelDocument::AskToClose() {
     // Without the editor nobody can ask, and nobody can destroy the document.
     IKelDocumentHost* const host = Editor;
     if (host == nullptr)
         return false;
     NotifyClosing();
-    bool canClose = true;
-    if (!SkipSavePrompt && !Saved && host->PromptToSave()) {
-        switch (host->AskSaveChanges(Title)) {
-        case TKelSaveChangesAnswer::Yes:
-            canClose = host->SaveAsWithDialog(*this);
-            break;
-        case TKelSaveChangesAnswer::No:
-            break;
-        case TKelSaveChangesAnswer::Cancel:
-            canClose = false;
-            break;
-        }
+    if (SkipSavePrompt || Saved || !host->PromptToSave())
+        return true;
+    switch (host->AskSaveChanges(Title)) {
+    case TKelSaveChangesAnswer::Yes:
+        return host->SaveAsWithDialog(*this);
+    case TKelSaveChangesAnswer::No:
+        return true;
+    case TKelSaveChangesAnswer::Cancel:
+        break;
     }
-    if (!canClose)
-        return false;
+    return false;
+}
+
+void TKelDocument::Close() {
+    IKelDocumentHost* const host = Editor;
+    if (host == nullptr)
+        return;
     NotifyClosed();
     host->RemoveDocument(*this);
     // The document is gone from here on.
     host->UpdateCaption();
-    return true;
 }
 
 void TKelDocument::NotifyChanged() {

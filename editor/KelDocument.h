@@ -43,6 +43,12 @@ public:
     // editor destroys it before this returns true. False keeps it open and
     // unchanged; so does a missing editor.
     virtual bool CloseQuery();
+    // The question part of CloseQuery: true when the document may close (the
+    // user answered, or nothing needs asking); it stays open either way.
+    bool AskToClose();
+    // The closing part: the editor destroys the document before this
+    // returns. Nothing is asked.
+    void Close();
 
     // DocumentChanged to every listener, last added first; then Saved = false.
     void NotifyChanged();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/KelFileFormats.h"
+#include "editor/KelOpenFailure.h"
 
 #include <cstdint>
 #include <string>
@@ -21,7 +22,10 @@ public:
 
     // Why the last LoadDocument or SaveDocument failed; empty after a success.
     const std::string& LastError() const { return FLastError; }
+    // The kind of the last LoadDocument's failure; None after a success.
+    TKelOpenFailure LastOpenFailure() const { return FLastOpenFailure; }
 
 protected:
     std::string FLastError;
+    TKelOpenFailure FLastOpenFailure = TKelOpenFailure::None;
 };

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -74,6 +75,72 @@ std::string FileNameOf(const QString& path) {
 
 QString DisplayNameOf(const std::string& fileName) {
     return QFile::decodeName(QByteArray::fromStdString(fileName));
+}
+
+int SaveFormatRow(const TKelFileFormatArray& rows, int chosen, QString& fileName) {
+    const qsizetype dot = ExtensionStart(fileName);
+    if (dot >= 0) {
+        const QString extension = fileName.mid(dot);
+        for (size_t row = 0; row < rows.size(); ++row) {
+            for (const QString& mask :
+                 Local(rows[row].Mask).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+                if (mask.startsWith(QLatin1Char('*')) &&
+                    mask.mid(1).compare(extension, Qt::CaseInsensitive) == 0)
+                    return static_cast<int>(row);
+            }
+        }
+    }
+    if (chosen >= 0 && static_cast<size_t>(chosen) < rows.size())
+        fileName += Local(rows[static_cast<size_t>(chosen)].DefaultExt);
+    return chosen;
+}
+
+std::optional<std::string> CommandLinePath(const std::vector<std::string>& arguments) {
+    bool options = true;
+    for (const std::string& argument : arguments) {
+        if (options && argument == "--") {
+            options = false;
+            continue;
+        }
+        if (!options || !argument.starts_with('-'))
+            return argument;
+    }
+    return std::nullopt;
+}
+
+int OpenFailureText(TKelOpenFailure failure) {
+    switch (failure) {
+    case TKelOpenFailure::None:
+        break;
+    case TKelOpenFailure::NotAnImage:
+        return 3000;
+    case TKelOpenFailure::Damaged:
+        return 3001;
+    case TKelOpenFailure::TooLarge:
+        return 3002;
+    case TKelOpenFailure::NoPermission:
+        return 3003;
+    case TKelOpenFailure::NotFound:
+        return 3004;
+    case TKelOpenFailure::Folder:
+        return 3005;
+    case TKelOpenFailure::NameNotUtf8:
+        return 3006;
+    }
+    return 0;
+}
+
+TBusyMessage::TBusyMessage(const QString& text) {
+    if (MainForm == nullptr)
+        return;
+    MainForm->statusBar()->showMessage(text + QChar(0x2026));
+    // Shown now: the work that follows keeps the loop from painting.
+    MainForm->statusBar()->repaint();
+}
+
+TBusyMessage::~TBusyMessage() {
+    if (MainForm != nullptr)
+        MainForm->statusBar()->clearMessage();
 }
 
 QString FillPlaceholder(const std::string& pattern, const QString& value) {
@@ -183,10 +250,12 @@ void TKelEditor::UpdateCaption() {
         return;
     const QString title = KelApplication()->GetTitle();
     const TKelDocument* document = CurrentDocument();
+    // "[*]": where the window shows its unsaved-changes mark.
     if (MultiDocument || document == nullptr)
         MainForm->setWindowTitle(title);
     else
-        MainForm->setWindowTitle(DisplayNameOf(document->Title) + QStringLiteral(" - ") + title);
+        MainForm->setWindowTitle(DisplayNameOf(document->Title) + QStringLiteral("[*] - ") +
+                                 title);
 }
 
 void TKelEditor::RemoveDocument(TKelDocument& document) {
@@ -230,15 +299,15 @@ bool TKelEditor::SaveAsWithDialog(TKelDocument& document) {
     QCoreApplication::processEvents();
     if (!chosen)
         return false;
-    const int row = std::clamp(dialog.FilterIndex() - 1, 0, static_cast<int>(rows.size()) - 1);
     QString name = dialog.FileName();
-    if (ExtensionStart(name) < 0)
-        name += Local(rows[static_cast<size_t>(row)].DefaultExt);
+    const int row = SaveFormatRow(
+        rows, std::clamp(dialog.FilterIndex() - 1, 0, static_cast<int>(rows.size()) - 1), name);
     if (QFileInfo(name).isFile() && !AskOverwrite(name))
         return false;
     bool saved = false;
     {
         const TKelCursorOverride wait;
+        const TBusyMessage busy(FillPlaceholder(GetLocalString(3022), QFileInfo(name).fileName()));
         saved = document.SaveToFile(FileNameOf(name), rows[static_cast<size_t>(row)].Id);
     }
     if (!saved)
@@ -300,15 +369,11 @@ void TKelEditor::EnterCompanionMode(bool flag) {
     KelApplication()->ExitCode = -1;
 }
 
-bool TKelEditor::CanReplaceCurrent() {
-    if (MultiDocument)
-        return true;
-    TKelDocument* document = CurrentDocument();
-    return document == nullptr || document->CloseQuery();
-}
-
 bool TKelEditor::OpenFile(const QString& name, TKelDocument** opened) {
-    if (!CanReplaceCurrent())
+    // The question about unsaved changes comes first; the document it is
+    // about stays open until the new file has been read.
+    TKelDocument* replaced = MultiDocument ? nullptr : CurrentDocument();
+    if (replaced != nullptr && !replaced->AskToClose())
         return false;
     // Absolute, so the recent files and the folder's images mean the same
     // from any working folder.
@@ -317,9 +382,20 @@ bool TKelEditor::OpenFile(const QString& name, TKelDocument** opened) {
     bool loaded = false;
     {
         const TKelCursorOverride wait;
-        IKelDocumentView* view = nullptr;
-        loaded = document->LoadFromFile(FileNameOf(fileName)) &&
-                 AttachDocumentView(*document, view);
+        const TBusyMessage busy(FillPlaceholder(GetLocalString(3021), QFileInfo(fileName).fileName()));
+        loaded = document->LoadFromFile(FileNameOf(fileName));
+    }
+    if (!loaded) {
+        document.reset();
+        ReportOpenFailure(fileName);
+        return false;
+    }
+    if (replaced != nullptr)
+        replaced->Close();
+    IKelDocumentView* view = nullptr;
+    {
+        const TKelCursorOverride wait;
+        loaded = AttachDocumentView(*document, view);
     }
     if (!loaded) {
         document.reset();
@@ -334,6 +410,23 @@ bool TKelEditor::OpenFile(const QString& name, TKelDocument** opened) {
     if (opened != nullptr)
         *opened = &added;
     return true;
+}
+
+void TKelEditor::ReportOpenFailure(const QString& fileName) {
+    ReportOpenFailure(fileName, GetFormats().LastOpenFailure(), GetFormats().LastError());
+}
+
+void TKelEditor::ReportOpenFailure(const QString& fileName, TKelOpenFailure failure,
+                                   const std::string& detail) {
+    QString text = FillPlaceholder(GetLocalString(1030), fileName);
+    if (const int reason = OpenFailureText(failure); reason != 0)
+        text += QStringLiteral("\n\n") + Local(GetLocalString(reason));
+    // What the decoder said helps with a damaged or too large picture; for
+    // the others the reason says it all.
+    if (!detail.empty() &&
+        (failure == TKelOpenFailure::Damaged || failure == TKelOpenFailure::TooLarge))
+        text += QStringLiteral("\n\n") + Local(detail);
+    KelApplication()->MessageBox(text, QMessageBox::Critical, QMessageBox::Ok);
 }
 
 bool TKelEditor::CanUndo() const {
@@ -470,6 +563,7 @@ void TKelEditor::Localize() {
 void TKelEditor::UpdateControls() {
     TKelModuleWithControls::UpdateControls();
     const TKelDocument* document = CurrentDocument();
+    MainForm->setWindowModified(document != nullptr && !document->Saved);
     SaveMenuItem->setEnabled(document != nullptr && !document->Saved);
     SaveAsMenuItem->setEnabled(document != nullptr);
     SaveToolButton->setEnabled(document != nullptr);
@@ -486,9 +580,23 @@ void TKelEditor::UpdateControls() {
 
 void TKelEditor::AfterStartup() {
     TKelModuleWithControls::AfterStartup();
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() >= 2 && QFileInfo(arguments[1]).isFile())
-        OpenFile(arguments[1]);
+    // Once the window shows at its size: the picture fits the view it gets,
+    // and the status bar shows the opening.
+    KelApplication()->PostDeferredCall(TKelMethod::Of<&TKelEditor::OpenCommandLineFile>(this));
+}
+
+void TKelEditor::OpenCommandLineFile() {
+    const std::optional<std::string> path = CommandLinePath(KelApplication()->Arguments);
+    if (!path)
+        return;
+    // Said the way a failed open says it, before anything is read.
+    const TKelOpenFailure failure =
+        IsValidUtf8(*path) ? CheckOpenable(*path) : TKelOpenFailure::NameNotUtf8;
+    if (failure != TKelOpenFailure::None) {
+        ReportOpenFailure(DisplayNameOf(*path), failure);
+        return;
+    }
+    OpenFile(DisplayNameOf(*path));
 }
 
 void TKelEditor::LoadSettings(TKelSDFReader& reader) {

@@ -6,13 +6,17 @@
 #pragma once
 
 #include "app/KelModuleWithControls.h"
+#include "core/KelFileFormats.h"
 #include "editor/KelDocument.h"
 #include "editor/KelDocumentHost.h"
+#include "editor/KelOpenFailure.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 class QAction;
@@ -54,8 +58,10 @@ public:
     // Once: the file commands leave the toolbar and the process exit code
     // becomes -1 until the image is returned.
     virtual void EnterCompanionMode(bool flag);
-    // Closes the current document (unless it refuses) and opens fileName in
-    // its place; a file that cannot be opened is reported with its name.
+    // Opens fileName in the current document's place: the unsaved-changes
+    // question first, then the file is read, and only then is the current
+    // document closed. A file that cannot be read is reported with its name
+    // and why, and the current document stays.
     // document, when given, receives the opened one.
     virtual bool OpenFile(const QString& fileName, TKelDocument** document = nullptr);
     virtual bool CanUndo() const;
@@ -76,8 +82,6 @@ public:
     TKelDocument* CurrentDocument() const;
     // The current document's view if it has been created.
     IKelDocumentView* GetCurrentView() const;
-    // True when the current document closed (or there is none).
-    bool CanReplaceCurrent();
     // path to the top of RecentFiles, the list cut to RecentFilesLimit, and
     // the File menu's recent items following it.
     void AddRecentFile(const QString& path);
@@ -85,8 +89,11 @@ public:
 
     void Localize() override;
     void UpdateControls() override;
-    // Opens the file named by the first command-line argument, if it exists.
+    // Posts OpenCommandLineFile.
     void AfterStartup() override;
+    // Opens the file named on the command line; one that cannot be read is
+    // reported as a failed open is.
+    void OpenCommandLineFile();
     void LoadSettings(TKelSDFReader& reader) override;
     void SaveSettings(TKelSDFWriter& writer) override;
 
@@ -117,6 +124,13 @@ public:
     QStringList RecentFiles;
     int RecentFilesLimit = 5;
 
+    // Says that fileName could not be opened, with the registry's reason.
+    void ReportOpenFailure(const QString& fileName);
+    // The same for a reason found before the registry was asked; detail is
+    // the technical text shown under a damaged or too large picture's reason.
+    void ReportOpenFailure(const QString& fileName, TKelOpenFailure failure,
+                           const std::string& detail = {});
+
 protected:
     // Says that fileName could not be written, with the registry's reason;
     // nothing when the user declined the save.
@@ -129,9 +143,29 @@ private:
     bool FPromptToSave = true;
 };
 
+// The file the window opens at start: the first argument that is not an
+// option (options start with '-'; every argument after "--" is a name).
+std::optional<std::string> CommandLinePath(const std::vector<std::string>& arguments);
+// The language text number that says failure in plain words; 0 for None.
+int OpenFailureText(TKelOpenFailure failure);
+
+// "text…" in the status bar from construction to destruction, for work that
+// holds the event loop (opening and saving a large picture).
+class TBusyMessage {
+public:
+    explicit TBusyMessage(const QString& text);
+    ~TBusyMessage();
+    TBusyMessage(const TBusyMessage&) = delete;
+    TBusyMessage& operator=(const TBusyMessage&) = delete;
+};
+
 // A document's file name as the file system takes it, and back.
 std::string FileNameOf(const QString& path);
 QString DisplayNameOf(const std::string& fileName);
+// The save row for fileName: the row whose extension the name ends in, so the
+// content never contradicts the name; else chosen, with that row's extension
+// appended to fileName.
+int SaveFormatRow(const TKelFileFormatArray& rows, int chosen, QString& fileName);
 // pattern (a language text) with its first "%s" replaced by value; any other
 // '%' stays as it is.
 QString FillPlaceholder(const std::string& pattern, const QString& value);

@@ -13,6 +13,8 @@ public:
     virtual void Deactivate() = 0;
     // Adds the tool's on-image control to view, if the tool has one.
     virtual void CreateControl(TKelGraphicsView& view) = 0;
+    // The last document has closed: nothing of its picture stays shown.
+    virtual void NoDocument() {}
 
 protected:
     ~IKelEditorTool() = default;

@@ -71,7 +71,11 @@ public:
     TRect GetCropRect() const;
     // CropRect = rect within the image; a crop of the whole image is none.
     void SetCropRect(const TRect& rect);
-    void ClearCropRect() { CropRect = TRect{}; }
+    // No crop; the view and the W, H panels follow.
+    void ClearCropRect() {
+        CropRect = TRect{};
+        ImageSizeChanged();
+    }
     bool HasCropRect() const { return !CropRect.IsEmpty(); }
 
     // Image Lanczos-scaled to fit side x side image pixels, aspect kept;

@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -95,6 +96,7 @@ TKelGraphicsEditor::TKelGraphicsEditor() : Formats(std::make_unique<TKelGraphics
                                ScaleToBestFitButton);
 
     CreateStatusPanels();
+    CreateEmptyHint();
     ScreenCursors().Register(HandCursor, QCursor(Qt::OpenHandCursor));
     KelApplication()->CreateModule<TKelScrollTool>();
 }
@@ -117,13 +119,11 @@ void TKelGraphicsEditor::CreateStatusPanels() {
         double LabelSize;
         QLabel** Value;
         double ValueSize;
-        bool Framed;
     };
     const TPanel panels[] = {
-        {"X:", 2, &XStatusPanel, 4, false},   {"Y:", 1.5, &YStatusPanel, 5, true},
-        {"W:", 2, &WStatusPanel, 4, false},   {"H:", 1.5, &HStatusPanel, 5, true},
-        {"R:", 1.5, &RStatusPanel, 4, false}, {"G:", 1.5, &GStatusPanel, 4, false},
-        {"B:", 1.5, &BStatusPanel, 5, true},
+        {"X:", 2, &XStatusPanel, 4},   {"Y:", 1.5, &YStatusPanel, 5}, {"W:", 2, &WStatusPanel, 4},
+        {"H:", 1.5, &HStatusPanel, 5}, {"R:", 1.5, &RStatusPanel, 4}, {"G:", 1.5, &GStatusPanel, 4},
+        {"B:", 1.5, &BStatusPanel, 5},
     };
     for (const TPanel& panel : panels) {
         auto* label = new QLabel(QString::fromLatin1(panel.Label), &bar);
@@ -133,11 +133,31 @@ void TKelGraphicsEditor::CreateStatusPanels() {
         auto* value = new QLabel(&bar);
         value->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         value->setFixedWidth(static_cast<int>(std::lround(panel.ValueSize * h)));
-        if (panel.Framed)
-            value->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        // The same sunken frame for every value, its text off the frame's
+        // edge as far as the label's is off its value.
+        value->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        value->setIndent(h / 4);
+        label->setIndent(h / 4);
         bar.addWidget(value);
         *panel.Value = value;
     }
+}
+
+void TKelGraphicsEditor::CreateEmptyHint() {
+    QWidget& workspace = *MainForm->centralWidget();
+    if (workspace.layout() == nullptr) {
+        auto* layout = new QVBoxLayout(&workspace);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    EmptyHint = new QLabel(Local(GetLocalString(3020)), &workspace);
+    EmptyHint->setAlignment(Qt::AlignCenter);
+    EmptyHint->setWordWrap(true);
+    // Light on the workspace's dark background.
+    EmptyHint->setForegroundRole(QPalette::Light);
+    QFont font = EmptyHint->font();
+    font.setPointSizeF(font.pointSizeF() * 1.25);
+    EmptyHint->setFont(font);
+    workspace.layout()->addWidget(EmptyHint);
 }
 
 std::unique_ptr<TKelDocument> TKelGraphicsEditor::CreateDocument() {
@@ -182,7 +202,7 @@ void TKelGraphicsEditor::SelectDocument(TKelDocument& document) {
 
 void TKelGraphicsEditor::UpdateCaption() {
     if (CompanionMode && MainForm != nullptr)
-        MainForm->setWindowTitle(KelApplication()->GetTitle());
+        MainForm->setWindowTitle(KelApplication()->GetTitle() + QStringLiteral("[*]"));
     else
         TKelEditor::UpdateCaption();
 }
@@ -198,6 +218,8 @@ std::vector<IKelEditorTool*> TKelGraphicsEditor::Tools() {
 }
 
 bool TKelGraphicsEditor::AttachDocumentView(TKelDocument& document, IKelDocumentView*& view) {
+    // Before the view takes its place: it gets the whole workspace.
+    EmptyHint->hide();
     if (!TKelEditor::AttachDocumentView(document, view))
         return false;
     auto* graphicsView = dynamic_cast<TKelGraphicsView*>(view);
@@ -325,17 +347,32 @@ void TKelGraphicsEditor::SetActiveTool(IKelEditorTool* tool) {
 }
 
 void TKelGraphicsEditor::NextImageClick() {
-    if (!FolderImages.empty() && FolderIndex + 1 < static_cast<int>(FolderImages.size())) {
-        ++FolderIndex;
-        OpenFile(DisplayNameOf(FolderImages[static_cast<size_t>(FolderIndex)]));
-    }
+    if (!FolderImages.empty() && FolderIndex + 1 < static_cast<int>(FolderImages.size()))
+        OpenFolderImage(FolderIndex + 1);
 }
 
 void TKelGraphicsEditor::PrevImageClick() {
-    if (!FolderImages.empty() && FolderIndex > 0) {
-        --FolderIndex;
-        OpenFile(DisplayNameOf(FolderImages[static_cast<size_t>(FolderIndex)]));
-    }
+    if (!FolderImages.empty() && FolderIndex > 0)
+        OpenFolderImage(FolderIndex - 1);
+}
+
+void TKelGraphicsEditor::OpenFolderImage(int index) {
+    // A successful open lists the folder again and finds its own index; a
+    // failed one leaves the index at the photo that stays open.
+    OpenFile(DisplayNameOf(FolderImages[static_cast<size_t>(index)]));
+}
+
+void TKelGraphicsEditor::RemoveDocument(TKelDocument& document) {
+    TKelEditor::RemoveDocument(document);
+    if (!Documents.empty())
+        return;
+    // Nothing may keep showing the picture that has gone.
+    for (QLabel* panel : {XStatusPanel, YStatusPanel, WStatusPanel, HStatusPanel, RStatusPanel,
+                          GStatusPanel, BStatusPanel})
+        panel->clear();
+    for (IKelEditorTool* tool : Tools())
+        tool->NoDocument();
+    EmptyHint->show();
 }
 
 void TKelGraphicsEditor::SetZoom(const TKelZoom& zoom) {
@@ -452,6 +489,7 @@ void TKelGraphicsEditor::Localize() {
     SetHint(ZoomOutButton, Local(GetLocalString(99)));
     SetHint(ActualSizeButton, Local(GetLocalString(166)));
     SetHint(ScaleToBestFitButton, Local(GetLocalString(178)));
+    EmptyHint->setText(Local(GetLocalString(3020)));
     SetHint(PrevImageButton, Local(GetLocalString(2104)));
     SetHint(NextImageButton, Local(GetLocalString(2105)));
     if (OkButton != nullptr) {

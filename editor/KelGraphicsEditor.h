@@ -54,6 +54,10 @@ public:
     void Undo() override;
     void Redo() override;
 
+    // And when the last document has gone, the status panels and every
+    // tool's panel show no picture.
+    void RemoveDocument(TKelDocument& document) override;
+
     virtual void SelectDocument(TKelDocument& document);
     virtual void NextImageClick();
     virtual void PrevImageClick();
@@ -113,6 +117,8 @@ public:
     QLabel* BStatusPanel = nullptr;
     QAction* PrevImageButton = nullptr;
     QAction* NextImageButton = nullptr;
+    // What the empty workspace says: how to start.
+    QLabel* EmptyHint = nullptr;
     QAction* OkButton = nullptr;
     QAction* CancelButton = nullptr;
 
@@ -127,6 +133,8 @@ public:
 
 private:
     void CreateStatusPanels();
+    void CreateEmptyHint();
+    void OpenFolderImage(int index);
     void SetZoom(const TKelZoom& zoom);
     // Every tool among the application's components.
     static std::vector<IKelEditorTool*> Tools();

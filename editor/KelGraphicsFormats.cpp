@@ -5,6 +5,7 @@
 #include "editor/KelGraphicsDocument.h"
 #include "editor/KelGraphicsFileInfo.h"
 #include "editor/KelGraphicsThumbnail.h"
+#include "editor/KelOpenFailure.h"
 #include "imaging/codec/KelImageFile.h"
 
 #include <algorithm>
@@ -87,9 +88,18 @@ bool TKelGraphicsFormats::GetThumbnail(const std::string& fileName, int width,
 bool TKelGraphicsFormats::LoadDocument(TKelDocument& document, const std::string& fileName,
                                        int32_t& formatId) {
     FLastError.clear();
+    FLastOpenFailure = TKelOpenFailure::None;
     auto* graphics = dynamic_cast<TKelGraphicsDocument*>(&document);
     if (graphics == nullptr) {
         FLastError = "This document cannot hold an image.";
+        FLastOpenFailure = TKelOpenFailure::NotAnImage;
+        return false;
+    }
+    // Nothing that is not a readable file is opened at all: a FIFO would
+    // block the reads below.
+    FLastOpenFailure = CheckOpenable(fileName, &FLastError);
+    if (FLastOpenFailure != TKelOpenFailure::None) {
+        Unfill(*graphics);
         return false;
     }
     int32_t id = ExchangeFormatId;
@@ -97,10 +107,14 @@ bool TKelGraphicsFormats::LoadDocument(TKelDocument& document, const std::string
     switch (ReadExchangeFile(fileName, graphics->Image, FLastError)) {
     case TKelExchangeResult::Loaded:
         loaded = graphics->OriginalImage.AssignPixels(*graphics->Image.Pixels());
-        if (!loaded)
+        if (!loaded) {
             FLastError = NoMemory;
+            FLastOpenFailure = TKelOpenFailure::TooLarge;
+        }
         break;
     case TKelExchangeResult::Failed:
+        // A complete header whose picture is beyond the limit or memory.
+        FLastOpenFailure = TKelOpenFailure::TooLarge;
         break;
     case TKelExchangeResult::NotExchangeFile:
         loaded = LoadImage(*graphics, fileName, id);
@@ -108,6 +122,7 @@ bool TKelGraphicsFormats::LoadDocument(TKelDocument& document, const std::string
     }
     if (loaded && !graphics->ResetCommittedPixels()) {
         FLastError = NoMemory;
+        FLastOpenFailure = TKelOpenFailure::TooLarge;
         loaded = false;
     }
     if (!loaded) {
@@ -121,14 +136,21 @@ bool TKelGraphicsFormats::LoadDocument(TKelDocument& document, const std::string
 bool TKelGraphicsFormats::LoadImage(TKelGraphicsDocument& document, const std::string& fileName,
                                     int32_t& formatId) {
     document.Properties.Clear();
-    const TKelPixelAllocator allocate = [&document](int width, int height) -> TKelPixels* {
-        return document.Image.Allocate(width, height, PF_BGR24) ? document.Image.Pixels() : nullptr;
+    bool memoryRefused = false;
+    const TKelPixelAllocator allocate = [&document, &memoryRefused](int width,
+                                                                   int height) -> TKelPixels* {
+        memoryRefused = !document.Image.Allocate(width, height, PF_BGR24);
+        return memoryRefused ? nullptr : document.Image.Pixels();
     };
     TKelImageInfo info;
-    if (!LoadImageFile(fileName, allocate, info, &document.Properties, FLastError))
+    info.Width = info.Height = 0;
+    if (!LoadImageFile(fileName, allocate, info, &document.Properties, FLastError)) {
+        FLastOpenFailure = ClassifyDecodeFailure(fileName, info.Width, info.Height, memoryRefused);
         return false;
+    }
     if (!document.OriginalImage.AssignPixels(*document.Image.Pixels())) {
         FLastError = NoMemory;
+        FLastOpenFailure = TKelOpenFailure::TooLarge;
         return false;
     }
     document.Properties.ResolutionX = info.ResolutionX;

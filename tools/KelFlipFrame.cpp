@@ -89,6 +89,13 @@ void TKelFlipFrame::UpdatePreviews(TKelGraphicsDocument* document) {
     FlipVerticalPaintBox->update();
 }
 
+void TKelFlipFrame::ShowNoImage() {
+    HorizontalPreview.reset();
+    VerticalPreview.reset();
+    FlipHorizontalPaintBox->update();
+    FlipVerticalPaintBox->update();
+}
+
 void TKelFlipFrame::PaintPreview(QPainter& painter, const QWidget& box, TKelLTBitmap* preview) {
     if (preview == nullptr)
         return;

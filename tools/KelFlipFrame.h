@@ -24,6 +24,8 @@ public:
     // Thumbnails of document's picture, mirrored; nothing without a document
     // or while the tool is not active.
     void UpdatePreviews(TKelGraphicsDocument* document);
+    // Empty preview boxes.
+    void ShowNoImage();
 
     // Set by the tool once the frame is made; the handlers act on it.
     TKelFlipTool* Tool = nullptr;

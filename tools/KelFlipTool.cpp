@@ -70,6 +70,11 @@ void TKelFlipTool::Flip(uint8_t kind) {
         FCore->Flip(*document, kind);
 }
 
+void TKelFlipTool::NoDocument() {
+    if (Frame != nullptr)
+        Frame->ShowNoImage();
+}
+
 void TKelFlipTool::Activate() {
     TKelPanelTool::Activate();
     if (Frame != nullptr)

@@ -22,6 +22,8 @@ public:
     void AfterStartup() override;
     // The frame's previews follow the current picture.
     void Activate() override;
+    // The previews go.
+    void NoDocument() override;
 
     // Mirrors the current picture by kind (FlipKindHorizontal or
     // FlipKindVertical) as one undoable step.

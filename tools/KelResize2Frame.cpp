@@ -1,5 +1,6 @@
 #include "tools/KelResize2Frame.h"
 
+#include "app/KelWrapCheckBox.h"
 #include "core/KelLocalizer.h"
 #include "imaging/codec/KelImageFormats.h"
 #include "tools/KelResize2Tool.h"
@@ -87,7 +88,7 @@ TKelResize2Frame::TKelResize2Frame(QWidget* parent) : TKelImageToolFrame(parent)
     fields->addWidget(HeightEdit, 1, 1);
     size->addSpacing(8);
     size->addLayout(fields);
-    ConstrainProportionsCheckBox = new QCheckBox(SizePanel);
+    ConstrainProportionsCheckBox = new TKelWrapCheckBox(QString(), SizePanel);
     size->addWidget(ConstrainProportionsCheckBox);
     ContentLayout->addWidget(SizePanel);
 

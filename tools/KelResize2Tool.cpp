@@ -1,6 +1,8 @@
 #include "tools/KelResize2Tool.h"
 
+#include "app/KelApplication.h"
 #include "app/KelToolPanel.h"
+#include "core/KelLocalizer.h"
 #include "editor/KelGraphicsDocument.h"
 #include "editor/KelGraphicsEditor.h"
 #include "imaging/KelPixelHelpers.h"
@@ -8,6 +10,8 @@
 #include "tools/KelResize2Frame.h"
 
 #include <QCheckBox>
+#include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -45,6 +49,8 @@ TKelResize2Tool::TKelResize2Tool() : FCore(std::make_unique<TCore>(*this, &Hooks
     }
     CommandWord = "Resize";
     SetConstrainProportions(true);
+    // Empty until a picture opens.
+    NoDocument();
 }
 
 TKelResize2Tool::~TKelResize2Tool() {
@@ -119,15 +125,43 @@ void TKelResize2Tool::ShowValues() {
 }
 
 void TKelResize2Tool::Perform() {
-    if (TKelGraphicsDocument* document = GraphicsEditor->CurrentGraphicsDocument())
-        FCore->Perform(*document, NewWidth, NewHeight);
+    TKelGraphicsDocument* document = GraphicsEditor->CurrentGraphicsDocument();
+    if (document != nullptr && !FCore->Perform(*document, NewWidth, NewHeight) &&
+        ReportRefusal(FCore->Refusal))
+        // The typed size stays, to be corrected.
+        return;
     ResetToImageSize();
+}
+
+bool TKelResize2Tool::ReportRefusal(TKelResizeRefusal refusal) {
+    QString text;
+    switch (refusal) {
+    case TKelResizeRefusal::AboveLimit:
+        text = QString::fromStdString(GetLocalString(3011))
+                   .replace(QStringLiteral("%s"), QLocale().toString(qlonglong{MaxImagePixels}));
+        break;
+    case TKelResizeRefusal::NoMemory:
+        text = QString::fromStdString(GetLocalString(3010));
+        break;
+    case TKelResizeRefusal::None:
+    case TKelResizeRefusal::NoImage:
+        return false;
+    }
+    KelApplication()->MessageBox(text, QMessageBox::Warning, QMessageBox::Ok);
+    return true;
 }
 
 void TKelResize2Tool::Activate() {
     TKelPanelTool::Activate();
     ResetToImageSize();
     ShowValues();
+}
+
+void TKelResize2Tool::NoDocument() {
+    if (Frame == nullptr)
+        return;
+    Frame->WidthEdit->clear();
+    Frame->HeightEdit->clear();
 }
 
 void TKelResize2Tool::DocumentOpened(TKelGraphicsDocument& document) {

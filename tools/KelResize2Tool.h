@@ -22,6 +22,8 @@ public:
     void UpdateControls() override;
     // The fields start from the current picture's size.
     void Activate() override;
+    // The size fields are emptied.
+    void NoDocument() override;
     // The fields follow the opened picture.
     void DocumentOpened(TKelGraphicsDocument& document);
 
@@ -33,7 +35,11 @@ public:
     void SetConstrainProportions(bool value);
     // Resizes the current picture to the entered size; the fields then show
     // the new size.
+    // Resizes the picture to the fields' size; a refused size is said and
+    // stays in the fields.
     void Perform();
+    // Says why a resize was refused; false when there is nothing to say.
+    bool ReportRefusal(TKelResizeRefusal refusal);
     void ResetToImageSize();
     // The current picture's size; 1 without a document.
     int CurrentWidth() const;

@@ -9,11 +9,13 @@
 #include <string>
 
 bool TKelResizeToolCore::Perform(TKelGraphicsDocument& document, int width, int height) {
+    Refusal = TKelResizeRefusal::NoImage;
     if (document.GetImageBuffer() == nullptr)
         return false;
     width = std::max(width, 1);
     height = std::max(height, 1);
     std::string error;
+    Refusal = TKelResizeRefusal::AboveLimit;
     if (!CheckImageSize(width, height, error))
         return false;
     Hooks().BeginWait();
@@ -32,5 +34,6 @@ bool TKelResizeToolCore::Perform(TKelGraphicsDocument& document, int width, int 
         Detach();
     }
     Hooks().EndWait();
+    Refusal = resized ? TKelResizeRefusal::None : TKelResizeRefusal::NoMemory;
     return resized;
 }

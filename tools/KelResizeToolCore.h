@@ -4,6 +4,16 @@
 
 #include "tools/KelGraphicsToolCore.h"
 
+// Why the last resize did not happen.
+enum class TKelResizeRefusal {
+    None,
+    NoImage,
+    // Above the largest picture a file may hold.
+    AboveLimit,
+    // Memory for the new pictures or the undo step was refused.
+    NoMemory,
+};
+
 class TKelResizeToolCore : public TKelGraphicsToolCore {
 public:
     // hooks: the window's side; nullptr for none.
@@ -13,6 +23,8 @@ public:
     // with it and OriginalImage in proportion, under the wait cursor. One
     // undo state; a resize that fails (memory) is undone and leaves the
     // history. A size beyond what a file may hold is refused. True when the
-    // pictures were resized.
+    // pictures were resized; otherwise Refusal says why.
     bool Perform(TKelGraphicsDocument& document, int width, int height);
+
+    TKelResizeRefusal Refusal = TKelResizeRefusal::None;
 };

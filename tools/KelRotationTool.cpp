@@ -128,6 +128,11 @@ void TKelRotationTool::Activate() {
     UpdatePreviews(GraphicsEditor != nullptr ? GraphicsEditor->CurrentGraphicsDocument() : nullptr);
 }
 
+void TKelRotationTool::NoDocument() {
+    if (Frame != nullptr)
+        Frame->ShowNoImage();
+}
+
 void TKelRotationTool::Deactivate() {
     RotationCore->Engine.NeedsRender = true;
 }

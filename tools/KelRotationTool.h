@@ -36,6 +36,8 @@ public:
     void UpdateControls() override;
     // Then the previews of the current document.
     void Activate() override;
+    // The previews go and the angle field is emptied.
+    void NoDocument() override;
     // Only marks the picture for a new rendering: the controls stay active
     // and check that the tool is the editor's active tool themselves.
     void Deactivate() override;

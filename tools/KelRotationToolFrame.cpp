@@ -1,5 +1,6 @@
 #include "tools/KelRotationToolFrame.h"
 
+#include "app/KelWrapCheckBox.h"
 #include "core/KelLocalizer.h"
 #include "editor/KelGraphicsDocument.h"
 #include "editor/KelGraphicsEditor.h"
@@ -11,6 +12,7 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -86,13 +88,15 @@ TKelRotationToolFrame::TKelRotationToolFrame(QWidget* parent) : TKelFrame(parent
     AngleRxSpinEdit->setDecimals(1);
     AngleRxSpinEdit->setRange(-AngleLimit, AngleLimit);
     AngleRxSpinEdit->setSingleStep(1);
-    AngleRxSpinEdit->setValue(360);
+    // Empty until a picture opens.
+    AngleRxSpinEdit->clear();
     layout->addWidget(AngleRxSpinEdit, 0, Qt::AlignHCenter);
     connect(AngleRxSpinEdit, &QDoubleSpinBox::valueChanged, this,
             &TKelRotationToolFrame::AngleRxSpinEditChange);
+    AngleRxSpinEdit->installEventFilter(this);
 
-    ResampleTBXCheckBox = new QCheckBox(QStringLiteral("&Resample (Slow)"), this);
-    AutoCropTBXCheckBox = new QCheckBox(QStringLiteral("Auto &Crop"), this);
+    ResampleTBXCheckBox = new TKelWrapCheckBox(QStringLiteral("&Resample (Slow)"), this);
+    AutoCropTBXCheckBox = new TKelWrapCheckBox(QStringLiteral("Auto &Crop"), this);
     layout->addWidget(ResampleTBXCheckBox);
     layout->addWidget(AutoCropTBXCheckBox);
     connect(ResampleTBXCheckBox, &QCheckBox::toggled, this,
@@ -186,6 +190,16 @@ void TKelRotationToolFrame::UpdatePreviews(const TKelGraphicsDocument& document)
     AntiClockwisePaintBox->update();
 }
 
+void TKelRotationToolFrame::ShowNoImage() {
+    for (auto& preview : Previews)
+        preview.reset();
+    AngleRxSpinEdit->clear();
+    SetControlsEnabled(false);
+    ClockwisePaintBox->update();
+    HalfTurnPaintBox->update();
+    AntiClockwisePaintBox->update();
+}
+
 void TKelRotationToolFrame::PaintPreview(QPainter& painter, const TKelPaintBox& box, size_t index) {
     TKelLTBitmap* preview = Previews[index].get();
     if (preview == nullptr || preview->Pixels() == nullptr)
@@ -200,6 +214,19 @@ TKelGraphicsDocument* TKelRotationToolFrame::CurrentDocument() const {
     if (Tool == nullptr || GraphicsEditor == nullptr)
         return nullptr;
     return GraphicsEditor->CurrentGraphicsDocument();
+}
+
+bool TKelRotationToolFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == AngleRxSpinEdit && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ApplyButton->isEnabled()) {
+            // The typed text becomes the field's value first.
+            AngleRxSpinEdit->interpretText();
+            ApplyButtonClick();
+            return true;
+        }
+    }
+    return TKelFrame::eventFilter(watched, event);
 }
 
 void TKelRotationToolFrame::ApplyButtonClick() {

@@ -38,6 +38,9 @@ public:
     // The three turned thumbnails of document's picture, fitted into the
     // boxes.
     void UpdatePreviews(const TKelGraphicsDocument& document);
+    // No previews and an empty angle field, which is disabled with the
+    // frame's other controls until a picture opens.
+    void ShowNoImage();
 
     void ApplyButtonClick();
     void ClockwisePaintBoxClick();
@@ -71,6 +74,10 @@ public:
     // [0] the fitted thumbnail, [1] turned anticlockwise, [2] by half a
     // turn, [3] clockwise.
     std::array<std::unique_ptr<TKelLTBitmap>, 4> Previews;
+
+protected:
+    // Enter in the angle field applies, as the button beside it does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Draws preview index unscaled in the middle of box.

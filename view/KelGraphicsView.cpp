@@ -54,8 +54,10 @@ void TKelGraphicsView::InvalidateImageRect(const TRect& rect) {
 void TKelGraphicsView::ImageSizeChanged(int width, int height) {
     DocumentView->SetBounds(Rect(0, 0, width, height));
     UpdateScrollState();
+    // The size a save writes: the crop's, when there is one.
+    const TRect saved = Document.GetCropRect();
     if (Host != nullptr)
-        Host->ShowImageSize(width, height);
+        Host->ShowImageSize(saved.Width(), saved.Height());
 }
 
 void TKelGraphicsView::DocumentChanged(TKelDocument&) {

@@ -11,7 +11,8 @@ public:
     // The pointer is over imagePoint (image pixels, outside the image too);
     // the colour of that pixel, or 0, 0, 0 outside the image.
     virtual void ShowPointerStatus(const TPoint& imagePoint, int red, int green, int blue) = 0;
-    // The image is width x height image pixels.
+    // A save writes width x height image pixels: the image's size, or the
+    // crop's when there is one.
     virtual void ShowImageSize(int width, int height) = 0;
     // The recorder of a demonstration being recorded, else nullptr.
     virtual IKelScriptRecorder* GetRecorder() = 0;

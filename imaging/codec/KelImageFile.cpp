@@ -152,8 +152,15 @@ bool LoadImageFile(const std::string& path, const TKelPixelAllocator& allocate, 
     TKelCustomProperties& metadata = properties != nullptr ? *properties : local;
     TOpenedImage image;
     if (!OpenImage(path, image, metadata, error) ||
-        !DecodeUpright(*image.Decoder, image.Orientation, allocate, error))
+        !DecodeUpright(*image.Decoder, image.Orientation, allocate, error)) {
+        // The size the header claims, when it was read, tells a picture too
+        // large for the limits from a damaged one.
+        if (image.Decoder) {
+            info.Width = image.Decoder->Width;
+            info.Height = image.Decoder->Height;
+        }
         return false;
+    }
     FillInfo(image, metadata, info);
     return true;
 }

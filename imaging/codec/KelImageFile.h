@@ -38,7 +38,8 @@ struct TKelSaveOptions {
 // transparent parts over white, and reads its metadata records into
 // properties (when given; damaged metadata leaves it empty). False with a
 // reason when the file cannot be decoded; pixels already allocated then hold
-// no picture.
+// no picture, and info's Width and Height hold the stored size the header
+// claims (0 when no header was read).
 bool LoadImageFile(const std::string& path, const TKelPixelAllocator& allocate, TKelImageInfo& info,
                    TKelCustomProperties* properties, std::string& error);
 

@@ -206,7 +206,7 @@ TEST_F(CompanionModeTest, OkWritesTheImageBackAndEndsWithZero) {
     EXPECT_EQ(RunProgram({Press(&TKelGraphicsEditor::OkButton)}), 0);
     EXPECT_EQ(ReadBytes(Exchange), ExchangeBytes(Picture));
     EXPECT_NE(fs::last_write_time(Exchange), Written) << "written even without a change";
-    EXPECT_EQ(LogText(), "title Verlome Plug-in\n");
+    EXPECT_EQ(LogText(), "title Verlome Plug-in[*]\n");
 }
 
 TEST_F(CompanionModeTest, OkReturnsTheChangedImage) {

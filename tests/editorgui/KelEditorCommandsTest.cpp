@@ -4,7 +4,12 @@
 #include "core/KelSDFWriter.h"
 #include "tests/editorgui/KelEditorFixture.h"
 
+#include <QLabel>
 #include <QMenu>
+#include <QStatusBar>
+
+#include <cstring>
+#include <fstream>
 
 namespace {
 
@@ -70,7 +75,7 @@ TEST_F(EditorCommandsTest, OpenThroughTheMenuKey) {
     ASSERT_NE(Document(), nullptr);
     EXPECT_EQ(Document()->FileName, file.string());
     EXPECT_EQ(Document()->Image.Width(), 40);
-    EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("a photo.png - Verlome"));
+    EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("a photo.png[*] - Verlome"));
     EXPECT_EQ(GraphicsEditor->RecentFiles, QStringList{Path(file)});
     EXPECT_TRUE(GraphicsEditor->SaveAsMenuItem->isEnabled());
     EXPECT_TRUE(GraphicsEditor->CloseMenuItem->isEnabled());
@@ -84,9 +89,135 @@ TEST_F(EditorCommandsTest, AFileThatCannotBeOpenedIsNamedInTheMessage) {
     const TMessageAnswer answer(QMessageBox::Ok);
     EXPECT_FALSE(GraphicsEditor->OpenFile(Path(file)));
     EXPECT_EQ(answer.Text, QStringLiteral("Cannot open the file “") + Path(file) +
-                               QStringLiteral("”."));
+                               QStringLiteral("”.\n\nIt is not a picture this program can read."));
     EXPECT_EQ(Document(), nullptr);
     EXPECT_TRUE(GraphicsEditor->RecentFiles.isEmpty());
+}
+
+TEST_F(EditorCommandsTest, AFailedOpenSaysWhyAndKeepsThePhotoThatIsOpen) {
+    const fs::path rocket = fs::path(VERLOME_SOURCE_DIR) / "samples" / "rocket.jpg";
+    std::string head(1000, '\0');
+    std::ifstream(rocket, std::ios::binary).read(head.data(), 1000);
+    fs::create_directory(Folder.Path() / "album");
+    struct TCase {
+        fs::path File;
+        const char* Reason;
+    };
+    const TCase cases[] = {
+        {Folder.Write("notes.txt", "dropped by mistake"), "It is not a picture this program can read."},
+        {Folder.Write("broken.jpg", head), "It is damaged or cut short."},
+        {Folder.Path() / "gone.jpg", "It does not exist."},
+        {Folder.Path() / "album", "It is a folder, not a file."},
+    };
+    const fs::path photo = Image("photo.png", 40, 30);
+    ASSERT_TRUE(GraphicsEditor->OpenFile(Path(photo)));
+    Change(*Document());
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.File.filename().string());
+        // The question about the changes still comes first; No, then the
+        // file turns out unreadable: the changed photo stays as it was.
+        std::vector<QString> texts;
+        const TModalAnswer<QMessageBox> answers(
+            [&texts](QMessageBox& box) {
+                texts.push_back(box.text());
+                QTest::mouseClick(box.button(texts.size() == 1 ? QMessageBox::No : QMessageBox::Ok),
+                                  Qt::LeftButton);
+            },
+            2);
+        EXPECT_FALSE(GraphicsEditor->OpenFile(Path(c.File)));
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(texts[0], QStringLiteral("Do you want to save the changes to photo.png?"));
+        EXPECT_TRUE(texts[1].startsWith(QStringLiteral("Cannot open the file “") + Path(c.File)))
+            << texts[1].toStdString();
+        EXPECT_TRUE(texts[1].contains(QStringLiteral("\n\n") + QString::fromUtf8(c.Reason)))
+            << texts[1].toStdString();
+        ASSERT_NE(Document(), nullptr);
+        EXPECT_EQ(Document()->FileName, photo.string());
+        EXPECT_FALSE(Document()->Saved);
+        EXPECT_EQ(Document()->Image.Width(), 40);
+        EXPECT_EQ(GraphicsEditor->WStatusPanel->text(), QStringLiteral("40"));
+        EXPECT_EQ(MainForm->windowTitle().remove(QStringLiteral("[*]")),
+                  QStringLiteral("photo.png - Verlome"));
+        EXPECT_EQ(GraphicsEditor->RecentFiles, QStringList{Path(photo)});
+    }
+}
+
+TEST_F(EditorCommandsTest, BrowsingOntoADamagedPhotoKeepsTheIndexAtThePhotoThatStays) {
+    const fs::path a = Image("a.png");
+    Folder.Write("b.jpg", "\xFF\xD8\xFF\xE0 cut short");
+    Image("c.png");
+    ASSERT_TRUE(GraphicsEditor->OpenFile(Path(a)));
+    {
+        const TMessageAnswer error(QMessageBox::Ok);
+        Press(GraphicsEditor->NextImageButton);
+        EXPECT_TRUE(error.Text.contains(QStringLiteral("\n\nIt is damaged or cut short.")))
+            << error.Text.toStdString();
+    }
+    EXPECT_EQ(Document()->FileName, a.string());
+    EXPECT_EQ(GraphicsEditor->FolderIndex, 0);
+    Idle();
+    EXPECT_FALSE(GraphicsEditor->PrevImageButton->isEnabled());
+    EXPECT_TRUE(GraphicsEditor->NextImageButton->isEnabled());
+}
+
+TEST_F(EditorCommandsTest, ACommandLinePathThatCannotBeOpenedIsReportedLikeAFailedOpen) {
+    const fs::path photo = Image("photo.png");
+    fs::create_directory(Folder.Path() / "album");
+    const std::string missing = (Folder.Path() / "missing.jpg").string();
+    const std::string latin1 = (Folder.Path() / "caf\xE9.jpg").string();
+    struct TCase {
+        std::vector<std::string> Arguments;
+        const char* Reason; // nullptr: no message
+        std::string Opened;
+    };
+    const TCase cases[] = {
+        {{missing}, "It does not exist.", ""},
+        {{(Folder.Path() / "album").string()}, "It is a folder, not a file.", ""},
+        {{latin1}, "Its name is not valid UTF-8.", ""},
+        // Options are not names; the first name is the file.
+        {{"--play-demo", photo.string()}, nullptr, photo.string()},
+        {{"--", "--play-demo"}, "It does not exist.", ""},
+        {{"-reverse"}, nullptr, ""},
+        {{}, nullptr, ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Arguments.empty() ? std::string("(none)") : c.Arguments.back());
+        for (const auto& document : GraphicsEditor->Documents)
+            document->Saved = true;
+        if (Document() != nullptr)
+            Trigger(GraphicsEditor->CloseMenuItem);
+        Application->Arguments = c.Arguments;
+        QString shown;
+        const TModalAnswer<QMessageBox> answer([&shown](QMessageBox& box) {
+            shown = box.text();
+            box.accept();
+        });
+        GraphicsEditor->AfterStartup();
+        ProcessEvents();
+        if (c.Reason != nullptr) {
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("Cannot open the file “")))
+                << shown.toStdString();
+            EXPECT_TRUE(shown.endsWith(QStringLiteral("\n\n") + QString::fromUtf8(c.Reason)))
+                << shown.toStdString();
+        } else {
+            EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
+        }
+        EXPECT_EQ(Document() != nullptr ? Document()->FileName : std::string(), c.Opened);
+    }
+}
+
+TEST_F(EditorCommandsTest, TheStatusBarSaysWhatIsOpenedOrSavedWhileItTakes) {
+    QStringList messages;
+    QObject::connect(MainForm->statusBar(), &QStatusBar::messageChanged,
+                     [&messages](const QString& text) { messages << text; });
+    ASSERT_TRUE(GraphicsEditor->OpenFile(Path(Image("a photo.png"))));
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("Opening a photo.png\u2026"), QString()}));
+    messages.clear();
+    const TModalAnswer<TKelSaveDialog> dialog(
+        [](TKelSaveDialog& d) { TypeFileName(d, QStringLiteral("copy.bmp")); });
+    GraphicsEditor->SaveAsClick();
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("Saving copy.bmp\u2026"), QString()}));
+    EXPECT_TRUE(MainForm->statusBar()->currentMessage().isEmpty());
 }
 
 TEST_F(EditorCommandsTest, RecentFilesKeepTheNewestFiveWithoutDuplicates) {
@@ -211,7 +342,7 @@ TEST_F(EditorCommandsTest, SaveAsWritesTheChosenFormatAndAsksBeforeReplacing) {
     ASSERT_TRUE(fs::is_regular_file(target));
     EXPECT_EQ(Document()->FileName, target.string());
     EXPECT_EQ(Document()->FormatId, 3);
-    EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("copy.bmp - Verlome"));
+    EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("copy.bmp[*] - Verlome"));
 
     fs::last_write_time(target, fs::last_write_time(target) - std::chrono::hours(1));
     const auto written = fs::last_write_time(target);
@@ -243,6 +374,46 @@ TEST_F(EditorCommandsTest, SavingAsJPEGAsksTheQuality) {
     EXPECT_EQ(shown, 80);
     EXPECT_EQ(GraphicsEditor->Formats->JPEGQuality, 30);
     EXPECT_TRUE(fs::is_regular_file(Folder.Path() / "small.jpg"));
+}
+
+TEST_F(EditorCommandsTest, TheTypedExtensionChoosesTheFormatAndItsContent) {
+    // JPEG chosen in "Files of type" unless the row says otherwise.
+    struct TCase {
+        const char* Typed;
+        int FilterIndex;
+        const char* Written;
+        int FormatId;
+        const char* Magic;
+    };
+    const TCase cases[] = {
+        {"out.png", 1, "out.png", 2, "\x89PNG"},
+        {"OUT.Tif", 1, "OUT.Tif", 1, "II*"},
+        {"pic.jpeg", 3, "pic.jpeg", 0, "\xFF\xD8\xFF"},
+        {"plain", 4, "plain.bmp", 3, "BM"},
+        {"notes.v2", 3, "notes.v2.png", 2, "\x89PNG"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        ASSERT_TRUE(GraphicsEditor->OpenFile(Path(Image("a.bmp"))));
+        const TModalAnswer<TKelSaveDialog> dialog([&c](TKelSaveDialog& d) {
+            d.SetFilterIndex(c.FilterIndex);
+            TypeFileName(d, QString::fromLatin1(c.Typed));
+        });
+        bool askedQuality = false;
+        const TModalAnswer<TKelJPEGOptionsForm> options([&askedQuality](TKelJPEGOptionsForm& form) {
+            askedQuality = true;
+            QTest::mouseClick(form.OkButton, Qt::LeftButton);
+        });
+        GraphicsEditor->SaveAsClick();
+        const fs::path written = Folder.Path() / c.Written;
+        EXPECT_EQ(Document()->FileName, written.string());
+        EXPECT_EQ(Document()->FormatId, c.FormatId);
+        EXPECT_EQ(askedQuality, c.FormatId == 0) << "the quality is asked for JPEG only";
+        std::ifstream file(written, std::ios::binary);
+        std::string head(std::strlen(c.Magic), '\0');
+        file.read(head.data(), static_cast<std::streamsize>(head.size()));
+        EXPECT_EQ(head, c.Magic);
+    }
 }
 
 TEST_F(EditorCommandsTest, AFailedSaveIsShownAndTheDocumentStaysUnsaved) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -11,14 +12,18 @@
 
 template <class TDialog = QWidget> class TModalAnswer {
 public:
-    // answer gets the first modal dialog of class TDialog that shows.
-    explicit TModalAnswer(std::function<void(TDialog&)> answer) : Answer(std::move(answer)) {
+    // answer gets the first modal dialog of class TDialog that shows, or
+    // each of the first count such dialogs.
+    explicit TModalAnswer(std::function<void(TDialog&)> answer, int count = 1)
+        : Answer(std::move(answer)), Left(count) {
         Timer.setInterval(5);
         QObject::connect(&Timer, &QTimer::timeout, [this] {
             auto* dialog = dynamic_cast<TDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr || !dialog->isVisible())
+            if (dialog == nullptr || !dialog->isVisible() || dialog == Last)
                 return;
-            Timer.stop();
+            if (--Left == 0)
+                Timer.stop();
+            Last = dialog;
             Answered = true;
             Answer(*dialog);
         });
@@ -29,5 +34,7 @@ public:
 private:
     std::function<void(TDialog&)> Answer;
     QTimer Timer;
+    int Left;
+    QPointer<QWidget> Last;
     bool Answered = false;
 };

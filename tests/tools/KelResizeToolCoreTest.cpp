@@ -5,6 +5,11 @@
 #include "tools/KelHistorySteps.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
 
 namespace {
 
@@ -66,10 +71,48 @@ TEST(KelResizeToolCore, SizesNoFileMayHoldAreRefusedUntouched) {
     TKelGraphicsDocument document;
     FillDocument(document, 8, 6);
     EXPECT_FALSE(tool.Perform(document, 100000, 100000));
+    EXPECT_EQ(tool.Refusal, TKelResizeRefusal::AboveLimit);
     EXPECT_EQ(document.Image.Width(), 8);
     EXPECT_EQ(document.OriginalImage.Width(), 8);
     EXPECT_EQ(document.History.Count(), 0);
     EXPECT_FALSE(document.ToolEditActive);
+}
+
+TEST(KelResizeToolCore, AResizeMemoryRefusesIsSaidSoAndChangesNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than any cap leaves";
+#endif
+    // Memory runs short in a child whose address space is capped a little
+    // above what it uses.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        TKelResizeToolCore tool;
+        TKelGraphicsDocument document;
+        FillDocument(document, 8, 6);
+        rlimit cap{};
+        getrlimit(RLIMIT_AS, &cap);
+        std::ifstream status("/proc/self/statm");
+        size_t pages = 0;
+        status >> pages;
+        cap.rlim_cur = pages * static_cast<size_t>(sysconf(_SC_PAGESIZE)) + (64u << 20);
+        if (setrlimit(RLIMIT_AS, &cap) != 0)
+            _exit(10);
+        // 300 megapixels: within what a file may hold, far beyond the cap.
+        const bool resized = tool.Perform(document, 20000, 15000);
+        const bool untouched = document.Image.Width() == 8 && document.History.Count() == 0;
+        _exit(resized ? 11 : !untouched ? 12 : static_cast<int>(tool.Refusal));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(TKelResizeRefusal::NoMemory));
+
+    TKelResizeToolCore tool;
+    TKelGraphicsDocument document;
+    FillDocument(document, 8, 6);
+    ASSERT_TRUE(tool.Perform(document, 4, 3));
+    EXPECT_EQ(tool.Refusal, TKelResizeRefusal::None);
 }
 
 TEST(KelResizeToolCore, UndoWithoutCropLeavesNone) {

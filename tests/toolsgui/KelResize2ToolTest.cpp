@@ -99,6 +99,24 @@ TEST_F(Resize2ToolTest, ApplyIsEnabledOnlyForAnotherSize) {
     EXPECT_FALSE(Frame->ApplyButton->isEnabled()) << "back to the image's size";
 }
 
+TEST_F(Resize2ToolTest, ARefusedSizeIsSaidAndStaysInTheFields) {
+    // 100000 x 75000 is above the largest picture a file may hold.
+    Type(Frame->WidthEdit, 100000);
+    ASSERT_EQ(Entered(), std::make_pair(100000, 75000));
+    const TMessageAnswer answer(QMessageBox::Ok);
+    Click(Frame->ApplyButton);
+    EXPECT_EQ(answer.Text, QStringLiteral("The new size is above the largest a picture may have "
+                                          "(500,000,000 pixels)."));
+    EXPECT_EQ(Document()->Image.Width(), 400);
+    EXPECT_EQ(Document()->History.Count(), 0);
+    EXPECT_EQ(Entered(), std::make_pair(100000, 75000)) << "the typed size stays to be corrected";
+    // The reasons as the window says them.
+    EXPECT_FALSE(Tool->ReportRefusal(TKelResizeRefusal::None));
+    const TMessageAnswer memory(QMessageBox::Ok);
+    EXPECT_TRUE(Tool->ReportRefusal(TKelResizeRefusal::NoMemory));
+    EXPECT_EQ(memory.Text, QStringLiteral("The new size does not fit in the memory available."));
+}
+
 TEST_F(Resize2ToolTest, ApplyResizesUndoRestoresRedoResizesAgain) {
     Type(Frame->WidthEdit, 200);
     Click(Frame->ApplyButton);

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
@@ -278,6 +279,54 @@ TEST_F(RotationToolTest, UndoAndRedoBringBackPictureCropAndAngle) {
     EXPECT_TRUE(SamePixels(Document()->Image.Pixels(), &after));
     EXPECT_EQ(Document()->CropRect, crop);
     EXPECT_EQ(Field(), QStringLiteral("10.0"));
+}
+
+TEST_F(RotationToolTest, EnterInTheAngleFieldAppliesLikeTheButton) {
+    Open(40, 30);
+    for (const auto& [key, angle] : {std::pair{Qt::Key_Return, "5"}, std::pair{Qt::Key_Enter, "12"}}) {
+        const int steps = History().Count();
+        TypeAngle(QString::fromLatin1(angle));
+        QTest::keyClick(Frame->AngleRxSpinEdit, key);
+        EXPECT_EQ(History().Count(), steps + 1);
+        EXPECT_EQ(Field(), QString::fromLatin1(angle) + QStringLiteral(".0"));
+    }
+    // Not while Apply is off: the tool is not the active one.
+    GraphicsEditor->SetActiveTool(nullptr);
+    Idle();
+    ASSERT_FALSE(Frame->ApplyButton->isEnabled());
+    const int steps = History().Count();
+    QTest::keyClick(Frame->AngleRxSpinEdit, Qt::Key_Return);
+    EXPECT_EQ(History().Count(), steps);
+}
+
+TEST_F(RotationToolTest, TheSizePanelsShowTheSizeASaveWrites) {
+    Open(80, 60);
+    const auto shown = [] {
+        return std::make_pair(GraphicsEditor->WStatusPanel->text().toInt(),
+                              GraphicsEditor->HStatusPanel->text().toInt());
+    };
+    Check(Frame->AutoCropTBXCheckBox);
+    TypeAngle(QStringLiteral("10"));
+    Click(Frame->ApplyButton);
+    Idle();
+    ASSERT_TRUE(Document()->HasCropRect());
+    const TRect crop = Document()->CropRect;
+    EXPECT_NE(std::make_pair(crop.Width(), crop.Height()),
+              std::make_pair(Document()->Image.Width(), Document()->Image.Height()));
+    EXPECT_EQ(shown(), std::make_pair(crop.Width(), crop.Height()));
+
+    const TModalAnswer<TKelSaveDialog> dialog(
+        [](TKelSaveDialog& d) { TypeFileName(d, QStringLiteral("cropped.png")); });
+    GraphicsEditor->SaveAsClick();
+    const QImage saved(Path(Folder.Path() / "cropped.png"));
+    EXPECT_EQ(std::make_pair(saved.width(), saved.height()), shown());
+
+    // Saving rendered the turn once more, filtered: two steps back to the
+    // picture as opened, which has no crop.
+    Trigger(GraphicsEditor->UndoAllMenuItem);
+    Idle();
+    EXPECT_FALSE(Document()->HasCropRect());
+    EXPECT_EQ(shown(), std::make_pair(80, 60));
 }
 
 TEST_F(RotationToolTest, SavingANearestRenderingRendersItFilteredOnce) {
