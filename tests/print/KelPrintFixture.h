@@ -28,6 +28,15 @@ inline void SelectUnits(TKelGraphicsPrintForm& form, TKelPrintUnit unit) {
                             form.HeightUnitsComboBox})
         list->setCurrentIndex(static_cast<int>(unit));
 }
+// What the end-to-end prints type: 100 mm wide at 20 mm from the left and
+// 30 mm from the top; then Print.
+inline void PrintAtTwentyThirty(TKelGraphicsPrintForm& form) {
+    SelectUnits(form, TKelPrintUnit::Millimeters);
+    Type(form.WidthEdit, QStringLiteral("100"));
+    Type(form.LeftEdit, QStringLiteral("20"));
+    Type(form.TopEdit, QStringLiteral("30"));
+    QTest::mouseClick(form.PrintButton, Qt::LeftButton);
+}
 
 class KelPrintFixture : public KelEditorFixture {
 protected:

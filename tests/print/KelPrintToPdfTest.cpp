@@ -27,13 +27,7 @@ TEST_F(PrintToPdfTest, ThePhotoLandsWhereTheDialogSaid) {
     ASSERT_TRUE(GraphicsEditor->OpenFile(photo));
     // Narrow margins (0.25 in), so that 20 mm from the left is printable.
     Printer->setPageMargins(QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
-    const TModalAnswer<TKelGraphicsPrintForm> answer([](TKelGraphicsPrintForm& form) {
-        SelectUnits(form, TKelPrintUnit::Millimeters);
-        Type(form.WidthEdit, QStringLiteral("100"));
-        Type(form.LeftEdit, QStringLiteral("20"));
-        Type(form.TopEdit, QStringLiteral("30"));
-        QTest::mouseClick(form.PrintButton, Qt::LeftButton);
-    });
+    const TModalAnswer<TKelGraphicsPrintForm> answer(PrintAtTwentyThirty);
     Key(Qt::Key_P);
     ASSERT_TRUE(answer.WasAnswered());
     ASSERT_GT(QFileInfo(PdfFile).size(), 0);

@@ -52,13 +52,7 @@ TEST_F(CupsPrintTest, ThePhotoLandsWhereTheDialogSaid) {
     ASSERT_TRUE(GraphicsEditor->OpenFile(photo));
     // Any question (the image outside the printable area) would be a fault.
     TMessageAnswer question(QMessageBox::No);
-    const TModalAnswer<TKelGraphicsPrintForm> answer([](TKelGraphicsPrintForm& form) {
-        SelectUnits(form, TKelPrintUnit::Millimeters);
-        Type(form.WidthEdit, QStringLiteral("100"));
-        Type(form.LeftEdit, QStringLiteral("20"));
-        Type(form.TopEdit, QStringLiteral("30"));
-        QTest::mouseClick(form.PrintButton, Qt::LeftButton);
-    });
+    const TModalAnswer<TKelGraphicsPrintForm> answer(PrintAtTwentyThirty);
     Key(Qt::Key_P);
     ASSERT_TRUE(answer.WasAnswered());
     EXPECT_FALSE(question.Answer.WasAnswered()) << question.Text.toStdString();
