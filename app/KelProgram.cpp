@@ -1,7 +1,7 @@
 #include "app/KelProgram.h"
 
-#include "app/KelApplication.h"
-#include "app/KelQtTranslations.h"
+#include "app/framework/KelApplication.h"
+#include "app/framework/KelQtTranslations.h"
 #include "app/Model.h"
 #include "core/KelLocalizer.h"
 #include "print/KelPrinter.h"

@@ -1,7 +1,7 @@
 #include "app/Model.h"
 
-#include "app/KelApplication.h"
-#include "app/KelToolPanel.h"
+#include "app/framework/KelApplication.h"
+#include "app/framework/KelToolPanel.h"
 #include "core/KelProgramFolder.h"
 #include "editor/KelGraphicsEditor.h"
 #include "info/KelAbout.h"

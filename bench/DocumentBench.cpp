@@ -2,9 +2,9 @@
 // copy) and the exchange file's read and write, on the bench image.
 #include "BenchImage.h"
 
-#include "editor/KelExchangeFile.h"
-#include "editor/KelGraphicsDocument.h"
-#include "editor/KelGraphicsFormats.h"
+#include "editor/document/KelExchangeFile.h"
+#include "editor/document/KelGraphicsDocument.h"
+#include "editor/document/KelGraphicsFormats.h"
 #include "imaging/KelLTBitmap.h"
 
 #include <benchmark/benchmark.h>

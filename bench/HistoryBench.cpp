@@ -8,14 +8,14 @@
 // snapshot compression.
 #include "BenchImage.h"
 
-#include "editor/KelGraphicsDocument.h"
+#include "editor/document/KelGraphicsDocument.h"
 #include "imaging/KelLTBitmap.h"
-#include "tools/KelCompressedPixels.h"
-#include "tools/KelImageSnapshot.h"
-#include "tools/KelResampleFilters.h"
-#include "tools/KelRotationCommandState.h"
-#include "tools/KelRotationToolCore.h"
-#include "tools/KelSnapshotCompressor.h"
+#include "tools/engine/KelCompressedPixels.h"
+#include "tools/logic/KelImageSnapshot.h"
+#include "tools/engine/KelResampleFilters.h"
+#include "tools/logic/KelRotationCommandState.h"
+#include "tools/logic/KelRotationToolCore.h"
+#include "tools/logic/KelSnapshotCompressor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // segments and the estimate, as the program runs it. Run it on one core with
 // `taskset -c 0`.
 #include "BenchImage.h"
-#include "tools/KelLevelDetector.h"
+#include "tools/level/KelLevelDetector.h"
 
 #include <benchmark/benchmark.h>
 

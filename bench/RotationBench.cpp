@@ -2,9 +2,9 @@
 // pays it: fresh working memory from SetImageSize every time. Argument:
 // threads.
 #include "BenchImage.h"
-#include "tests/tools/MemoryRotationTarget.h"
-#include "tools/KelResampleFilters.h"
-#include "tools/KelRotationEngine.h"
+#include "tests/tools/engine/MemoryRotationTarget.h"
+#include "tools/engine/KelResampleFilters.h"
+#include "tools/engine/KelRotationEngine.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,9 +2,9 @@
 // The JPEG quality question is answered from the command line.
 #pragma once
 
-#include "editor/KelDocumentHost.h"
-#include "editor/KelDocumentView.h"
-#include "editor/KelGraphicsFormats.h"
+#include "editor/document/KelDocumentHost.h"
+#include "editor/document/KelDocumentView.h"
+#include "editor/document/KelGraphicsFormats.h"
 
 class TKelCliHost : public IKelDocumentHost {
 public:

@@ -2,14 +2,14 @@
 
 #include "cli/KelCliHost.h"
 #include "core/KelLocalizer.h"
-#include "editor/KelExchangeFile.h"
-#include "editor/KelGraphicsDocument.h"
+#include "editor/document/KelExchangeFile.h"
+#include "editor/document/KelGraphicsDocument.h"
 #include "imaging/codec/KelImageFile.h"
-#include "tools/KelFlipToolCore.h"
-#include "tools/KelGraphicsToolCore.h"
-#include "tools/KelResizeToolCore.h"
-#include "tools/KelRotationToolCore.h"
-#include "tools/KelSnapshotCompressor.h"
+#include "tools/logic/KelFlipToolCore.h"
+#include "tools/logic/KelGraphicsToolCore.h"
+#include "tools/logic/KelResizeToolCore.h"
+#include "tools/logic/KelRotationToolCore.h"
+#include "tools/logic/KelSnapshotCompressor.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,13 +1,13 @@
 #include "editor/KelEditor.h"
 
-#include "app/KelApplication.h"
-#include "app/KelMainForm.h"
+#include "app/framework/KelApplication.h"
+#include "app/framework/KelMainForm.h"
 #include "core/KelLocalizer.h"
 #include "core/KelSDFReader.h"
 #include "core/KelSDFWriter.h"
 #include "core/KelUnicode.h"
 #include "editor/KelDialogs.h"
-#include "editor/KelDocumentFormats.h"
+#include "editor/document/KelDocumentFormats.h"
 #include "editor/KelCursorOverride.h"
 
 #include <QAction>

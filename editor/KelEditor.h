@@ -5,11 +5,11 @@
 // The kind of document and its formats come from a subclass.
 #pragma once
 
-#include "app/KelModuleWithControls.h"
+#include "app/framework/KelModuleWithControls.h"
 #include "core/KelFileFormats.h"
-#include "editor/KelDocument.h"
-#include "editor/KelDocumentHost.h"
-#include "editor/KelOpenFailure.h"
+#include "editor/document/KelDocument.h"
+#include "editor/document/KelDocumentHost.h"
+#include "editor/document/KelOpenFailure.h"
 
 #include <QString>
 #include <QStringList>

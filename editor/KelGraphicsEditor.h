@@ -6,7 +6,7 @@
 #pragma once
 
 #include "editor/KelEditor.h"
-#include "editor/KelGraphicsFormats.h"
+#include "editor/document/KelGraphicsFormats.h"
 #include "editor/KelZoomSteps.h"
 #include "view/KelGraphicsViewHost.h"
 

@@ -1,6 +1,6 @@
 #include "editor/KelJPEGOptions.h"
 
-#include "app/KelApplication.h"
+#include "app/framework/KelApplication.h"
 #include "core/KelLocalizer.h"
 
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 // JPEG: a numeric edit, a preset list and a track bar that stay in step.
 #pragma once
 
-#include "app/KelForm.h"
+#include "app/framework/KelForm.h"
 
 #include <QDialog>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "editor/KelMessageBox.h"
 
-#include "app/KelApplication.h"
+#include "app/framework/KelApplication.h"
 
 #include <QApplication>
 #include <QCheckBox>

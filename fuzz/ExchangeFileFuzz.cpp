@@ -1,7 +1,7 @@
 // The exchange-file reader: the header parser on the input's exact bytes (an
 // over-read shows under AddressSanitizer), then the reader through the file
 // mapping.
-#include "editor/KelExchangeFile.h"
+#include "editor/document/KelExchangeFile.h"
 #include "fuzz/FuzzFile.h"
 #include "imaging/KelLTBitmap.h"
 

@@ -1,8 +1,8 @@
 // The whole open path: the input as a file loaded into an image document,
 // exchange file or image, then what the open dialog reads of it.
-#include "editor/KelGraphicsDocument.h"
-#include "editor/KelGraphicsFileInfo.h"
-#include "editor/KelGraphicsFormats.h"
+#include "editor/document/KelGraphicsDocument.h"
+#include "editor/document/KelGraphicsFileInfo.h"
+#include "editor/document/KelGraphicsFormats.h"
 #include "fuzz/FuzzFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,6 +1,6 @@
 #include "info/KelAbout.h"
 
-#include "app/KelMainForm.h"
+#include "app/framework/KelMainForm.h"
 #include "core/KelLocalizer.h"
 #include "info/KelHelp.h"
 

@@ -2,7 +2,7 @@
 // credits and licence.
 #pragma once
 
-#include "app/KelModule.h"
+#include "app/framework/KelModule.h"
 #include "info/KelAboutForm.h"
 
 #include <QAction>

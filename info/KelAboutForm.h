@@ -2,7 +2,7 @@
 // the rows of the about information.
 #pragma once
 
-#include "app/KelForm.h"
+#include "app/framework/KelForm.h"
 #include "info/KelAboutInfo.h"
 
 #include <QDialog>

@@ -1,7 +1,7 @@
 #include "info/KelHelp.h"
 
-#include "app/KelApplication.h"
-#include "app/KelMainForm.h"
+#include "app/framework/KelApplication.h"
+#include "app/framework/KelMainForm.h"
 #include "core/KelLanguageId.h"
 #include "core/KelLocalizer.h"
 #include "core/KelProgramFolder.h"

@@ -3,7 +3,7 @@
 // with the program, in the user's language.
 #pragma once
 
-#include "app/KelModule.h"
+#include "app/framework/KelModule.h"
 
 #include <QAction>
 

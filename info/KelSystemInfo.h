@@ -2,7 +2,7 @@
 // modules can adapt to it.
 #pragma once
 
-#include "app/KelModule.h"
+#include "app/framework/KelModule.h"
 
 #include <cstdint>
 #include <string>

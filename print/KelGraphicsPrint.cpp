@@ -1,9 +1,9 @@
 #include "print/KelGraphicsPrint.h"
 
-#include "app/KelApplication.h"
-#include "app/KelMainForm.h"
+#include "app/framework/KelApplication.h"
+#include "app/framework/KelMainForm.h"
 #include "core/KelLocalizer.h"
-#include "editor/KelGraphicsDocument.h"
+#include "editor/document/KelGraphicsDocument.h"
 #include "editor/KelGraphicsEditor.h"
 #include "print/KelGraphicsPrintForm.h"
 #include "print/KelPrinter.h"

@@ -3,7 +3,7 @@
 // offer to open the desktop's printer settings.
 #pragma once
 
-#include "app/KelModuleWithControls.h"
+#include "app/framework/KelModuleWithControls.h"
 
 #include <functional>
 

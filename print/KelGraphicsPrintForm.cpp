@@ -1,9 +1,9 @@
 #include "print/KelGraphicsPrintForm.h"
 
-#include "app/KelApplication.h"
+#include "app/framework/KelApplication.h"
 #include "core/KelLocalizer.h"
 #include "editor/KelEditor.h"
-#include "editor/KelGraphicsDocument.h"
+#include "editor/document/KelGraphicsDocument.h"
 #include "print/KelPrinter.h"
 #include "view/KelCanvasPainter.h"
 

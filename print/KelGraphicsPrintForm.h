@@ -5,8 +5,8 @@
 // millimetre from the sheet's top-left corner.
 #pragma once
 
-#include "app/KelForm.h"
-#include "print/KelPrintLayout.h"
+#include "app/framework/KelForm.h"
+#include "print/layout/KelPrintLayout.h"
 
 #include <QDialog>
 #include <QLocale>

@@ -3,8 +3,8 @@
 // corner, and the list of the system's printer queues.
 #pragma once
 
-#include "print/KelPrintLayout.h"
-#include "view/KelMapMode.h"
+#include "print/layout/KelPrintLayout.h"
+#include "view/geometry/KelMapMode.h"
 
 #include <QPrinter>
 #include <QStringList>

@@ -1,10 +1,10 @@
 #include "tools/KelFlipFrame.h"
 
 #include "core/KelLocalizer.h"
-#include "editor/KelGraphicsDocument.h"
+#include "editor/document/KelGraphicsDocument.h"
 #include "editor/KelGraphicsEditor.h"
 #include "tools/KelFlipTool.h"
-#include "tools/KelFlipToolCore.h"
+#include "tools/logic/KelFlipToolCore.h"
 #include "tools/KelPaintBox.h"
 #include "view/KelCanvasPainter.h"
 

@@ -1,10 +1,10 @@
 #include "tools/KelFlipTool.h"
 
-#include "app/KelApplication.h"
-#include "app/KelToolPanel.h"
+#include "app/framework/KelApplication.h"
+#include "app/framework/KelToolPanel.h"
 #include "editor/KelGraphicsEditor.h"
 #include "tools/KelFlipFrame.h"
-#include "tools/KelRotationToolCore.h"
+#include "tools/logic/KelRotationToolCore.h"
 #include "tools/KelWindowToolHooks.h"
 
 // The window around the flip logic: the busy cursor, the editor's undo and

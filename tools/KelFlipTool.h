@@ -3,7 +3,7 @@
 // angle so later renderings from the mirrored original agree.
 #pragma once
 
-#include "tools/KelFlipToolCore.h"
+#include "tools/logic/KelFlipToolCore.h"
 #include "tools/KelPanelTool.h"
 
 #include <cstdint>

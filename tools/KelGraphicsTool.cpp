@@ -1,7 +1,7 @@
 #include "tools/KelGraphicsTool.h"
 
 #include "editor/KelGraphicsEditor.h"
-#include "tools/KelGraphicsToolCore.h"
+#include "tools/logic/KelGraphicsToolCore.h"
 #include "view/KelGraphicsToolControl.h"
 #include "view/KelGraphicsView.h"
 

@@ -4,7 +4,7 @@
 // a document for one operation) is the tool's core, which every tool owns.
 #pragma once
 
-#include "app/KelModuleWithControls.h"
+#include "app/framework/KelModuleWithControls.h"
 #include "editor/KelEditorTool.h"
 #include "view/KelToolControlList.h"
 

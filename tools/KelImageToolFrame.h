@@ -3,7 +3,7 @@
 // the editor's previous image, next image, undo and redo buttons do.
 #pragma once
 
-#include "app/KelFrame.h"
+#include "app/framework/KelFrame.h"
 
 class QLabel;
 class QToolButton;

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "tools/KelGraphicsTool.h"
-#include "tools/KelGraphicsToolCore.h"
+#include "tools/logic/KelGraphicsToolCore.h"
 
 class IKelEditorTool;
 class QAction;

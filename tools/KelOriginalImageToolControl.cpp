@@ -1,6 +1,6 @@
 #include "tools/KelOriginalImageToolControl.h"
 
-#include "editor/KelGraphicsDocument.h"
+#include "editor/document/KelGraphicsDocument.h"
 #include "tools/KelOriginalImageTool.h"
 #include "view/KelCanvasPainter.h"
 #include "view/KelGraphicDocumentView.h"

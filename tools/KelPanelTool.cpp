@@ -1,9 +1,9 @@
 #include "tools/KelPanelTool.h"
 
-#include "app/KelMainForm.h"
-#include "app/KelToolPanel.h"
+#include "app/framework/KelMainForm.h"
+#include "app/framework/KelToolPanel.h"
 #include "core/KelLocalizer.h"
-#include "editor/KelGraphicsDocument.h"
+#include "editor/document/KelGraphicsDocument.h"
 #include "editor/KelGraphicsEditor.h"
 #include "tools/KelImageToolFrame.h"
 

@@ -1,6 +1,6 @@
 #include "tools/KelResize2Frame.h"
 
-#include "app/KelWrapCheckBox.h"
+#include "app/framework/KelWrapCheckBox.h"
 #include "core/KelLocalizer.h"
 #include "imaging/codec/KelImageFormats.h"
 #include "tools/KelResize2Tool.h"

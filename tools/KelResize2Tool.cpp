@@ -1,9 +1,9 @@
 #include "tools/KelResize2Tool.h"
 
-#include "app/KelApplication.h"
-#include "app/KelToolPanel.h"
+#include "app/framework/KelApplication.h"
+#include "app/framework/KelToolPanel.h"
 #include "core/KelLocalizer.h"
-#include "editor/KelGraphicsDocument.h"
+#include "editor/document/KelGraphicsDocument.h"
 #include "editor/KelGraphicsEditor.h"
 #include "imaging/KelPixelHelpers.h"
 #include "imaging/codec/KelImageFormats.h"

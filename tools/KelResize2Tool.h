@@ -4,7 +4,7 @@
 #pragma once
 
 #include "tools/KelPanelTool.h"
-#include "tools/KelResizeToolCore.h"
+#include "tools/logic/KelResizeToolCore.h"
 #include "tools/KelWindowToolHooks.h"
 
 #include <memory>

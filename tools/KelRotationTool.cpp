@@ -1,13 +1,13 @@
 #include "tools/KelRotationTool.h"
 
-#include "app/KelMainForm.h"
-#include "app/KelToolPanel.h"
+#include "app/framework/KelMainForm.h"
+#include "app/framework/KelToolPanel.h"
 #include "core/KelLocalizer.h"
-#include "editor/KelGraphicsDocument.h"
+#include "editor/document/KelGraphicsDocument.h"
 #include "editor/KelGraphicsEditor.h"
 #include "tools/KelProgressMeter.h"
 #include "tools/KelRotationToolControl.h"
-#include "tools/KelRotationToolCore.h"
+#include "tools/logic/KelRotationToolCore.h"
 #include "tools/KelRotationToolFrame.h"
 
 #include <QAction>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "tools/KelGraphicsTool.h"
-#include "tools/KelRotationToolHooks.h"
+#include "tools/logic/KelRotationToolHooks.h"
 #include "tools/KelWindowToolHooks.h"
 
 #include <QPointer>

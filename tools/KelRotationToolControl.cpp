@@ -1,10 +1,10 @@
 #include "tools/KelRotationToolControl.h"
 
-#include "editor/KelGraphicsDocument.h"
+#include "editor/document/KelGraphicsDocument.h"
 #include "editor/KelGraphicsEditor.h"
-#include "tools/KelRotationEngine.h"
+#include "tools/engine/KelRotationEngine.h"
 #include "tools/KelRotationTool.h"
-#include "tools/KelRotationToolCore.h"
+#include "tools/logic/KelRotationToolCore.h"
 #include "view/KelGraphicsView.h"
 #include "view/KelViewCanvas.h"
 

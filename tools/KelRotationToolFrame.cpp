@@ -1,12 +1,12 @@
 #include "tools/KelRotationToolFrame.h"
 
-#include "app/KelWrapCheckBox.h"
+#include "app/framework/KelWrapCheckBox.h"
 #include "core/KelLocalizer.h"
-#include "editor/KelGraphicsDocument.h"
+#include "editor/document/KelGraphicsDocument.h"
 #include "editor/KelGraphicsEditor.h"
 #include "tools/KelPaintBox.h"
 #include "tools/KelRotationTool.h"
-#include "tools/KelRotationToolCore.h"
+#include "tools/logic/KelRotationToolCore.h"
 #include "view/KelCanvasPainter.h"
 
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 // next image, undo and redo.
 #pragma once
 
-#include "app/KelFrame.h"
+#include "app/framework/KelFrame.h"
 #include "imaging/KelLTBitmap.h"
 
 #include <array>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "tools/KelGraphicsTool.h"
-#include "tools/KelGraphicsToolCore.h"
+#include "tools/logic/KelGraphicsToolCore.h"
 
 // The screen cursor number of the closed hand, while the picture is dragged
 // (the open hand is HandCursor).

@@ -1,6 +1,6 @@
 #include "view/KelGraphicDocumentView.h"
 
-#include "editor/KelGraphicsDocument.h"
+#include "editor/document/KelGraphicsDocument.h"
 #include "view/KelCanvasPainter.h"
 #include "view/KelViewCanvas.h"
 

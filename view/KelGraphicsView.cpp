@@ -1,6 +1,6 @@
 #include "view/KelGraphicsView.h"
 
-#include "editor/KelGraphicsDocument.h"
+#include "editor/document/KelGraphicsDocument.h"
 #include "view/KelGraphicDocumentView.h"
 #include "view/KelGraphicsViewHost.h"
 #include "view/KelScreenCursors.h"

@@ -6,8 +6,8 @@
 // image become script lines.
 #pragma once
 
-#include "editor/KelDocumentListener.h"
-#include "editor/KelDocumentView.h"
+#include "editor/document/KelDocumentListener.h"
+#include "editor/document/KelDocumentView.h"
 #include "view/KelGraphicsToolControl.h"
 #include "view/KelScrollViewControl.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "view/KelViewControl.h"
-#include "view/KelViewGeometry.h"
+#include "view/geometry/KelViewGeometry.h"
 
 class QScrollBar;
 

@@ -6,7 +6,7 @@
 
 #include "core/KelTypes.h"
 #include "imaging/KelCanvasPixels.h"
-#include "view/KelMapMode.h"
+#include "view/geometry/KelMapMode.h"
 #include "view/KelViewState.h"
 
 #include <QImage>

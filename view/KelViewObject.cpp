@@ -1,7 +1,7 @@
 #include "view/KelViewObject.h"
 
-#include "view/KelMapMode.h"
-#include "view/KelViewGeometry.h"
+#include "view/geometry/KelMapMode.h"
+#include "view/geometry/KelViewGeometry.h"
 
 namespace {
 

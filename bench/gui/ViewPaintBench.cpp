@@ -3,7 +3,7 @@
 // its middle at actual size. Qt may spread a paint over threads: the CPU
 // column counts them all.
 #include "bench/BenchImage.h"
-#include "editor/KelGraphicsDocument.h"
+#include "editor/document/KelGraphicsDocument.h"
 #include "view/KelGraphicDocumentView.h"
 #include "view/KelGraphicsView.h"
 

@@ -1,7 +1,7 @@
 #include "app/Model.h"
 
-#include "app/KelMainForm.h"
-#include "app/KelToolPanel.h"
+#include "app/framework/KelMainForm.h"
+#include "app/framework/KelToolPanel.h"
 #include "core/KelFileStream.h"
 #include "core/KelLanguageFile.h"
 #include "core/KelSDFReader.h"
@@ -16,13 +16,16 @@
 #include "tools/KelRotationTool.h"
 #include "tools/KelScrollTool.h"
 #include "view/KelScreenCursors.h"
-#include "tests/app/KelAppFixture.h"
+#include "tests/app/framework/KelAppFixture.h"
+#include "tests/app/framework/KelLoggingModule.h"
 
 #include <QDockWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
 #include <QToolBar>
+
+#include <stdexcept>
 
 namespace {
 
@@ -218,6 +221,40 @@ TEST_F(ModelTest, RussianTextsDifferFromTheEnglishOnes) {
         EXPECT_NE(russian[i], english[i]) << i;
     }
     EXPECT_EQ(MainForm->FileMenuItem->title(), QStringLiteral("Файл"));
+}
+
+// Creates a component from its constructor, then fails.
+class TFailingModule : public QObject {
+public:
+    static inline QObject* Inner = nullptr;
+    TFailingModule() {
+        KelApplication()->CreateModule(Inner);
+        throw std::runtime_error("probe failed");
+    }
+};
+
+TEST_F(ModelTest, AFailingModuleStopsTheModuleSetAndIsReported) {
+    std::string reported;
+    Application->OnException = [&](const std::exception& error) { reported = error.what(); };
+    bool laterStepRan = false;
+    TCallLog log;
+    TLoggingModule* made = nullptr;
+    TFailingModule* failing = nullptr;
+    TModule* module = nullptr;
+    Application->CreateModule(module,
+                              std::vector<TModule::TCreationStep>{
+                                  [&] { Application->CreateModule(made, log, "A"); },
+                                  [&] { Application->CreateModule(failing); },
+                                  [&] { laterStepRan = true; },
+                              });
+
+    EXPECT_EQ(reported, "probe failed");
+    EXPECT_FALSE(laterStepRan);
+    EXPECT_EQ(failing, nullptr);
+    // The data module, the module made before, and what the failed one made.
+    EXPECT_EQ(Application->GetComponentCount(), 3);
+    EXPECT_EQ(Application->GetComponent(1), made);
+    EXPECT_EQ(Application->GetComponent(2), TFailingModule::Inner);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "cli/KelCommandLine.h"
 
-#include "editor/KelGraphicsFormats.h"
+#include "editor/document/KelGraphicsFormats.h"
 #include "imaging/codec/KelImageFormats.h"
 
 #include <gtest/gtest.h>

@@ -1,15 +1,15 @@
 // The verlome-cli program itself, run on small files.
 #include "cli/KelCommandLine.h"
-#include "editor/KelGraphicsDocument.h"
+#include "editor/document/KelGraphicsDocument.h"
 #include "imaging/KelPixelBuffer.h"
 #include "imaging/codec/KelImageFile.h"
-#include "tests/codec/ExiftoolListing.h"
-#include "tests/codec/MinimalJpeg.h"
+#include "tests/imaging/codec/ExiftoolListing.h"
+#include "tests/imaging/codec/MinimalJpeg.h"
 #include "tests/core/KelTestFolder.h"
-#include "tests/tools/LevelScenes.h"
-#include "tools/KelFlipToolCore.h"
-#include "tools/KelResizeToolCore.h"
-#include "tools/KelRotationToolCore.h"
+#include "tests/tools/level/LevelScenes.h"
+#include "tools/logic/KelFlipToolCore.h"
+#include "tools/logic/KelResizeToolCore.h"
+#include "tools/logic/KelRotationToolCore.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@
 namespace {
 
 const std::string Program = std::string(VERLOME_BIN_DIR) + "/verlome-cli";
-const std::string MetadataFixture = std::string(VERLOME_SOURCE_DIR) + "/tests/codec/data/full-metadata-orientation6.jpg";
+const std::string MetadataFixture = std::string(VERLOME_SOURCE_DIR) + "/tests/imaging/codec/data/full-metadata-orientation6.jpg";
 
 std::string Quoted(const std::string& text) {
     std::string quoted = "'";

@@ -2,9 +2,9 @@
 // runs the real entry point with an exchange file as its argument, a script
 // of timed steps presses buttons and answers questions like a user, and the
 // test checks the exit status and the file the host would read back.
-#include "app/KelMainForm.h"
+#include "app/framework/KelMainForm.h"
 #include "app/KelProgram.h"
-#include "editor/KelGraphicsDocument.h"
+#include "editor/document/KelGraphicsDocument.h"
 #include "editor/KelGraphicsEditor.h"
 #include "tests/core/KelTestFolder.h"
 

@@ -1,11 +1,11 @@
 #include "info/KelAbout.h"
 
-#include "app/KelMainForm.h"
+#include "app/framework/KelMainForm.h"
 #include "info/KelHelp.h"
 #include "info/KelLogoBackground.h"
 #include "info/KelUrlOpener.h"
-#include "tests/app/KelAppFixture.h"
-#include "tests/editorgui/KelModalAnswer.h"
+#include "tests/app/framework/KelAppFixture.h"
+#include "tests/editor/KelModalAnswer.h"
 
 #include <QMenu>
 #include <QRegularExpression>

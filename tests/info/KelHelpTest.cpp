@@ -1,12 +1,12 @@
 #include "info/KelHelp.h"
 
-#include "app/KelMainForm.h"
+#include "app/framework/KelMainForm.h"
 #include "core/KelMemoryStream.h"
 #include "core/KelSDFReader.h"
 #include "core/KelSDFWriter.h"
 #include "info/KelUrlOpener.h"
-#include "tests/app/KelAppFixture.h"
-#include "tests/editorgui/KelModalAnswer.h"
+#include "tests/app/framework/KelAppFixture.h"
+#include "tests/editor/KelModalAnswer.h"
 
 #include <QMenu>
 #include <QMenuBar>

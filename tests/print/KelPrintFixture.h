@@ -4,7 +4,7 @@
 
 #include "print/KelGraphicsPrint.h"
 #include "print/KelGraphicsPrintForm.h"
-#include "tests/editorgui/KelEditorFixture.h"
+#include "tests/editor/KelEditorFixture.h"
 #include "tests/print/KelTestPrinter.h"
 
 #include <QComboBox>

@@ -1,3 +1,0 @@
-#include "editor/KelDocumentHost.h"
-
-IKelDocumentHost* Editor = nullptr;

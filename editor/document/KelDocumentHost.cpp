@@ -1,0 +1,3 @@
+#include "editor/document/KelDocumentHost.h"
+
+IKelDocumentHost* Editor = nullptr;

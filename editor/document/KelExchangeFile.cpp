@@ -1,0 +1,192 @@
+#include "editor/document/KelExchangeFile.h"
+
+#include "core/KelSafeFile.h"
+#include "editor/document/FileMapping.h"
+#include "imaging/KelLTBitmap.h"
+#include "imaging/codec/KelImageFormats.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr uint8_t Signature[4] = {'P', 'S', 'P', 'F'};
+// Offsets of the header's 32-bit little-endian fields (bytes).
+constexpr size_t HeaderSizeOffset = 4;
+constexpr size_t VersionOffset = 8;
+constexpr size_t WidthOffset = 20;
+constexpr size_t HeightOffset = 24;
+constexpr size_t StrideOffset = 28;
+// What the header-size field holds: the bytes after the signature.
+constexpr uint32_t HeaderFieldsSize = 32;
+
+uint32_t ReadLE32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+void WriteLE32(uint8_t* p, uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+std::string SystemError() {
+    return std::strerror(errno);
+}
+
+// Maps the file read-only and parses its header.
+class TExchangeView {
+public:
+    explicit TExchangeView(const std::string& path) : Mapping(path, TFileAccess::Read) {
+        if (Mapping.Size() >= ExchangeHeaderSize)
+            Data = Mapping.MapView(0, 0, TFileAccess::Read);
+    }
+    bool Parse(TKelExchangeHeader& header) const {
+        return Data != nullptr && ParseExchangeHeader(Data, Mapping.Size(), header);
+    }
+    const uint8_t* Row(const TKelExchangeHeader& header, int32_t row) const {
+        return Data + ExchangeHeaderSize + static_cast<uint64_t>(row) * header.Stride;
+    }
+
+private:
+    TFileMapping Mapping;
+    const uint8_t* Data = nullptr;
+};
+
+bool CheckPixels(const TKelPixels& pixels, std::string& error) {
+    if (pixels.Bits == nullptr || pixels.PixelFormat != PF_BGR24 || pixels.Width <= 0 ||
+        pixels.Height <= 0 || pixels.Stride < int64_t{pixels.Width} * 3) {
+        error = "There is no image to save.";
+        return false;
+    }
+    return true;
+}
+
+void FillHeader(uint8_t* data, const TKelPixels& pixels) {
+    std::memset(data, 0, ExchangeHeaderSize);
+    std::memcpy(data, Signature, sizeof(Signature));
+    WriteLE32(data + HeaderSizeOffset, HeaderFieldsSize);
+    WriteLE32(data + VersionOffset, ExchangeVersion);
+    WriteLE32(data + WidthOffset, static_cast<uint32_t>(pixels.Width));
+    WriteLE32(data + HeightOffset, static_cast<uint32_t>(pixels.Height));
+    WriteLE32(data + StrideOffset, static_cast<uint32_t>(pixels.Stride));
+}
+
+// Row y of pixels in red, green, blue order, its padding zeroed: an old
+// file's bytes must not show through it.
+void FillRow(uint8_t* target, const TKelPixels& pixels, int32_t y) {
+    const size_t rowBytes = static_cast<size_t>(pixels.Width) * 3;
+    const uint8_t* source = pixels.PixelAddress(pixels.Left, pixels.Top + y);
+    for (size_t i = 0; i < rowBytes; i += 3) {
+        target[i] = source[i + 2];
+        target[i + 1] = source[i + 1];
+        target[i + 2] = source[i];
+    }
+    std::memset(target + rowBytes, 0, static_cast<size_t>(pixels.Stride) - rowBytes);
+}
+
+} // namespace
+
+bool ParseExchangeHeader(const uint8_t* data, uint64_t size, TKelExchangeHeader& header) {
+    if (size < ExchangeHeaderSize || std::memcmp(data, Signature, sizeof(Signature)) != 0 ||
+        ReadLE32(data + VersionOffset) != ExchangeVersion)
+        return false;
+    const uint32_t width = ReadLE32(data + WidthOffset);
+    const uint32_t height = ReadLE32(data + HeightOffset);
+    const uint32_t stride = ReadLE32(data + StrideOffset);
+    constexpr uint32_t limit = std::numeric_limits<int32_t>::max();
+    if (width == 0 || height == 0 || width > limit || height > limit || stride > limit ||
+        uint64_t{width} * 3 > stride)
+        return false;
+    // Every row inside the file, without multiplying height by stride.
+    if ((size - ExchangeHeaderSize) / stride < height)
+        return false;
+    header = TKelExchangeHeader{static_cast<int32_t>(width), static_cast<int32_t>(height),
+                                static_cast<int32_t>(stride)};
+    return true;
+}
+
+bool ReadExchangeFileHeader(const std::string& path, TKelExchangeHeader& header) {
+    return TExchangeView(path).Parse(header);
+}
+
+TKelExchangeResult ReadExchangeFile(const std::string& path, TKelLTBitmap& image,
+                                    std::string& error) {
+    const TExchangeView view(path);
+    TKelExchangeHeader header;
+    if (!view.Parse(header))
+        return TKelExchangeResult::NotExchangeFile;
+    if (!CheckImageSize(header.Width, header.Height, error))
+        return TKelExchangeResult::Failed;
+    if (!image.Allocate(header.Width, header.Height, PF_BGR24)) {
+        error = "There is not enough memory for an image of " + std::to_string(header.Width) +
+                " x " + std::to_string(header.Height) + " pixels.";
+        return TKelExchangeResult::Failed;
+    }
+    const TKelPixels& pixels = *image.Pixels();
+    for (int32_t y = 0; y < header.Height; ++y) {
+        const uint8_t* source = view.Row(header, y);
+        uint8_t* target = pixels.PixelAddress(0, y);
+        for (int32_t x = 0; x < header.Width; ++x, source += 3, target += 3) {
+            target[0] = source[2];
+            target[1] = source[1];
+            target[2] = source[0];
+        }
+    }
+    return TKelExchangeResult::Loaded;
+}
+
+bool WriteExchangeFile(const std::string& path, const TKelPixels& pixels, std::string& error) {
+    std::filesystem::path target;
+    if (!CheckPixels(pixels, error) || !CheckSaveTarget(path, target, error))
+        return false;
+    const uint64_t stride = static_cast<uint64_t>(pixels.Stride);
+    const uint64_t size = ExchangeHeaderSize + uint64_t(pixels.Height) * stride;
+    TFileMapping mapping(path, TFileAccess::ReadWrite);
+    if (!mapping.IsOpen()) {
+        error = "The file cannot be created: " + SystemError() + ".";
+        return false;
+    }
+    if (!mapping.SetSize(size)) {
+        error = "The file cannot be written: " + SystemError() + ".";
+        return false;
+    }
+    uint8_t* data = mapping.MapView(0, 0, TFileAccess::ReadWrite);
+    if (data == nullptr) {
+        error = "The file cannot be mapped into memory: " + SystemError() + ".";
+        return false;
+    }
+    FillHeader(data, pixels);
+    for (int32_t y = 0; y < pixels.Height; ++y)
+        FillRow(data + ExchangeHeaderSize + uint64_t(y) * stride, pixels, y);
+    if (!mapping.FlushView(data)) {
+        error = "The file cannot be written: " + SystemError() + ".";
+        return false;
+    }
+    return true;
+}
+
+bool SaveExchangeFile(const std::string& path, const TKelPixels& pixels, std::string& error) {
+    TKelSafeFile file;
+    if (!CheckPixels(pixels, error) || !file.Open(path, error))
+        return false;
+    // Rows gathered into blocks of about a megabyte: few writes, little memory.
+    const size_t stride = static_cast<size_t>(pixels.Stride);
+    const size_t rowsPerBlock = std::max<size_t>(1, (size_t{1} << 20) / stride);
+    std::vector<uint8_t> block(ExchangeHeaderSize);
+    FillHeader(block.data(), pixels);
+    file.Write(block.data(), block.size());
+    for (int32_t y = 0; y < pixels.Height;) {
+        const size_t rows = std::min<size_t>(rowsPerBlock, static_cast<size_t>(pixels.Height - y));
+        block.resize(rows * stride);
+        for (size_t i = 0; i < rows; ++i, ++y)
+            FillRow(block.data() + i * stride, pixels, y);
+        if (!file.Write(block.data(), block.size()))
+            break;
+    }
+    return file.Commit(error);
+}

@@ -1,0 +1,52 @@
+// The image editor's format registry: JPEG, TIFF, PNG and BMP files with
+// their metadata, and the plug-in exchange file (format id -1).
+#pragma once
+
+#include "editor/document/KelDocumentFormats.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class TKelGraphicsDocument;
+
+// Format id of a document read from the plug-in exchange file.
+constexpr int32_t ExchangeFormatId = -1;
+
+class TKelGraphicsFormats : public TKelDocumentFormats {
+public:
+    int Count() const override { return 4; }
+    // Rows 0 JPEG, 1 TIFF, 2 PNG, 3 BMP; an empty row for any other index.
+    TKelFileFormatInfo Items(int index) const override;
+    // False when fileName names no file or names a folder.
+    bool GetFileInfo(const std::string& fileName,
+                     std::unique_ptr<TKelFileInfo>& info) const override;
+    // Decodes a reduced picture (JPEG scales while decoding) fitted into
+    // width x height; false when the file cannot be decoded.
+    bool GetThumbnail(const std::string& fileName, int width,
+                      std::unique_ptr<TKelThumbnail>& thumbnail, int height) const override;
+
+    // Fills a TKelGraphicsDocument from an exchange file or an image file;
+    // the format comes from the content, never from the name. Any other
+    // document, or a file that cannot be read, gives false with the document
+    // left unfilled (empty images and metadata).
+    bool LoadDocument(TKelDocument& document, const std::string& fileName,
+                      int32_t& formatId) override;
+    // Writes a TKelGraphicsDocument: the crop of Image with the metadata
+    // (embedded thumbnail tags removed from the document for good) in a
+    // table format, or the whole Image as an exchange file for -1 (see
+    // ExchangeInPlace). JPEG asks the editor for the quality first. On
+    // failure an existing image file is untouched.
+    bool SaveDocument(TKelDocument& document, const std::string& fileName,
+                      int32_t formatId) override;
+
+    // Quality 0..100 of the next JPEG; the editor keeps it in its settings.
+    int32_t JPEGQuality = 80;
+    // An exchange file is written back in place, into the file the host
+    // application owns; false writes it as a new file that replaces the old
+    // one only when complete, as image files are (verlome-cli's outputs).
+    bool ExchangeInPlace = true;
+
+private:
+    bool LoadImage(TKelGraphicsDocument& document, const std::string& fileName, int32_t& formatId);
+};

@@ -1,0 +1,123 @@
+#include "editor/KelJPEGOptions.h"
+
+#include "tests/app/framework/KelAppFixture.h"
+#include "tests/editor/KelModalAnswer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+namespace {
+
+TEST(JPEGQuality, PresetIndexIsTheHighestPresetNotAbove) {
+    const struct {
+        int Value, Index;
+    } cases[] = {{-5, 0}, {0, 0}, {9, 0}, {10, 0}, {29, 0}, {30, 1}, {59, 1},
+                 {60, 2}, {75, 2}, {80, 3}, {99, 3}, {100, 4}, {150, 4}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PresetIndex(c.Value), c.Index) << c.Value;
+}
+
+TEST(JPEGQuality, ValidQualityReadsAsFarAsItCan) {
+    const struct {
+        const char* Text;
+        bool Valid;
+        int Value;
+    } cases[] = {
+        {"75", true, 75},       {"0", true, 0},        {"100", true, 100},  {"+7", true, 7},
+        {"", false, 0},         {"abc", false, 0},     {"150", false, 150}, {"-3", false, -3},
+        {"12abc", false, 12},   {"7 5", false, 7},     {"+-5", false, 0},
+        {"99999999999999999999", false, 2147483647},
+    };
+    for (const auto& c : cases) {
+        int value = -99;
+        EXPECT_EQ(ValidQuality(QString::fromLatin1(c.Text), value), c.Valid) << c.Text;
+        EXPECT_EQ(value, c.Value) << c.Text;
+    }
+}
+
+class JPEGOptionsTest : public KelAppFixture {
+protected:
+    void ExpectShows(const char* edit, int preset, int trackBar) {
+        EXPECT_EQ(Form.QualityEdit->text(), QString::fromLatin1(edit));
+        EXPECT_EQ(Form.QualityComboBox->currentIndex(), preset);
+        EXPECT_EQ(Form.QualityTrackBar->value(), trackBar);
+    }
+    void Type(const char* text) {
+        Form.QualityEdit->clear();
+        QTest::keyClicks(Form.QualityEdit, QString::fromLatin1(text));
+    }
+
+    TKelJPEGOptionsForm Form;
+};
+
+TEST_F(JPEGOptionsTest, OpensWithTheQualityInAllThreeControls) {
+    Form.SetQuality(80);
+    ExpectShows("80", 3, 80);
+    EXPECT_EQ(Form.windowTitle(), Text(205));
+    EXPECT_EQ(Form.QualityComboBox->itemText(3), Text(211));
+    EXPECT_FALSE(Form.DisplayCheckbox->isVisibleTo(&Form));
+}
+
+TEST_F(JPEGOptionsTest, TypingMovesThePresetAndTheTrackBar) {
+    Form.SetQuality(80);
+    Type("75");
+    ExpectShows("75", 2, 75);
+    Type("5");
+    ExpectShows("5", 0, 5);
+    // Invalid text leaves the others alone.
+    Type("abc");
+    ExpectShows("abc", 0, 5);
+}
+
+TEST_F(JPEGOptionsTest, APresetSetsTheEditAndTheTrackBar) {
+    Form.SetQuality(80);
+    Form.QualityComboBox->setCurrentIndex(1);
+    ExpectShows("30", 1, 30);
+}
+
+TEST_F(JPEGOptionsTest, TheTrackBarSetsTheEditAndThePreset) {
+    Form.SetQuality(80);
+    Form.QualityTrackBar->setFocus();
+    QTest::keyClick(Form.QualityTrackBar, Qt::Key_Home);
+    ExpectShows("0", 0, 0);
+    QTest::keyClick(Form.QualityTrackBar, Qt::Key_End);
+    ExpectShows("100", 4, 100);
+}
+
+TEST_F(JPEGOptionsTest, OkWithAValidQualityAccepts) {
+    Form.show();
+    Form.SetQuality(42);
+    QTest::mouseClick(Form.OkButton, Qt::LeftButton);
+    EXPECT_EQ(Form.result(), QDialog::Accepted);
+    EXPECT_EQ(Form.GetQuality(), 42);
+}
+
+TEST_F(JPEGOptionsTest, OkWithAnInvalidQualitySaysSoAndPutsTheNearestValueInPlace) {
+    const struct {
+        const char* Typed;
+        int Expected;
+    } cases[] = {{"150", 100}, {"abc", 0}, {"-20", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        Form.show();
+        Form.SetQuality(80);
+        Type(c.Typed);
+        QString shown;
+        const TModalAnswer<QMessageBox> answer([&shown](QMessageBox& box) {
+            shown = box.text();
+            box.button(QMessageBox::Ok)->click();
+        });
+        QTest::mouseClick(Form.OkButton, Qt::LeftButton);
+        EXPECT_TRUE(answer.WasAnswered());
+        EXPECT_EQ(shown, Text(216));
+        EXPECT_TRUE(Form.isVisible()) << "the dialog stays open";
+        ExpectShows(std::to_string(c.Expected).c_str(), PresetIndex(c.Expected), c.Expected);
+    }
+}
+
+} // namespace

@@ -1,0 +1,277 @@
+#include "imaging/codec/KelMetadata.h"
+
+#include "CodecTestSupport.h"
+#include "imaging/codec/KelImageFile.h"
+#include "imaging/codec/KelMetadataIds.h"
+#include "tests/imaging/codec/ExiftoolListing.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <sstream>
+
+namespace {
+
+const std::string Fixture = std::string(VERLOME_SOURCE_DIR) + "/tests/imaging/codec/data/full-metadata-orientation6.jpg";
+
+std::string Text(const TKelCustomProperties& properties, uint32_t id) {
+    const TKelPropertyRecord* record = properties.Items(properties.IndexOf(id));
+    return record != nullptr ? std::string(reinterpret_cast<const char*>(record->Value()), record->Size)
+                             : std::string();
+}
+
+uint32_t Number(const TKelCustomProperties& properties, uint32_t id) {
+    const TKelPropertyRecord* record = properties.Items(properties.IndexOf(id));
+    if (record == nullptr)
+        return 0;
+    uint32_t value = 0;
+    std::memcpy(&value, record->Value(), std::min<size_t>(record->Size, 4));
+    return record->Type == 3 ? value & 0xFFFF : value;
+}
+
+// What the image registry does before saving.
+void RemoveThumbnailRecords(TKelCustomProperties& properties) {
+    for (uint32_t id = 0x5012; id <= 0x503B; ++id)
+        if (id != 0x501A)
+            properties.Remove(id);
+}
+
+// The metadata exiftool lists for path.
+std::multiset<std::string> ExiftoolLinesOf(const std::string& path) {
+    return ExiftoolLines(RunCommand("exiftool -a -G1 -s '" + path + "'"));
+}
+
+TEST(Metadata, FixtureReadsEveryDirectoryAndBlock) {
+    TKelPixelBuffer image;
+    TKelImageInfo info;
+    TKelCustomProperties properties;
+    std::string error;
+    ASSERT_TRUE(LoadImageFile(Fixture, AllocateInto(image), info, &properties, error)) << error;
+    EXPECT_EQ(Text(properties, 0x010F), std::string("Verlome\0", 8));  // IFD0 Make
+    EXPECT_EQ(Number(properties, 0x0112), 6u);                         // as read; the pixels are upright
+    EXPECT_EQ(Number(properties, 0x8827), 200u);                       // Exif ISO
+    EXPECT_EQ(Text(properties, 0x0001), std::string("N\0", 2));        // GPS latitude reference
+    EXPECT_EQ(Text(properties, 0x40001), std::string("R98\0", 4));     // interoperability index
+    EXPECT_EQ(Text(properties, 0x40002), "0100");                      // interoperability version
+    EXPECT_EQ(Number(properties, 0x5017), 6u);                         // thumbnail compression
+    EXPECT_EQ(Text(properties, MetadataIdThumbnail).substr(0, 2), "\xFF\xD8");
+    EXPECT_EQ(Text(properties, MetadataIdExifByteOrder), "MM");
+    EXPECT_NE(Text(properties, MetadataIdIptc).find("A tilted horizon"), std::string::npos);
+    EXPECT_NE(Text(properties, MetadataIdXmp).find("Lake at dawn"), std::string::npos);
+    EXPECT_EQ(Text(properties, MetadataIdIcc).substr(36, 4), "acsp");
+    for (const TKelPropertyRecord& record : properties.Records())
+        EXPECT_NE(record.Id, 0x8769u) << "pointer to the Exif directory carried";
+    EXPECT_EQ(info.ResolutionX, 300);
+}
+
+// The end-to-end promise: open a turned photo, save it, and only the
+// thumbnail, the orientation and the pixel size have changed.
+TEST(Metadata, JpegRoundTripChangesOnlyThumbnailOrientationAndSize) {
+    TKelPixelBuffer image;
+    TKelImageInfo info;
+    TKelCustomProperties properties;
+    std::string error;
+    ASSERT_TRUE(LoadImageFile(Fixture, AllocateInto(image), info, &properties, error)) << error;
+    RemoveThumbnailRecords(properties);
+    TScratchFolder folder;
+    const std::string saved = folder.File("saved.jpg");
+    TKelSaveOptions options;
+    options.ResolutionX = info.ResolutionX;
+    options.ResolutionY = info.ResolutionY;
+    ASSERT_TRUE(SaveImageFile(saved, IF_JPEG, image, image.Bounds(), &properties, options, error)) << error;
+
+    std::multiset<std::string> before = ExiftoolLinesOf(Fixture);
+    ASSERT_GT(before.size(), 60u) << "exiftool missing?";
+    for (auto it = before.begin(); it != before.end();)
+        it = it->rfind("[IFD1]", 0) == 0 ? before.erase(it) : std::next(it);
+    const std::multiset<std::string> after = ExiftoolLinesOf(saved);
+    EXPECT_EQ(Minus(before, after), (std::multiset<std::string>{
+                                        "[Composite] ImageSize : 48x32",
+                                        "[ExifIFD] ExifImageHeight : 32",
+                                        "[ExifIFD] ExifImageWidth : 48",
+                                        "[File] ImageHeight : 32",
+                                        "[File] ImageWidth : 48",
+                                        "[IFD0] Orientation : Rotate 90 CW",
+                                    }));
+    EXPECT_EQ(Minus(after, before), (std::multiset<std::string>{
+                                        "[Composite] ImageSize : 32x48",
+                                        "[ExifIFD] ExifImageHeight : 48",
+                                        "[ExifIFD] ExifImageWidth : 32",
+                                        "[File] ImageHeight : 48",
+                                        "[File] ImageWidth : 32",
+                                        "[IFD0] Orientation : Horizontal (normal)",
+                                    }));
+
+    // Reopened: already upright, the red corner top-right, the blue bar left.
+    TKelPixelBuffer reopened;
+    ASSERT_TRUE(LoadImageFile(saved, AllocateInto(reopened), info, nullptr, error)) << error;
+    ASSERT_EQ(reopened.Width, 32);
+    ASSERT_EQ(reopened.Height, 48);
+    const auto red = PixelAt(reopened, 28, 4);
+    const auto blue = PixelAt(reopened, 2, 40);
+    EXPECT_GT(red[2], 180);
+    EXPECT_LT(red[0], 80);
+    EXPECT_GT(blue[0], 180);
+    EXPECT_LT(blue[2], 80);
+}
+
+TEST(Metadata, RemovedRecordsAreGoneFromTheSavedFile) {
+    TKelPixelBuffer image;
+    TKelImageInfo info;
+    TKelCustomProperties properties;
+    std::string error;
+    ASSERT_TRUE(LoadImageFile(Fixture, AllocateInto(image), info, &properties, error)) << error;
+    properties.Remove(0x010F);
+    properties.Remove(MetadataIdXmp);
+    properties.Remove(0x0002); // GPS latitude
+    TScratchFolder folder;
+    ASSERT_TRUE(SaveImageFile(folder.File("a.jpg"), IF_JPEG, image, image.Bounds(), &properties,
+                              TKelSaveOptions{}, error))
+        << error;
+    TKelCustomProperties reread;
+    ASSERT_TRUE(ReadImageInfo(folder.File("a.jpg"), info, &reread, error));
+    EXPECT_LT(reread.IndexOf(0x010F), 0);
+    EXPECT_LT(reread.IndexOf(MetadataIdXmp), 0);
+    EXPECT_LT(reread.IndexOf(0x0002), 0);
+    EXPECT_GE(reread.IndexOf(0x0001), 0);
+    EXPECT_GE(reread.IndexOf(0x40002), 0); // the interoperability tag of the same number stays
+    EXPECT_LT(reread.IndexOf(0x5017), 0);  // thumbnail tags are never written
+}
+
+// PNG and TIFF carry what exiv2 writes for them.
+TEST(Metadata, PngAndTiffKeepExifIptcXmpAndProfile) {
+    TKelPixelBuffer image;
+    TKelImageInfo info;
+    TKelCustomProperties properties;
+    std::string error;
+    ASSERT_TRUE(LoadImageFile(Fixture, AllocateInto(image), info, &properties, error)) << error;
+    TScratchFolder folder;
+    for (const int formatId : {IF_PNG, IF_TIFF}) {
+        const std::string path = folder.File(formatId == IF_PNG ? "a.png" : "a.tif");
+        ASSERT_TRUE(SaveImageFile(path, formatId, image, image.Bounds(), &properties, TKelSaveOptions{}, error))
+            << error;
+        TKelCustomProperties reread;
+        TKelPixelBuffer reopened;
+        ASSERT_TRUE(LoadImageFile(path, AllocateInto(reopened), info, &reread, error)) << error;
+        EXPECT_EQ(reopened.Width, 32) << path;
+        EXPECT_EQ(Text(reread, 0x010F), Text(properties, 0x010F)) << path;
+        EXPECT_EQ(Number(reread, 0x0112), 1u) << path;
+        EXPECT_EQ(Number(reread, 0xA002), 32u) << path;
+        EXPECT_EQ(Text(reread, 0x0001), Text(properties, 0x0001)) << path;
+        EXPECT_EQ(Text(reread, MetadataIdIptc), Text(properties, MetadataIdIptc)) << path;
+        EXPECT_EQ(Text(reread, MetadataIdXmp), Text(properties, MetadataIdXmp)) << path;
+        EXPECT_EQ(Text(reread, MetadataIdIcc), Text(properties, MetadataIdIcc)) << path;
+    }
+}
+
+// Orientation 1 and the true size replace what the records say, in the type
+// the record had (SHORT while the size fits).
+TEST(Metadata, SavedFileTellsItsTrueSizeAndOrientation) {
+    TKelCustomProperties properties;
+    const uint16_t six = 6;
+    const uint16_t width = 4000;
+    const uint32_t height = 3000;
+    properties.SetValue(0x0112, 3, 2, &six);
+    properties.SetValue(0x0100, 3, 2, &width);
+    properties.SetValue(0x0101, 4, 4, &height);
+    properties.SetValue(0xA002, 3, 2, &width);
+    properties.SetValue(0xA003, 4, 4, &height);
+    TKelPixelBuffer image;
+    MakePattern(image, 30, 20);
+    TScratchFolder folder;
+    std::string error;
+    ASSERT_TRUE(SaveImageFile(folder.File("a.jpg"), IF_JPEG, image, Rect(5, 5, 25, 15), &properties,
+                              TKelSaveOptions{}, error))
+        << error;
+    TKelCustomProperties reread;
+    TKelImageInfo info;
+    ASSERT_TRUE(ReadImageInfo(folder.File("a.jpg"), info, &reread, error));
+    EXPECT_EQ(Number(reread, 0x0112), 1u);
+    EXPECT_EQ(Number(reread, 0x0100), 20u);
+    EXPECT_EQ(Number(reread, 0x0101), 10u);
+    EXPECT_EQ(Number(reread, 0xA002), 20u);
+    EXPECT_EQ(Number(reread, 0xA003), 10u);
+    EXPECT_EQ(reread.Items(reread.IndexOf(0xA002))->Type, 3u);
+    EXPECT_EQ(info.Width, 20);
+}
+
+TEST(Metadata, OrientationAndResolutionFromRecords) {
+    TKelCustomProperties properties;
+    EXPECT_EQ(MetadataOrientation(properties), 1);
+    double x = 0, y = 0;
+    EXPECT_FALSE(MetadataResolution(properties, x, y));
+    const uint16_t nine = 9;
+    properties.SetValue(0x0112, 3, 2, &nine);
+    EXPECT_EQ(MetadataOrientation(properties), 1) << "out of range";
+    const uint32_t resolution[2] = {600, 2};
+    const uint16_t centimetres = 3;
+    const uint16_t none = 1;
+    properties.SetValue(0x011A, 5, 8, resolution);
+    properties.SetValue(0x011B, 5, 8, resolution);
+    ASSERT_TRUE(MetadataResolution(properties, x, y)); // inches by default
+    EXPECT_DOUBLE_EQ(x, 300);
+    properties.SetValue(0x0128, 3, 2, &centimetres);
+    ASSERT_TRUE(MetadataResolution(properties, x, y));
+    EXPECT_DOUBLE_EQ(y, 762);
+    properties.SetValue(0x0128, 3, 2, &none);
+    EXPECT_FALSE(MetadataResolution(properties, x, y));
+    const uint32_t zero[2] = {600, 0};
+    properties.SetValue(0x0128, 3, 2, &centimetres);
+    properties.SetValue(0x011B, 5, 8, zero);
+    EXPECT_FALSE(MetadataResolution(properties, x, y)) << "zero denominator";
+}
+
+TEST(MetadataIds, TagsKeepTheirNumbersUnlessTheyCollide) {
+    using enum TKelExifDirectory;
+    constexpr uint32_t NotCarried = 0xFFFFFFFF;
+    struct TCase {
+        TKelExifDirectory Directory;
+        uint16_t Tag;
+        uint32_t Id;
+    };
+    const TCase cases[] = {
+        {Primary, 0x010F, 0x010F},  // Make
+        {Exif, 0x829A, 0x829A},     // ExposureTime
+        {Gps, 0x0001, 0x0001},      // GPSLatitudeRef
+        {Interop, 0x0001, 0x40001}, // InteropIndex: would collide with GPS
+        {Interop, 0x1001, 0x41001}, // RelatedImageWidth: not an IFD0 tag
+        {Primary, 0x000B, 0x1000B}, // ProcessingSoftware: would collide with GPSDOP
+        {Primary, 0x829A, 0x1829A}, // ExposureTime where TIFF/EP puts it
+        {Exif, 0xEA1C, 0x2EA1C},    // a private tag exiv2 does not know
+        {Thumbnail, 0x0103, 0x5017},
+        {Gps, 0x0000, 0x0000},      // GPSVersionID
+        {Thumbnail, 0x9000, NotCarried},
+    };
+    for (const TCase& c : cases) {
+        uint32_t id = 0xDEAD;
+        EXPECT_EQ(MetadataIdOfTag(c.Directory, c.Tag, id), c.Id != NotCarried) << std::hex << c.Tag;
+        if (c.Id == NotCarried)
+            continue;
+        EXPECT_EQ(id, c.Id) << std::hex << c.Tag;
+        uint16_t tag = 0;
+        EXPECT_EQ(MetadataDirectoryOfId(c.Id, tag), c.Directory) << std::hex << c.Id;
+        EXPECT_EQ(tag, c.Tag);
+    }
+    uint16_t tag = 0;
+    for (const uint32_t block : {MetadataIdXmp, MetadataIdIptc, MetadataIdIcc, MetadataIdExifByteOrder,
+                                 MetadataIdThumbnail})
+        EXPECT_EQ(MetadataDirectoryOfId(block, tag), TKelExifDirectory::None) << std::hex << block;
+}
+
+// Every thumbnail id lies in the ranges a save removes, 0x501A never.
+TEST(MetadataIds, ThumbnailIdsFallInsideTheRemovedRanges) {
+    std::set<uint32_t> ids{MetadataIdThumbnail};
+    for (uint32_t tag = 0; tag <= 0xFFFF; ++tag) {
+        uint32_t id = 0;
+        if (MetadataIdOfTag(TKelExifDirectory::Thumbnail, static_cast<uint16_t>(tag), id)) {
+            EXPECT_TRUE(ids.insert(id).second) << "id used twice: " << std::hex << id;
+        }
+    }
+    EXPECT_GE(ids.size(), 30u);
+    for (const uint32_t id : ids)
+        EXPECT_TRUE((id >= 0x5012 && id <= 0x5019) || (id >= 0x501B && id <= 0x503B)) << std::hex << id;
+}
+
+} // namespace

@@ -1,0 +1,448 @@
+#include "tests/editor/document/EditorTestSupport.h"
+#include "tests/editor/KelEditorFixture.h"
+#include "tools/KelPaintBox.h"
+#include "tools/KelRotationTool.h"
+#include "tools/logic/KelRotationToolCore.h"
+#include "tools/KelRotationToolFrame.h"
+#include "view/KelGraphicsView.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr long double Pi = std::numbers::pi_v<long double>;
+
+// Writes a width x height PNG of the test pattern, so that a wrong pixel
+// anywhere shows.
+fs::path WritePatternImage(const fs::path& path, int width, int height) {
+    QImage image(width, height, QImage::Format_RGB888);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const auto p = PatternPixel(x, y);
+            image.setPixel(x, y, qRgb(p[2], p[1], p[0]));
+        }
+    EXPECT_TRUE(image.save(QString::fromStdString(path.string())));
+    return path;
+}
+
+// Runs action once, from inside the first pending-events call of a
+// rendering that starts later: what a user does while the tool works.
+class TDuringRendering {
+public:
+    TDuringRendering(TKelRotationTool& tool, std::function<void()> action) {
+        Timer.setInterval(0);
+        QObject::connect(&Timer, &QTimer::timeout, [this, &tool, action = std::move(action)] {
+            if (!tool.Rotation().Busy)
+                return;
+            Timer.stop();
+            Ran = true;
+            action();
+        });
+        Timer.start();
+    }
+    bool Ran = false;
+
+private:
+    QTimer Timer;
+};
+
+class RotationToolTest : public KelEditorFixture {
+protected:
+    RotationToolTest() {
+        for (int i = 0; i < Application->GetComponentCount() && Tool == nullptr; ++i)
+            Tool = dynamic_cast<TKelRotationTool*>(Application->GetComponent(i));
+        EXPECT_NE(Tool, nullptr);
+        Frame = Tool->Frame;
+    }
+
+    void Open(int width, int height) {
+        // The picture before is not asked about.
+        if (Document() != nullptr)
+            Document()->Saved = true;
+        ASSERT_TRUE(GraphicsEditor->OpenFile(Path(WritePatternImage(Folder.Path() / "a.png", width, height))));
+        Idle();
+    }
+    void Click(QWidget* widget) {
+        Idle();
+        QTest::mouseClick(widget, Qt::LeftButton);
+    }
+    void Check(QCheckBox* box) {
+        Idle();
+        // On the box itself: a click beside the caption does nothing.
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
+        ASSERT_TRUE(box->isChecked());
+    }
+    void TypeAngle(const QString& degrees) {
+        Idle();
+        Frame->AngleRxSpinEdit->selectAll();
+        QTest::keyClicks(Frame->AngleRxSpinEdit, degrees);
+    }
+    // Draws a line over the view between two image points (image pixels).
+    void DrawLine(const TPoint& start, const TPoint& end, Qt::MouseButton button = Qt::LeftButton) {
+        Idle();
+        const auto client = [](const TPoint& imagePoint) {
+            const TPoint device = View()->MapMode().LogicalToDevice(imagePoint);
+            return QPoint(device.X, device.Y);
+        };
+        QTest::mousePress(View(), button, {}, client(start));
+        QTest::mouseMove(View(), client(end));
+        QTest::mouseRelease(View(), button, {}, client(end));
+    }
+    QString Field() const { return Frame->AngleRxSpinEdit->text(); }
+    static TKelCommandHistoryList& History() { return *GraphicsEditor->GetHistory(); }
+    static void KeepPicture(TKelPixelBuffer& copy) { ASSERT_TRUE(CopyToBuffer(Document()->Image, copy)); }
+
+    TKelRotationTool* Tool = nullptr;
+    TKelRotationToolFrame* Frame = nullptr;
+};
+
+TEST_F(RotationToolTest, StartsAsTheActiveToolWithBothOptionsOff) {
+    EXPECT_EQ(GraphicsEditor->ActiveTool, Tool);
+    EXPECT_FALSE(Frame->ResampleTBXCheckBox->isChecked());
+    EXPECT_FALSE(Frame->AutoCropTBXCheckBox->isChecked());
+    EXPECT_EQ(Tool->Button->toolTip(), Text(2300));
+    EXPECT_EQ(Frame->ApplyButton->text(), Text(3));
+    // Without a document there is nothing to turn.
+    EXPECT_FALSE(Tool->Button->isEnabled());
+    EXPECT_FALSE(Frame->ApplyButton->isEnabled());
+    Open(40, 30);
+    EXPECT_TRUE(Tool->Button->isChecked());
+    EXPECT_TRUE(Frame->ApplyButton->isEnabled());
+    EXPECT_EQ(Field(), QStringLiteral("0.0"));
+}
+
+TEST_F(RotationToolTest, TypedAngleIsAppliedAndShownNormalised) {
+    Open(40, 30);
+    // Esc outside an execution changes nothing for the next one.
+    Key(Qt::Key_Escape, Qt::NoModifier);
+    TypeAngle(QStringLiteral("270"));
+    Click(Frame->ApplyButton);
+    EXPECT_EQ(Field(), QStringLiteral("-90.0"));
+    EXPECT_EQ(Document()->Image.Width(), 30);
+    EXPECT_EQ(Document()->Image.Height(), 40);
+    EXPECT_EQ(History().Count(), 1);
+}
+
+TEST_F(RotationToolTest, PreviewClicksTurnThePictureExactly) {
+    struct TCase {
+        TKelPaintBox* TKelRotationToolFrame::*Box;
+        int Width;
+        int Height;
+        const char* Shown;
+    };
+    const TCase cases[] = {
+        {&TKelRotationToolFrame::ClockwisePaintBox, 300, 400, "90.0"},
+        // The angle stays at -pi, shown as 180.
+        {&TKelRotationToolFrame::HalfTurnPaintBox, 400, 300, "180.0"},
+        {&TKelRotationToolFrame::AntiClockwisePaintBox, 300, 400, "-90.0"},
+    };
+    for (const TCase& c : cases) {
+        Open(400, 300);
+        Click(Frame->*c.Box);
+        EXPECT_EQ(Document()->Image.Width(), c.Width);
+        EXPECT_EQ(Document()->Image.Height(), c.Height);
+        EXPECT_EQ(Field(), QLatin1String(c.Shown));
+        EXPECT_EQ(History().Count(), 1);
+    }
+}
+
+TEST_F(RotationToolTest, PreviewsShowTheTurnsOfThePictureUnscaledInTheMiddle) {
+    Open(400, 300);
+    ASSERT_NE(Frame->Previews[0], nullptr);
+    EXPECT_EQ(Frame->Previews[0]->Width(), 118) << "fitted into the box less 2 pixels";
+    EXPECT_EQ(Frame->Previews[0]->Height(), 89);
+    Click(Frame->ClockwisePaintBox);
+    // Rebuilt from the turned picture: the thumbnail is upright now.
+    EXPECT_EQ(Frame->Previews[0]->Height(), 118);
+    ASSERT_NE(Frame->Previews[3], nullptr);
+    EXPECT_EQ(Frame->Previews[3]->Width(), 118);
+    EXPECT_EQ(Frame->Previews[2]->Width(), 89);
+    EXPECT_EQ(Frame->Previews[1]->Width(), 118);
+
+    const QImage box = Frame->ClockwisePaintBox->grab().toImage();
+    const TKelPixels& preview = *Frame->Previews[3]->Pixels();
+    const int left = (box.width() - preview.Width) / 2;
+    const auto p = PixelAt(preview, 5, 60);
+    EXPECT_EQ(box.pixel(left + 5, (box.height() - preview.Height) / 2 + 60), qRgb(p[2], p[1], p[0]));
+    EXPECT_NE(box.pixel(left - 1, box.height() / 2), qRgb(p[2], p[1], p[0]));
+}
+
+TEST_F(RotationToolTest, TheFrameWorksWhileTheToolIsActiveAndItsSmallButtonsFollowTheEditor) {
+    WritePatternImage(Folder.Path() / "b.png", 20, 10);
+    Open(40, 30);
+    Click(Frame->ClockwisePaintBox);
+    GraphicsEditor->SetActiveTool(nullptr);
+    Idle();
+    EXPECT_FALSE(Tool->Button->isChecked());
+    EXPECT_TRUE(Tool->Button->isEnabled());
+    EXPECT_FALSE(Frame->ApplyButton->isEnabled());
+    EXPECT_FALSE(Frame->UndoTBXButton->isEnabled()) << "with the whole frame";
+
+    Tool->Select();
+    Idle();
+    EXPECT_TRUE(Frame->UndoTBXButton->isEnabled());
+    EXPECT_FALSE(Frame->RedoTBXButton->isEnabled());
+    EXPECT_FALSE(Frame->PrevTBXButton->isEnabled()) << "a.png comes first";
+    EXPECT_TRUE(Frame->NextTBXButton->isEnabled());
+
+    Click(Frame->UndoTBXButton);
+    EXPECT_EQ(Document()->Image.Width(), 40);
+    EXPECT_EQ(Field(), QStringLiteral("0.0"));
+    Idle();
+    EXPECT_TRUE(Frame->RedoTBXButton->isEnabled());
+
+    Document()->Saved = true;
+    Click(Frame->NextTBXButton);
+    EXPECT_EQ(Document()->FileName, (Folder.Path() / "b.png").string());
+    EXPECT_EQ(Field(), QStringLiteral("0.0"));
+    EXPECT_EQ(Frame->Previews[0]->Width(), 2 * Frame->Previews[0]->Height()) << "the new picture's";
+    Idle();
+    EXPECT_TRUE(Frame->PrevTBXButton->isEnabled());
+}
+
+TEST_F(RotationToolTest, ALineDrawnOverThePictureLevelsIt) {
+    struct TCase {
+        TPoint Start;
+        TPoint End;
+        long double DeltaDegrees; // anticlockwise positive
+        const char* Shown;
+    };
+    const TCase cases[] = {
+        // Rising to the right by 10 over 200: a clockwise step of about 2.86.
+        {{100, 210}, {300, 200}, std::atan(10.0L / -200) * 180 / Pi, "2.9"},
+        // Exactly diagonal: taken as a plumb line.
+        {{100, 100}, {200, 200}, -45, "45.0"},
+    };
+    for (const TCase& c : cases) {
+        Open(400, 300);
+        GraphicsEditor->ActualSizeClick();
+        DrawLine(c.Start, c.End);
+        EXPECT_NEAR(static_cast<double>(Tool->Rotation().Delta * 180 / Pi), static_cast<double>(c.DeltaDegrees), 1e-9);
+        EXPECT_EQ(Field(), QLatin1String(c.Shown));
+        EXPECT_EQ(History().Count(), 1);
+        // Apply renders at exactly the tenths the field shows.
+        Click(Frame->ApplyButton);
+        EXPECT_NEAR(static_cast<double>(-Tool->Rotation().Engine.Angle * 180 / Pi), std::stod(c.Shown), 1e-12);
+    }
+}
+
+TEST_F(RotationToolTest, LinesThatNeedNoTurnOrAreNotTheToolsTurnNothing) {
+    Open(400, 300);
+    GraphicsEditor->ActualSizeClick();
+    DrawLine({100, 200}, {300, 200});
+    DrawLine({100, 100}, {300, 120}, Qt::RightButton);
+    // The drag must start on the picture.
+    DrawLine({-5, 100}, {300, 120});
+    GraphicsEditor->SetActiveTool(nullptr);
+    DrawLine({100, 100}, {300, 120});
+    EXPECT_EQ(History().Count(), 0);
+    EXPECT_EQ(Document()->Image.Width(), 400);
+}
+
+TEST_F(RotationToolTest, UndoAndRedoBringBackPictureCropAndAngle) {
+    Open(80, 60);
+    TKelPixelBuffer before;
+    KeepPicture(before);
+    Check(Frame->AutoCropTBXCheckBox);
+    TypeAngle(QStringLiteral("10"));
+    Click(Frame->ApplyButton);
+    TKelPixelBuffer after;
+    KeepPicture(after);
+    const TRect crop = Document()->CropRect;
+    ASSERT_TRUE(Document()->HasCropRect());
+
+    Click(Frame->UndoTBXButton);
+    EXPECT_TRUE(SamePixels(Document()->Image.Pixels(), &before));
+    EXPECT_FALSE(Document()->HasCropRect());
+    EXPECT_EQ(Field(), QStringLiteral("0.0"));
+
+    Click(Frame->RedoTBXButton);
+    EXPECT_TRUE(SamePixels(Document()->Image.Pixels(), &after));
+    EXPECT_EQ(Document()->CropRect, crop);
+    EXPECT_EQ(Field(), QStringLiteral("10.0"));
+}
+
+TEST_F(RotationToolTest, EnterInTheAngleFieldAppliesLikeTheButton) {
+    Open(40, 30);
+    for (const auto& [key, angle] : {std::pair{Qt::Key_Return, "5"}, std::pair{Qt::Key_Enter, "12"}}) {
+        const int steps = History().Count();
+        TypeAngle(QString::fromLatin1(angle));
+        QTest::keyClick(Frame->AngleRxSpinEdit, key);
+        EXPECT_EQ(History().Count(), steps + 1);
+        EXPECT_EQ(Field(), QString::fromLatin1(angle) + QStringLiteral(".0"));
+    }
+    // Not while Apply is off: the tool is not the active one.
+    GraphicsEditor->SetActiveTool(nullptr);
+    Idle();
+    ASSERT_FALSE(Frame->ApplyButton->isEnabled());
+    const int steps = History().Count();
+    QTest::keyClick(Frame->AngleRxSpinEdit, Qt::Key_Return);
+    EXPECT_EQ(History().Count(), steps);
+}
+
+TEST_F(RotationToolTest, TheSizePanelsShowTheSizeASaveWrites) {
+    Open(80, 60);
+    const auto shown = [] {
+        return std::make_pair(GraphicsEditor->WStatusPanel->text().toInt(),
+                              GraphicsEditor->HStatusPanel->text().toInt());
+    };
+    Check(Frame->AutoCropTBXCheckBox);
+    TypeAngle(QStringLiteral("10"));
+    Click(Frame->ApplyButton);
+    Idle();
+    ASSERT_TRUE(Document()->HasCropRect());
+    const TRect crop = Document()->CropRect;
+    EXPECT_NE(std::make_pair(crop.Width(), crop.Height()),
+              std::make_pair(Document()->Image.Width(), Document()->Image.Height()));
+    EXPECT_EQ(shown(), std::make_pair(crop.Width(), crop.Height()));
+
+    const TModalAnswer<TKelSaveDialog> dialog(
+        [](TKelSaveDialog& d) { TypeFileName(d, QStringLiteral("cropped.png")); });
+    GraphicsEditor->SaveAsClick();
+    const QImage saved(Path(Folder.Path() / "cropped.png"));
+    EXPECT_EQ(std::make_pair(saved.width(), saved.height()), shown());
+
+    // Saving rendered the turn once more, filtered: two steps back to the
+    // picture as opened, which has no crop.
+    Trigger(GraphicsEditor->UndoAllMenuItem);
+    Idle();
+    EXPECT_FALSE(Document()->HasCropRect());
+    EXPECT_EQ(shown(), std::make_pair(80, 60));
+}
+
+TEST_F(RotationToolTest, SavingANearestRenderingRendersItFilteredOnce) {
+    Open(80, 60);
+    TypeAngle(QStringLiteral("3"));
+    Click(Frame->ApplyButton);
+    ASSERT_EQ(History().Count(), 1);
+    const auto saveAs = [this] {
+        const TModalAnswer<TKelSaveDialog> dialog(
+            [](TKelSaveDialog& d) { TypeFileName(d, QStringLiteral("level.png")); });
+        const TMessageAnswer replace(QMessageBox::Yes);
+        GraphicsEditor->SaveAsClick();
+        ASSERT_TRUE(dialog.WasAnswered());
+    };
+    saveAs();
+    EXPECT_EQ(History().Count(), 2);
+    EXPECT_EQ(Field(), QStringLiteral("3.0"));
+    EXPECT_FALSE(Frame->ResampleTBXCheckBox->isChecked()) << "the option is put back";
+    saveAs();
+    EXPECT_EQ(History().Count(), 2);
+    EXPECT_TRUE(Document()->Saved);
+}
+
+TEST_F(RotationToolTest, EscDuringARenderingPutsEverythingBackAndLeavesNothingToRedo) {
+    Open(3000, 2000);
+    Check(Frame->AutoCropTBXCheckBox);
+    TypeAngle(QStringLiteral("20"));
+    Click(Frame->ApplyButton);
+    TKelPixelBuffer before;
+    KeepPicture(before);
+    const TRect crop = Document()->CropRect;
+
+    TypeAngle(QStringLiteral("25"));
+    TDuringRendering esc(*Tool, [] { QTest::keyClick(MainForm, Qt::Key_Escape); });
+    Click(Frame->ApplyButton);
+    ASSERT_TRUE(esc.Ran);
+    EXPECT_TRUE(SamePixels(Document()->Image.Pixels(), &before));
+    EXPECT_EQ(Document()->CropRect, crop);
+    EXPECT_EQ(Field(), QStringLiteral("20.0"));
+    EXPECT_EQ(History().Count(), 1);
+    EXPECT_FALSE(GraphicsEditor->CanRedo());
+    Idle();
+    EXPECT_FALSE(Frame->RedoTBXButton->isEnabled());
+}
+
+TEST_F(RotationToolTest, DuringARenderingTheWindowRepaintsButTakesNoCommand) {
+    Open(1200, 800);
+    Click(Frame->ClockwisePaintBox);
+    auto* bar = MainForm->statusBar()->findChild<QProgressBar*>();
+    ASSERT_NE(bar, nullptr);
+    // Positions the bar was painted at while the tool was busy.
+    std::vector<int> painted;
+    struct TPaintWatch : QObject {
+        std::function<void()> OnPaint;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint)
+                OnPaint();
+            return false;
+        }
+    } watch;
+    watch.OnPaint = [&] {
+        if (Tool->Rotation().Busy)
+            painted.push_back(bar->value());
+    };
+    bar->installEventFilter(&watch);
+
+    TypeAngle(QStringLiteral("5"));
+    TDuringRendering user(*Tool, [this] {
+        QTest::mouseClick(GraphicsEditor->StandardToolbar->widgetForAction(GraphicsEditor->UndoToolButton),
+                          Qt::LeftButton);
+        QTest::keyClick(MainForm, Qt::Key_Z, Qt::ControlModifier);
+        QTest::mouseClick(Frame->ApplyButton, Qt::LeftButton);
+        MainForm->close();
+    });
+    Click(Frame->ApplyButton);
+    ASSERT_TRUE(user.Ran);
+    EXPECT_TRUE(MainForm->isVisible());
+    EXPECT_EQ(History().Count(), 2);
+    EXPECT_EQ(History().Position(), 2);
+    EXPECT_EQ(Field(), QStringLiteral("5.0"));
+    EXPECT_GT(Document()->Image.Width(), 1200) << "rendered at 5 degrees";
+    EXPECT_TRUE(std::any_of(painted.begin(), painted.end(), [&](int value) { return value > 0; }));
+    EXPECT_EQ(bar->value(), 0) << "back at the start afterwards";
+}
+
+TEST_F(RotationToolTest, WritesTheSamePixelsAsTheCommandLineTool) {
+    // A copy, so that nothing is written beside the sample.
+    const fs::path rocket = Folder.Path() / "rocket.jpg";
+    fs::copy_file(fs::path(VERLOME_SOURCE_DIR) / "samples" / "rocket.jpg", rocket);
+    const fs::path byCli = Folder.Path() / "cli.png";
+    QProcess cli;
+    cli.start(QString::fromStdString((fs::path(VERLOME_BIN_DIR) / "verlome-cli").string()),
+              {Path(rocket), QStringLiteral("--autocrop"), QStringLiteral("--rotate"), QStringLiteral("1.5"),
+               QStringLiteral("--cw"), QStringLiteral("-o"), Path(byCli)});
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+
+    // Resample stays off, as in verlome-cli: both render nearest while
+    // working and once filtered, at the whole angle, before writing.
+    ASSERT_TRUE(GraphicsEditor->OpenFile(Path(rocket)));
+    Check(Frame->AutoCropTBXCheckBox);
+    TypeAngle(QStringLiteral("1.5"));
+    Click(Frame->ApplyButton);
+    Click(Frame->ClockwisePaintBox);
+    const TModalAnswer<TKelSaveDialog> dialog([](TKelSaveDialog& d) {
+        d.SetFilterIndex(3);
+        TypeFileName(d, QStringLiteral("gui"));
+    });
+    GraphicsEditor->SaveAsClick();
+    ASSERT_TRUE(dialog.WasAnswered());
+
+    const QImage fromGui(Path(Folder.Path() / "gui.png"));
+    const QImage fromCli(Path(byCli));
+    ASSERT_FALSE(fromGui.isNull());
+    EXPECT_EQ(fromGui.size(), fromCli.size());
+    EXPECT_TRUE(fromGui.convertToFormat(QImage::Format_RGB888) == fromCli.convertToFormat(QImage::Format_RGB888));
+}
+
+} // namespace

@@ -1,0 +1,55 @@
+// The rotation engine's image holder bound to an image document: the source
+// is the document's OriginalImage, the copy quarter turns read is its
+// CommittedPixels, the working pixels its Image; size, crop and repaint go
+// to the document, progress and the stop request to IKelRotationProgress.
+#pragma once
+
+#include "tools/engine/KelRotationProgress.h"
+#include "tools/engine/KelRotationTarget.h"
+
+class TKelGraphicsDocument;
+class TKelRotationCommandState;
+
+class TKelDocumentRotationTarget : public IKelRotationTarget {
+public:
+    explicit TKelDocumentRotationTarget(IKelRotationProgress& progress) : Progress(progress) {}
+
+    // nullptr unbinds. Binding clears CommitFailed.
+    void Bind(TKelGraphicsDocument* document);
+    TKelGraphicsDocument* Document() const { return FDocument; }
+    // The document refused memory for its committed copy after a change of
+    // the working image since Bind: that copy is stale.
+    bool CommitFailed() const { return FCommitFailed; }
+
+    // The next SetImageSize hands the picture it replaces to state, as the
+    // step's picture before, instead of freeing it: no copy on the way.
+    // Bind clears it.
+    void HandOverPrevious(TKelRotationCommandState* state) { FHandOver = state; }
+
+    // Empty pixels while unbound or while the document has no image.
+    const TKelPixels& OriginalPixels() override;
+    const TKelPixels& CommittedBuffer() override;
+    TKelPixels& WorkingPixels() override;
+    // Without scaling the crop: the engine sets the crop itself.
+    bool SetImageSize(int width, int height) override;
+    void ImageChanged() override;
+
+    TRect GetCropRect() override;
+    void SetCropRect(const TRect& rect) override;
+    void ClearCropRect() override;
+    bool HasCropRect() override;
+
+    // Invalidates the whole image in the document's view.
+    void Repaint() override;
+
+    void ProgressReset(int count) override { Progress.ProgressReset(count); }
+    void ProgressStep() override { Progress.ProgressStep(); }
+    bool StopRequested() override { return Progress.StopRequested(); }
+
+private:
+    IKelRotationProgress& Progress;
+    TKelGraphicsDocument* FDocument = nullptr;
+    bool FCommitFailed = false;
+    TKelRotationCommandState* FHandOver = nullptr;
+    TKelPixels NoPixels;
+};
