@@ -151,17 +151,17 @@ class TLoggingTool : public TKelModule, public IKelEditorTool, public IKelDocume
 public:
     TLoggingTool() { ToolRegistry().Add(*this); }
     ~TLoggingTool() override { ToolRegistry().Remove(*this); }
-    void Activate() override { Log.push_back("activate"); }
-    void Deactivate() override { Log.push_back("deactivate"); }
-    void CreateControl(TKelGraphicsView&) override { Log.push_back("control"); }
+    void Activate() override { Log.emplace_back("activate"); }
+    void Deactivate() override { Log.emplace_back("deactivate"); }
+    void CreateControl(TKelGraphicsView&) override { Log.emplace_back("control"); }
     void Detach() override {}
-    void DocumentOpened(TKelGraphicsDocument&) override { Log.push_back("opened"); }
-    void DocumentClosing(TKelGraphicsDocument&) override { Log.push_back("closing"); }
+    void DocumentOpened(TKelGraphicsDocument&) override { Log.emplace_back("opened"); }
+    void DocumentClosing(TKelGraphicsDocument&) override { Log.emplace_back("closing"); }
     void DocumentSaving(TKelGraphicsDocument&) override {}
-    void BeforeUndo(TKelCommandState*) override { Log.push_back("before undo"); }
-    void AfterUndo(TKelCommandState*) override { Log.push_back("after undo"); }
-    void BeforeRedo(TKelCommandState*) override { Log.push_back("before redo"); }
-    void AfterRedo(TKelCommandState*) override { Log.push_back("after redo"); }
+    void BeforeUndo(TKelCommandState*) override { Log.emplace_back("before undo"); }
+    void AfterUndo(TKelCommandState*) override { Log.emplace_back("after undo"); }
+    void BeforeRedo(TKelCommandState*) override { Log.emplace_back("before redo"); }
+    void AfterRedo(TKelCommandState*) override { Log.emplace_back("after redo"); }
     std::vector<std::string> Log;
 };
 

@@ -27,13 +27,13 @@ protected:
         const TKelRotationToolFrame& rotation = *Rotation->Frame;
         for (const auto& preview : rotation.Previews)
             if (preview)
-                shown.push_back("rotation preview");
+                shown.emplace_back("rotation preview");
         if (!rotation.AngleRxSpinEdit->text().isEmpty())
             shown.push_back("angle " + rotation.AngleRxSpinEdit->text().toStdString());
         if (rotation.AngleRxSpinEdit->isEnabled())
-            shown.push_back("angle field enabled");
+            shown.emplace_back("angle field enabled");
         if (Flip->Frame->HorizontalPreview || Flip->Frame->VerticalPreview)
-            shown.push_back("flip preview");
+            shown.emplace_back("flip preview");
         for (const QSpinBox* field : {Resize->Frame->WidthEdit, Resize->Frame->HeightEdit})
             if (!field->text().isEmpty())
                 shown.push_back("resize field " + field->text().toStdString());

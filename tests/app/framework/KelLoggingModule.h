@@ -37,8 +37,8 @@ class TLoggingForm : public QWidget, public TKelForm {
 public:
     explicit TLoggingForm(TCallLog& log) : Log(log) {}
 
-    void Localize() override { Log.push_back("Form.Localize"); }
-    void UpdateControls() override { Log.push_back("Form.UpdateControls"); }
+    void Localize() override { Log.emplace_back("Form.Localize"); }
+    void UpdateControls() override { Log.emplace_back("Form.UpdateControls"); }
 
 private:
     TCallLog& Log;

@@ -24,7 +24,7 @@
 class TTestView : public IKelDocumentView {
 public:
     explicit TTestView(std::vector<std::string>& log) : Log(log) {}
-    ~TTestView() override { Log.push_back("view destroyed"); }
+    ~TTestView() override { Log.emplace_back("view destroyed"); }
     void InvalidateImageRect(const TRect& rect) override {
         Log.push_back("invalidate " + std::to_string(rect.Left) + "," + std::to_string(rect.Top) +
                       "," + std::to_string(rect.Right) + "," + std::to_string(rect.Bottom));
@@ -55,19 +55,19 @@ public:
         return Answer;
     }
     bool SaveAsWithDialog(TKelDocument&) override {
-        Log.push_back("save as");
+        Log.emplace_back("save as");
         return SaveAsResult;
     }
     void RemoveDocument(TKelDocument& document) override {
-        Log.push_back("remove");
+        Log.emplace_back("remove");
         const auto it = std::find_if(Documents.begin(), Documents.end(),
                                      [&](const auto& d) { return d.get() == &document; });
         if (it != Documents.end())
             Documents.erase(it);
     }
-    void UpdateCaption() override { Log.push_back("caption"); }
+    void UpdateCaption() override { Log.emplace_back("caption"); }
     std::unique_ptr<IKelDocumentView> CreateView(TKelDocument&) override {
-        Log.push_back("create view");
+        Log.emplace_back("create view");
         return WithViews ? std::make_unique<TTestView>(Log) : nullptr;
     }
     bool AskJpegQuality(int& quality) override {

@@ -19,9 +19,9 @@ public:
     std::optional<long double> AngleFieldValue() override {
         return Typed ? *Typed : std::nearbyint(Shown * 10) / 10;
     }
-    void BeginWait() override { Log.push_back("wait"); }
-    void EndWait() override { Log.push_back("end wait"); }
-    void UpdatePreviews(TKelGraphicsDocument*) override { Log.push_back("previews"); }
+    void BeginWait() override { Log.emplace_back("wait"); }
+    void EndWait() override { Log.emplace_back("end wait"); }
+    void UpdatePreviews(TKelGraphicsDocument*) override { Log.emplace_back("previews"); }
     void ShowResample(bool checked) override { Log.push_back(checked ? "resample on" : "resample off"); }
     void SetFrameEnabled(bool enabled) override { Log.push_back(enabled ? "frame on" : "frame off"); }
     void ProcessEvents() override {
