@@ -108,7 +108,10 @@ bool TKelRotationEngine::RenderRotation() {
     }
     if (AutoCropMode == 2) {
         TRect rect;
-        ComputeAutoCropRect(rect);
+        if (KeepAspect)
+            ComputeKeepAspectCropRect(rect, Target->OriginalPixels().Width, Target->OriginalPixels().Height);
+        else
+            ComputeAutoCropRect(rect);
         Target->SetCropRect(rect);
     } else {
         Target->ClearCropRect();
@@ -307,4 +310,36 @@ void TKelRotationEngine::ComputeAutoCropRect(TRect& rect) const {
         }
     } while (changed);
     rect = r;
+}
+
+void TKelRotationEngine::ComputeKeepAspectCropRect(TRect& rect, int ratioWidth, int ratioHeight) const {
+    rect = TRect{};
+    const int width = OutsideMask.Width();
+    const int height = OutsideMask.Height();
+    if (width == 0 || height == 0 || ratioWidth <= 0 || ratioHeight <= 0)
+        return;
+    const auto centred = [&](int w) {
+        const long long rounded = std::llround(static_cast<long double>(w) * ratioHeight / ratioWidth);
+        const int h = static_cast<int>(std::clamp<long long>(rounded, 1, height + 1LL));
+        const int left = (width - w) / 2;
+        const int top = (height - h) / 2;
+        return Rect(left, top, left + w, top + h);
+    };
+    const auto clean = [&](int w) {
+        const TRect r = centred(w);
+        return r.Bottom - r.Top <= height && !OutsideMask.AnyOutside(r);
+    };
+    // Centred rectangles nest as they grow (both sides grow with w, and the
+    // halving rounds down on both), so there is one width where clean ends.
+    int low = 0;
+    int high = width;
+    while (low < high) {
+        const int middle = low + (high - low + 1) / 2;
+        if (clean(middle))
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    if (low > 0)
+        rect = centred(low);
 }

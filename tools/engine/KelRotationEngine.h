@@ -41,6 +41,10 @@ public:
     // The largest clean rectangle around the centre of OutsideMask, right and
     // bottom exclusive; empty for an empty mask.
     void ComputeAutoCropRect(TRect& rect) const;
+    // The largest clean rectangle centred in OutsideMask whose sides are in
+    // the ratio ratioWidth:ratioHeight (the height rounded to whole pixels,
+    // at least one); empty when not even that fits.
+    void ComputeKeepAspectCropRect(TRect& rect, int ratioWidth, int ratioHeight) const;
     static bool PointInImage(int x, int y, int maxX, int maxY) {
         return x >= 0 && x <= maxX && y >= 0 && y <= maxY;
     }
@@ -51,6 +55,9 @@ public:
     uint8_t FilterIndex = 0;
     // 0: no automatic crop; 2: automatic crop.
     uint8_t AutoCropMode = 0;
+    // With the automatic crop: keep the source's width:height rather than
+    // take the largest clean rectangle of any shape.
+    bool KeepAspect = false;
     // True where the output pixel lies outside the turned source; [x][y].
     TKelOutsideMask OutsideMask;
     bool NeedsRender = true;

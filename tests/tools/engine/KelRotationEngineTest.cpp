@@ -354,3 +354,67 @@ TEST(KelRotationEngine, EmptyPictureRendersToAnEmptyOne) {
 }
 
 } // namespace
+
+namespace {
+
+// The widest centred rectangle of the ratio with no outside pixel, found by
+// looking at every pixel of every candidate.
+int WidestCleanCentredWidth(const TKelOutsideMask& mask, int ratioWidth, int ratioHeight) {
+    for (int w = mask.Width(); w > 0; --w) {
+        const int h = std::max(1, static_cast<int>(std::lround(static_cast<double>(w) * ratioHeight / ratioWidth)));
+        if (h > mask.Height())
+            continue;
+        const int left = (mask.Width() - w) / 2;
+        const int top = (mask.Height() - h) / 2;
+        bool clean = true;
+        for (int x = left; x < left + w && clean; ++x)
+            for (int y = top; y < top + h && clean; ++y)
+                clean = !mask[x][y];
+        if (clean)
+            return w;
+    }
+    return 0;
+}
+
+TEST(KelRotationEngine, KeepAspectCropIsTheLargestCentredRectangleOfTheSourceRatio) {
+    const struct {
+        int Width, Height;
+        double Degrees;
+    } cases[] = {
+        {30, 20, 0.5}, {30, 20, -3.0}, {17, 41, 7.3}, {64, 48, 20.0}, {9, 9, 45.0},
+        {50, 12, -33.0}, {33, 21, 89.0}, {25, 40, -11.0}, {7, 3, 2.0}, {101, 67, 1.3},
+    };
+    for (const auto& c : cases) {
+        TFixture f(c.Width, c.Height);
+        const int sourceWidth = c.Width;
+        const int sourceHeight = c.Height;
+        f.Engine.Angle = c.Degrees * Pi / 180;
+        f.Engine.AutoCropMode = 2;
+        f.Engine.KeepAspect = true;
+        ASSERT_TRUE(f.Engine.RenderRotation());
+        // The whole picture when it has no outside pixel.
+        const TRect crop = f.Target.GetCropRect();
+        const int w = crop.Right - crop.Left;
+        const int h = crop.Bottom - crop.Top;
+        SCOPED_TRACE(testing::Message() << c.Width << "x" << c.Height << " at " << c.Degrees);
+        EXPECT_EQ(w, WidestCleanCentredWidth(f.Engine.OutsideMask, sourceWidth, sourceHeight));
+        EXPECT_LE(std::fabs(h - static_cast<double>(w) * sourceHeight / sourceWidth), 0.5 + 1e-9);
+        EXPECT_EQ(crop.Left, (f.Engine.OutsideMask.Width() - w) / 2);
+        EXPECT_EQ(crop.Top, (f.Engine.OutsideMask.Height() - h) / 2);
+        EXPECT_FALSE(f.Engine.OutsideMask.AnyOutside(crop));
+    }
+}
+
+TEST(KelRotationEngine, KeepAspectCropOfAnEmptyMaskOrRatioIsEmpty) {
+    TKelRotationEngine engine;
+    TRect rect = Rect(1, 2, 3, 4);
+    engine.ComputeKeepAspectCropRect(rect, 3, 2);
+    EXPECT_EQ(rect, TRect{});
+    TFixture f(10, 8);
+    f.Engine.Angle = 0.1L;
+    ASSERT_TRUE(f.Engine.RenderRotation());
+    f.Engine.ComputeKeepAspectCropRect(rect, 0, 2);
+    EXPECT_EQ(rect, TRect{});
+}
+
+} // namespace
