@@ -307,3 +307,28 @@ bool EncodeJpeg(const TKelPixels& pixels, const TRect& rect, int quality, int re
     WriteJfifDensity(output, resolutionX, resolutionY);
     return true;
 }
+
+bool TransformJpegLossless(const uint8_t* data, size_t size, TKelJpegTransform transform,
+                           std::vector<uint8_t>& output, std::string& error) {
+    TTurboJpegHandle transformer(tjInitTransform());
+    if (transformer.Handle == nullptr) {
+        error = "The JPEG transformer could not be started.";
+        return false;
+    }
+    static constexpr int Operations[] = {TJXOP_NONE,  TJXOP_ROT90, TJXOP_ROT180,    TJXOP_ROT270,
+                                         TJXOP_HFLIP, TJXOP_VFLIP, TJXOP_TRANSPOSE, TJXOP_TRANSVERSE};
+    tjtransform operation{};
+    operation.op = Operations[static_cast<int>(transform)];
+    operation.options = TJXOPT_PERFECT | TJXOPT_COPYNONE;
+    unsigned char* jpeg = nullptr;
+    unsigned long jpegSize = 0;
+    if (tjTransform(transformer.Handle, data, size, 1, &jpeg, &jpegSize, &operation, 0) != 0) {
+        error = std::string("The JPEG data cannot be turned without re-encoding: ") +
+                tjGetErrorStr2(transformer.Handle);
+        tjFree(jpeg);
+        return false;
+    }
+    output.assign(jpeg, jpeg + jpegSize);
+    tjFree(jpeg);
+    return true;
+}

@@ -1,5 +1,6 @@
 // JPEG through TurboJPEG: decoding straight into B,G,R rows, with DCT
-// scaling for previews, and baseline encoding.
+// scaling for previews, baseline encoding, and lossless turns and mirrors of
+// the compressed data.
 #pragma once
 
 #include "imaging/codec/KelImageDecoder.h"
@@ -29,3 +30,16 @@ private:
 // inch go into the JFIF header; 0 leaves it without a unit.
 bool EncodeJpeg(const TKelPixels& pixels, const TRect& rect, int quality, int resolutionX,
                 int resolutionY, std::vector<uint8_t>& output, std::string& error);
+
+// The exact moves of a picture that a JPEG's compressed data can make
+// without decoding: the identity, the quarter and half turns (clockwise) and
+// the four mirrors.
+enum class TKelJpegTransform { None, Rotate90, Rotate180, Rotate270, FlipHorizontal, FlipVertical, Transpose, Transverse };
+
+// Moves the blocks of a JPEG's compressed data (libjpeg-turbo's lossless
+// transform); markers other than the picture's are left out, as the save
+// writes the metadata afresh. False with a reason when the move is not
+// perfect for the picture's size (a partial block at an edge that the move
+// would have to drop or leave in place) or the data is damaged.
+bool TransformJpegLossless(const uint8_t* data, size_t size, TKelJpegTransform transform,
+                           std::vector<uint8_t>& output, std::string& error);
