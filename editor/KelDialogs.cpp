@@ -1,7 +1,7 @@
 #include "editor/KelDialogs.h"
 
 #include "app/framework/KelLocalText.h"
-#include "editor/KelEditor.h"
+#include "editor/KelFileNames.h"
 #include "view/KelCanvasPainter.h"
 
 #include <QEvent>

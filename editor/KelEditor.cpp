@@ -9,13 +9,13 @@
 #include "core/KelStringNumbers.h"
 #include "core/KelUnicode.h"
 #include "editor/KelDialogs.h"
+#include "editor/KelFileNames.h"
 #include "editor/document/KelDocumentFormats.h"
 #include "editor/KelCursorOverride.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QStatusBar>
@@ -34,10 +34,6 @@ constexpr TGuid SectionGuid{
 // A recent-files caption shows the path as it is: '&' would be a mnemonic.
 QString EscapeMnemonics(QString text) {
     return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
-QString UnescapeMnemonics(QString text) {
-    return text.replace(QStringLiteral("&&"), QStringLiteral("&"));
 }
 
 // The file name's extension: from the last '.' after the last '/'; empty
@@ -66,14 +62,6 @@ void PlaceInWorkspace(QWidget& widget) {
 }
 
 } // namespace
-
-std::string FileNameOf(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
-QString DisplayNameOf(const std::string& fileName) {
-    return QFile::decodeName(QByteArray::fromStdString(fileName));
-}
 
 int SaveFormatRow(const TKelFileFormatArray& rows, int chosen, QString& fileName) {
     const qsizetype dot = ExtensionStart(fileName);
@@ -526,16 +514,19 @@ void TKelEditor::AddRecentFile(const QString& path) {
         connect(item, &QAction::triggered, this, [this, item] { RecentFileClick(*item); });
         items.insert(items.begin(), item);
     }
-    for (size_t n = 0; n < items.size() && n < static_cast<size_t>(RecentFiles.size()); ++n)
+    for (size_t n = 0; n < items.size() && n < static_cast<size_t>(RecentFiles.size()); ++n) {
+        const QString& path = RecentFiles[static_cast<qsizetype>(n)];
         items[n]->setText(QLatin1Char('&') + QString::number(n + 1) + QLatin1Char(' ') +
-                          EscapeMnemonics(RecentFiles[static_cast<qsizetype>(n)]));
+                          EscapeMnemonics(path));
+        // The caption is for reading; the item opens the path it holds.
+        items[n]->setData(path);
+    }
 }
 
 void TKelEditor::RecentFileClick(const QAction& item) {
-    const QString caption = item.text();
-    const qsizetype blank = caption.indexOf(QLatin1Char(' '));
-    if (blank >= 0)
-        OpenFile(UnescapeMnemonics(caption.mid(blank + 1)));
+    const QString path = item.data().toString();
+    if (!path.isEmpty())
+        OpenFile(path);
 }
 
 void TKelEditor::Localize() {

@@ -9,6 +9,7 @@
 #include "core/KelStringNumbers.h"
 #include "editor/KelCursorOverride.h"
 #include "editor/KelEditorTool.h"
+#include "editor/KelFileNames.h"
 #include "editor/KelFolderImages.h"
 #include "editor/document/KelGraphicsDocument.h"
 #include "editor/KelJPEGOptions.h"
