@@ -1,13 +1,9 @@
 #include "core/KelFileFormats.h"
 
 #include "core/KelLocalizer.h"
+#include "core/KelStringNumbers.h"
 
 #include <algorithm>
-
-namespace {
-constexpr int AllSupportedFilesString = 146;
-constexpr int AllFilesString = 147;
-} // namespace
 
 std::string TKelFileInfo::GetDescription() const {
     return {};

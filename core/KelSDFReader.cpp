@@ -1,17 +1,10 @@
 #include "core/KelSDFReader.h"
 
+#include "core/KelLittleEndian.h"
+
 #include <algorithm>
 #include <array>
 #include <vector>
-
-namespace {
-
-uint32_t LittleEndian32(const std::array<uint8_t, 4>& bytes) {
-    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
-
-} // namespace
 
 TKelSDFReader::TKelSDFReader(std::unique_ptr<TKelStream> stream)
     : OwnedStream(std::move(stream)), Input(OwnedStream.get()) {
@@ -71,7 +64,7 @@ bool TKelSDFReader::ReadField(uint8_t lengthCode, uint32_t& value) {
     std::array<uint8_t, 4> bytes{};
     if (Input->Read(bytes.data(), length) != length)
         return false;
-    value = LittleEndian32(bytes);
+    value = GetUint32LE(bytes.data());
     return true;
 }
 
@@ -130,7 +123,7 @@ bool TKelSDFReader::ReadIntegerData(const TKelSDFElement& element, int32_t& valu
     // Bytes beyond the end of the stream read as zero.
     std::array<uint8_t, 4> bytes{};
     ReadData(element, bytes.data(), size);
-    const uint32_t bits = LittleEndian32(bytes);
+    const uint32_t bits = GetUint32LE(bytes.data());
     switch (type) {
     case SDT_INT8:
         value = static_cast<int8_t>(bits);
@@ -183,7 +176,7 @@ bool TKelSDFReader::ReadWideString(uint32_t id, std::u16string& text) {
     bytes.resize(ReadData(*element, bytes.data(), bytes.size()) / 2 * 2);
     text.resize(bytes.size() / 2);
     for (size_t i = 0; i < text.size(); ++i)
-        text[i] = static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+        text[i] = static_cast<char16_t>(GetUint16LE(&bytes[2 * i]));
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "core/KelSDFWriter.h"
 
+#include "core/KelLittleEndian.h"
+
 #include <array>
 #include <limits>
 #include <vector>
@@ -24,12 +26,6 @@ void AppendField(std::array<uint8_t, 13>& out, size_t& length, uint32_t value, u
         out[length++] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-std::array<uint8_t, 4> LittleEndian(int32_t value) {
-    const uint32_t bits = static_cast<uint32_t>(value);
-    return {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
-            static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)};
-}
-
 } // namespace
 
 TKelSDFWriter::TKelSDFWriter(std::unique_ptr<TKelStream> stream)
@@ -41,7 +37,8 @@ void TKelSDFWriter::WriteGuidNode(uint32_t id, const TGuid& guid) {
 }
 
 void TKelSDFWriter::WriteIntegerNode(uint32_t id, int32_t value) {
-    const std::array<uint8_t, 4> bytes = LittleEndian(value);
+    std::array<uint8_t, 4> bytes{};
+    PutInt32LE(bytes.data(), value);
     WriteEntry(SDF_NODE, id, SDT_INT32, bytes.data(), bytes.size());
 }
 
@@ -55,7 +52,8 @@ void TKelSDFWriter::WriteBoolean(uint32_t id, bool value) {
 }
 
 void TKelSDFWriter::WriteInteger(uint32_t id, int32_t value) {
-    const std::array<uint8_t, 4> bytes = LittleEndian(value);
+    std::array<uint8_t, 4> bytes{};
+    PutInt32LE(bytes.data(), value);
     WriteEntry(SDF_ELEMENT, id, SDT_INT32, bytes.data(), bytes.size());
 }
 

@@ -1,7 +1,7 @@
 #include "editor/KelDialogs.h"
 
-#include "core/KelLocalizer.h"
-#include "editor/KelEditor.h"
+#include "app/framework/KelLocalText.h"
+#include "editor/KelFileNames.h"
 #include "view/KelCanvasPainter.h"
 
 #include <QEvent>
@@ -20,21 +20,18 @@ constexpr double InfoLines = 7 * 1.25;
 constexpr int PreviewWidth = 200;
 constexpr int PreviewBorder = 6;
 
-QString Local(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 } // namespace
 
 QStringList NameFiltersOf(const TKelFileFormatArray& rows) {
     QStringList filters;
     for (const TKelFileFormatInfo& row : rows) {
         QStringList masks;
-        for (const QString& mask : Local(row.Mask).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        for (const QString& mask :
+             QString::fromStdString(row.Mask).split(QLatin1Char(';'), Qt::SkipEmptyParts))
             // "*.*" asks for every file; Qt's "*.*" would want a dot.
             masks << (mask == QStringLiteral("*.*") ? QStringLiteral("*") : mask);
-        filters << Local(row.Description) + QStringLiteral(" (") + masks.join(QLatin1Char(' ')) +
-                       QLatin1Char(')');
+        filters << QString::fromStdString(row.Description) + QStringLiteral(" (") +
+                       masks.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
     return filters;
 }
@@ -45,7 +42,7 @@ TKelOpenDialog::TKelOpenDialog(QWidget* owner, const TKelFileFormats& formats)
     setOption(QFileDialog::DontUseNativeDialog);
     setFileMode(QFileDialog::ExistingFile);
     setAcceptMode(QFileDialog::AcceptOpen);
-    setWindowTitle(Local(GetLocalString(12)));
+    setWindowTitle(LocalText(12));
 
     PreviewPanel = new QWidget(this);
     PreviewPanel->setFixedWidth(PreviewWidth);
@@ -114,7 +111,7 @@ void TKelOpenDialog::SelectionChanged(const QString& path) {
     std::unique_ptr<TKelFileInfo> info;
     const std::string fileName = FileNameOf(path);
     if (!path.isEmpty() && Formats.GetFileInfo(fileName, info)) {
-        InfoLabel->setText(QLatin1Char('\n') + Local(info->GetDescription()));
+        InfoLabel->setText(QLatin1Char('\n') + QString::fromStdString(info->GetDescription()));
         PreviewThread->Request(fileName, PreviewBox->width() - 2, PreviewBox->height() - 2);
     } else {
         InfoLabel->clear();
@@ -162,7 +159,7 @@ TKelSaveDialog::TKelSaveDialog(QWidget* owner, const TKelFileFormats& formats)
     setAcceptMode(QFileDialog::AcceptSave);
     // The editor asks before replacing a file, in its own words.
     setOption(QFileDialog::DontConfirmOverwrite);
-    setWindowTitle(Local(GetLocalString(15)));
+    setWindowTitle(LocalText(15));
     SetFilterFromFormats();
 }
 

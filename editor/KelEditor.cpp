@@ -1,19 +1,21 @@
 #include "editor/KelEditor.h"
 
 #include "app/framework/KelApplication.h"
+#include "app/framework/KelLocalText.h"
 #include "app/framework/KelMainForm.h"
 #include "core/KelLocalizer.h"
 #include "core/KelSDFReader.h"
 #include "core/KelSDFWriter.h"
+#include "core/KelStringNumbers.h"
 #include "core/KelUnicode.h"
 #include "editor/KelDialogs.h"
+#include "editor/KelFileNames.h"
 #include "editor/document/KelDocumentFormats.h"
 #include "editor/KelCursorOverride.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QStatusBar>
@@ -29,17 +31,9 @@ namespace {
 constexpr TGuid SectionGuid{
     0xC0F4C248, 0x34D7, 0x4014, {0x81, 0x16, 0x24, 0xBE, 0xE9, 0xAB, 0x5C, 0x30}};
 
-QString Local(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 // A recent-files caption shows the path as it is: '&' would be a mnemonic.
 QString EscapeMnemonics(QString text) {
     return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
-QString UnescapeMnemonics(QString text) {
-    return text.replace(QStringLiteral("&&"), QStringLiteral("&"));
 }
 
 // The file name's extension: from the last '.' after the last '/'; empty
@@ -69,21 +63,13 @@ void PlaceInWorkspace(QWidget& widget) {
 
 } // namespace
 
-std::string FileNameOf(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
-QString DisplayNameOf(const std::string& fileName) {
-    return QFile::decodeName(QByteArray::fromStdString(fileName));
-}
-
 int SaveFormatRow(const TKelFileFormatArray& rows, int chosen, QString& fileName) {
     const qsizetype dot = ExtensionStart(fileName);
     if (dot >= 0) {
         const QString extension = fileName.mid(dot);
         for (size_t row = 0; row < rows.size(); ++row) {
-            for (const QString& mask :
-                 Local(rows[row].Mask).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            for (const QString& mask : QString::fromStdString(rows[row].Mask)
+                                           .split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
                 if (mask.startsWith(QLatin1Char('*')) &&
                     mask.mid(1).compare(extension, Qt::CaseInsensitive) == 0)
                     return static_cast<int>(row);
@@ -91,7 +77,7 @@ int SaveFormatRow(const TKelFileFormatArray& rows, int chosen, QString& fileName
         }
     }
     if (chosen >= 0 && static_cast<size_t>(chosen) < rows.size())
-        fileName += Local(rows[static_cast<size_t>(chosen)].DefaultExt);
+        fileName += QString::fromStdString(rows[static_cast<size_t>(chosen)].DefaultExt);
     return chosen;
 }
 
@@ -113,19 +99,19 @@ int OpenFailureText(TKelOpenFailure failure) {
     case TKelOpenFailure::None:
         break;
     case TKelOpenFailure::NotAnImage:
-        return 3000;
+        return NotAnImageString;
     case TKelOpenFailure::Damaged:
-        return 3001;
+        return DamagedString;
     case TKelOpenFailure::TooLarge:
-        return 3002;
+        return TooLargeString;
     case TKelOpenFailure::NoPermission:
-        return 3003;
+        return NoPermissionString;
     case TKelOpenFailure::NotFound:
-        return 3004;
+        return NotFoundString;
     case TKelOpenFailure::Folder:
-        return 3005;
+        return FolderString;
     case TKelOpenFailure::NameNotUtf8:
-        return 3006;
+        return NameNotUtf8String;
     }
     return 0;
 }
@@ -144,7 +130,7 @@ TBusyMessage::~TBusyMessage() {
 }
 
 QString FillPlaceholder(const std::string& pattern, const QString& value) {
-    QString text = Local(pattern);
+    QString text = QString::fromStdString(pattern);
     const qsizetype at = text.indexOf(QStringLiteral("%s"));
     if (at >= 0)
         text.replace(at, 2, value);
@@ -159,49 +145,49 @@ TKelEditor::TKelEditor() {
 
     // The captions below stand until Localize replaces them.
     OpenMenuItem = MainForm->CreateCommandItem(
-        Local(GetLocalString(12)) + QStringLiteral("..."),
+        LocalText(12) + QStringLiteral("..."),
         TMainForm::ShortcutWithStandard(QKeySequence(Qt::CTRL | Qt::Key_O), QKeySequence::Open),
         this, &TKelEditor::OpenClick, 1, MainForm->FileMenuItem, MainForm->FileMenuSeparator);
     // Hidden; Save As does the saving.
-    SaveMenuItem = MainForm->CreateCommandItem(Local(GetLocalString(16)), {}, this,
+    SaveMenuItem = MainForm->CreateCommandItem(LocalText(16), {}, this,
                                                &TKelEditor::SaveAsClick, 2, MainForm->FileMenuItem,
                                                MainForm->FileMenuSeparator);
     SaveMenuItem->setVisible(false);
     SaveAsMenuItem = MainForm->CreateCommandItem(
-        Local(GetLocalString(16)) + QStringLiteral("..."),
+        LocalText(16) + QStringLiteral("..."),
         TMainForm::ShortcutWithStandard(QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence::SaveAs),
         this, &TKelEditor::SaveAsClick, 2, MainForm->FileMenuItem, MainForm->FileMenuSeparator);
-    CloseMenuItem = MainForm->CreateCommandItem(Local(GetLocalString(13)), {}, this,
-                                                &TKelEditor::CloseClick, -1,
-                                                MainForm->FileMenuItem, MainForm->FileMenuSeparator);
+    CloseMenuItem =
+        MainForm->CreateCommandItem(LocalText(13), {}, this, &TKelEditor::CloseClick, -1,
+                                    MainForm->FileMenuItem, MainForm->FileMenuSeparator);
     RecentFilesMenuSeparator =
         MainForm->CreateSeparatorItem(MainForm->FileMenuItem, MainForm->ExitMenuItem);
 
-    StandardToolbar = MainForm->CreateToolbar(Local(GetLocalString(162)));
-    MainForm->CreateToolButton(StandardToolbar, nullptr, nullptr, Local(GetLocalString(12)), 1,
+    StandardToolbar = MainForm->CreateToolbar(LocalText(162));
+    MainForm->CreateToolButton(StandardToolbar, nullptr, nullptr, LocalText(12), 1,
                                this, &TKelEditor::OpenClick, OpenToolButton);
-    MainForm->CreateToolButton(StandardToolbar, nullptr, nullptr, Local(GetLocalString(16)), 2,
+    MainForm->CreateToolButton(StandardToolbar, nullptr, nullptr, LocalText(16), 2,
                                this, &TKelEditor::SaveAsClick, SaveToolButton);
 
-    EditMenuItem = MainForm->CreateSubmenuItem(Local(GetLocalString(24)), nullptr,
+    EditMenuItem = MainForm->CreateSubmenuItem(LocalText(24), nullptr,
                                                MainForm->ViewMenuItem->menuAction());
     UndoMenuItem = MainForm->CreateCommandItem(
-        Local(GetLocalString(25)),
+        LocalText(25),
         TMainForm::ShortcutWithStandard(QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence::Undo),
         this, &TKelEditor::UndoClick, 8, EditMenuItem);
-    UndoAllMenuItem = MainForm->CreateCommandItem(Local(GetLocalString(168)), {}, this,
+    UndoAllMenuItem = MainForm->CreateCommandItem(LocalText(168), {}, this,
                                                   &TKelEditor::UndoAllClick, -1, EditMenuItem);
     RedoMenuItem = MainForm->CreateCommandItem(
-        Local(GetLocalString(26)),
+        LocalText(26),
         TMainForm::ShortcutWithStandard(QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence::Redo),
         this, &TKelEditor::RedoClick, 9, EditMenuItem);
-    RedoAllMenuItem = MainForm->CreateCommandItem(Local(GetLocalString(169)), {}, this,
+    RedoAllMenuItem = MainForm->CreateCommandItem(LocalText(169), {}, this,
                                                   &TKelEditor::RedoAllClick, -1, EditMenuItem);
 
     EditToolbarSeparator = StandardToolbar->addSeparator();
-    MainForm->CreateToolButton(StandardToolbar, nullptr, nullptr, Local(GetLocalString(25)), 8,
+    MainForm->CreateToolButton(StandardToolbar, nullptr, nullptr, LocalText(25), 8,
                                this, &TKelEditor::UndoClick, UndoToolButton);
-    MainForm->CreateToolButton(StandardToolbar, nullptr, nullptr, Local(GetLocalString(26)), 9,
+    MainForm->CreateToolButton(StandardToolbar, nullptr, nullptr, LocalText(26), 9,
                                this, &TKelEditor::RedoClick, RedoToolButton);
 
     MainForm->OnCloseQuery = [this](bool& canClose) { MainFormCloseQuery(canClose); };
@@ -307,7 +293,8 @@ bool TKelEditor::SaveAsWithDialog(TKelDocument& document) {
     bool saved = false;
     {
         const TKelCursorOverride wait;
-        const TBusyMessage busy(FillPlaceholder(GetLocalString(3022), QFileInfo(name).fileName()));
+        const TBusyMessage busy(
+            FillPlaceholder(GetLocalString(SavingString), QFileInfo(name).fileName()));
         saved = document.SaveToFile(FileNameOf(name), rows[static_cast<size_t>(row)].Id);
     }
     if (!saved)
@@ -320,15 +307,15 @@ void TKelEditor::ReportSaveFailure(const QString& fileName) {
     // No reason: the user declined (the JPEG options); nothing to report.
     if (reason.empty())
         return;
-    KelApplication()->MessageBox(FillPlaceholder(GetLocalString(1031), fileName) +
-                                     QStringLiteral("\n\n") + Local(reason),
+    KelApplication()->MessageBox(FillPlaceholder(GetLocalString(CannotSaveString), fileName) +
+                                     QStringLiteral("\n\n") + QString::fromStdString(reason),
                                  QMessageBox::Critical, QMessageBox::Ok);
 }
 
 TKelSaveChangesAnswer TKelEditor::AskSaveChanges(const std::string& title) {
     switch (KelApplication()->MessageBox(
-        FillPlaceholder(GetLocalString(94), DisplayNameOf(title)), QMessageBox::Warning,
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+        FillPlaceholder(GetLocalString(SaveChangesQuestionString), DisplayNameOf(title)),
+        QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
     case QMessageBox::Yes:
         return TKelSaveChangesAnswer::Yes;
     case QMessageBox::No:
@@ -339,9 +326,9 @@ TKelSaveChangesAnswer TKelEditor::AskSaveChanges(const std::string& title) {
 }
 
 bool TKelEditor::AskOverwrite(const QString& fileName) {
-    return KelApplication()->MessageBox(FillPlaceholder(GetLocalString(164), fileName),
-                                        QMessageBox::Warning,
-                                        QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return KelApplication()->MessageBox(
+               FillPlaceholder(GetLocalString(ReplaceFileQuestionString), fileName),
+               QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 void TKelEditor::MainFormCloseQuery(bool& canClose) {
@@ -382,7 +369,8 @@ bool TKelEditor::OpenFile(const QString& name, TKelDocument** opened) {
     bool loaded = false;
     {
         const TKelCursorOverride wait;
-        const TBusyMessage busy(FillPlaceholder(GetLocalString(3021), QFileInfo(fileName).fileName()));
+        const TBusyMessage busy(
+            FillPlaceholder(GetLocalString(OpeningString), QFileInfo(fileName).fileName()));
         loaded = document->LoadFromFile(FileNameOf(fileName));
     }
     if (!loaded) {
@@ -399,7 +387,7 @@ bool TKelEditor::OpenFile(const QString& name, TKelDocument** opened) {
     }
     if (!loaded) {
         document.reset();
-        KelApplication()->MessageBox(FillPlaceholder(GetLocalString(1030), fileName),
+        KelApplication()->MessageBox(FillPlaceholder(GetLocalString(CannotOpenString), fileName),
                                      QMessageBox::Critical, QMessageBox::Ok);
         return false;
     }
@@ -418,14 +406,14 @@ void TKelEditor::ReportOpenFailure(const QString& fileName) {
 
 void TKelEditor::ReportOpenFailure(const QString& fileName, TKelOpenFailure failure,
                                    const std::string& detail) {
-    QString text = FillPlaceholder(GetLocalString(1030), fileName);
+    QString text = FillPlaceholder(GetLocalString(CannotOpenString), fileName);
     if (const int reason = OpenFailureText(failure); reason != 0)
-        text += QStringLiteral("\n\n") + Local(GetLocalString(reason));
+        text += QStringLiteral("\n\n") + LocalText(reason);
     // What the decoder said helps with a damaged or too large picture; for
     // the others the reason says it all.
     if (!detail.empty() &&
         (failure == TKelOpenFailure::Damaged || failure == TKelOpenFailure::TooLarge))
-        text += QStringLiteral("\n\n") + Local(detail);
+        text += QStringLiteral("\n\n") + QString::fromStdString(detail);
     KelApplication()->MessageBox(text, QMessageBox::Critical, QMessageBox::Ok);
 }
 
@@ -526,38 +514,41 @@ void TKelEditor::AddRecentFile(const QString& path) {
         connect(item, &QAction::triggered, this, [this, item] { RecentFileClick(*item); });
         items.insert(items.begin(), item);
     }
-    for (size_t n = 0; n < items.size() && n < static_cast<size_t>(RecentFiles.size()); ++n)
+    for (size_t n = 0; n < items.size() && n < static_cast<size_t>(RecentFiles.size()); ++n) {
+        const QString& path = RecentFiles[static_cast<qsizetype>(n)];
         items[n]->setText(QLatin1Char('&') + QString::number(n + 1) + QLatin1Char(' ') +
-                          EscapeMnemonics(RecentFiles[static_cast<qsizetype>(n)]));
+                          EscapeMnemonics(path));
+        // The caption is for reading; the item opens the path it holds.
+        items[n]->setData(path);
+    }
 }
 
 void TKelEditor::RecentFileClick(const QAction& item) {
-    const QString caption = item.text();
-    const qsizetype blank = caption.indexOf(QLatin1Char(' '));
-    if (blank >= 0)
-        OpenFile(UnescapeMnemonics(caption.mid(blank + 1)));
+    const QString path = item.data().toString();
+    if (!path.isEmpty())
+        OpenFile(path);
 }
 
 void TKelEditor::Localize() {
     TKelModuleWithControls::Localize();
-    OpenMenuItem->setText(Local(GetLocalString(12)) + QStringLiteral("..."));
-    SaveMenuItem->setText(Local(GetLocalString(15)));
-    SaveAsMenuItem->setText(Local(GetLocalString(16)) + QStringLiteral("..."));
-    CloseMenuItem->setText(Local(GetLocalString(13)));
-    StandardToolbar->setWindowTitle(Local(GetLocalString(162)));
-    EditMenuItem->setTitle(Local(GetLocalString(24)));
-    UndoMenuItem->setText(Local(GetLocalString(25)));
-    UndoAllMenuItem->setText(Local(GetLocalString(168)));
-    RedoMenuItem->setText(Local(GetLocalString(26)));
-    RedoAllMenuItem->setText(Local(GetLocalString(169)));
+    OpenMenuItem->setText(LocalText(12) + QStringLiteral("..."));
+    SaveMenuItem->setText(LocalText(15));
+    SaveAsMenuItem->setText(LocalText(16) + QStringLiteral("..."));
+    CloseMenuItem->setText(LocalText(13));
+    StandardToolbar->setWindowTitle(LocalText(162));
+    EditMenuItem->setTitle(LocalText(24));
+    UndoMenuItem->setText(LocalText(25));
+    UndoAllMenuItem->setText(LocalText(168));
+    RedoMenuItem->setText(LocalText(26));
+    RedoAllMenuItem->setText(LocalText(169));
     const auto hint = [](QAction* button, const QString& text) {
         button->setText(text);
         button->setToolTip(text);
     };
-    hint(OpenToolButton, Local(GetLocalString(12)));
-    hint(SaveToolButton, Local(GetLocalString(16)));
-    hint(UndoToolButton, Local(GetLocalString(25)));
-    hint(RedoToolButton, Local(GetLocalString(26)));
+    hint(OpenToolButton, LocalText(12));
+    hint(SaveToolButton, LocalText(16));
+    hint(UndoToolButton, LocalText(25));
+    hint(RedoToolButton, LocalText(26));
 }
 
 void TKelEditor::UpdateControls() {

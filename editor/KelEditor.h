@@ -159,9 +159,6 @@ public:
     TBusyMessage& operator=(const TBusyMessage&) = delete;
 };
 
-// A document's file name as the file system takes it, and back.
-std::string FileNameOf(const QString& path);
-QString DisplayNameOf(const std::string& fileName);
 // The save row for fileName: the row whose extension the name ends in, so the
 // content never contradicts the name; else chosen, with that row's extension
 // appended to fileName.

@@ -1,12 +1,15 @@
 #include "editor/KelGraphicsEditor.h"
 
 #include "app/framework/KelApplication.h"
+#include "app/framework/KelLocalText.h"
 #include "app/framework/KelMainForm.h"
 #include "core/KelLocalizer.h"
 #include "core/KelSDFReader.h"
 #include "core/KelSDFWriter.h"
+#include "core/KelStringNumbers.h"
 #include "editor/KelCursorOverride.h"
 #include "editor/KelEditorTool.h"
+#include "editor/KelFileNames.h"
 #include "editor/KelFolderImages.h"
 #include "editor/document/KelGraphicsDocument.h"
 #include "editor/KelJPEGOptions.h"
@@ -34,10 +37,6 @@ namespace {
 constexpr TGuid SectionGuid{
     0xE1195915, 0xFFAE, 0x4A56, {0xB3, 0x31, 0xF4, 0x56, 0x73, 0x36, 0xFF, 0x25}};
 
-QString Local(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 void SetHint(QAction* button, const QString& text) {
     button->setText(text);
     button->setToolTip(text);
@@ -49,11 +48,11 @@ TKelGraphicsEditor::TKelGraphicsEditor() : Formats(std::make_unique<TKelGraphics
     MainForm->OnDropFile = [this](const QString& fileName) { OpenFile(fileName); };
 
     MainForm->CreateToolButton(StandardToolbar, nullptr, SaveToolButton,
-                               Local(GetLocalString(2104)),
+                               LocalText(2104),
                                MainForm->GetImageIndex(QStringLiteral("PrevImage")), this,
                                &TKelGraphicsEditor::PrevImageClick, PrevImageButton);
     MainForm->CreateToolButton(StandardToolbar, nullptr, SaveToolButton,
-                               Local(GetLocalString(2105)),
+                               LocalText(2105),
                                MainForm->GetImageIndex(QStringLiteral("NextImage")), this,
                                &TKelGraphicsEditor::NextImageClick, NextImageButton);
 
@@ -66,32 +65,32 @@ TKelGraphicsEditor::TKelGraphicsEditor() : Formats(std::make_unique<TKelGraphics
     const int actualSizeGlyph = MainForm->GetImageIndex(QStringLiteral("ActualSize"));
     const int bestFitGlyph = MainForm->GetImageIndex(QStringLiteral("BestFit"));
     ZoomInMenuItem = MainForm->CreateCommandItem(
-        Local(GetLocalString(98)),
+        LocalText(98),
         TMainForm::ShortcutWithStandard(QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus)),
                                         QKeySequence::ZoomIn),
         this, &TKelGraphicsEditor::ZoomInClick, zoomInGlyph, MainForm->ViewMenuItem,
         ZoomMenuSeparator);
     ZoomOutMenuItem = MainForm->CreateCommandItem(
-        Local(GetLocalString(99)),
+        LocalText(99),
         TMainForm::ShortcutWithStandard(QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Minus)),
                                         QKeySequence::ZoomOut),
         this, &TKelGraphicsEditor::ZoomOutClick, zoomOutGlyph, MainForm->ViewMenuItem,
         ZoomMenuSeparator);
     ActualSizeMenuItem = MainForm->CreateCommandItem(
-        Local(GetLocalString(166)), {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_0)}, this,
+        LocalText(166), {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_0)}, this,
         &TKelGraphicsEditor::ActualSizeClick, actualSizeGlyph, MainForm->ViewMenuItem,
         ZoomMenuSeparator);
     ScaleToBestFitMenuItem = MainForm->CreateCommandItem(
-        Local(GetLocalString(178)), {}, this, &TKelGraphicsEditor::BestFitClick, bestFitGlyph,
+        LocalText(178), {}, this, &TKelGraphicsEditor::BestFitClick, bestFitGlyph,
         MainForm->ViewMenuItem, ZoomMenuSeparator);
-    MainForm->CreateToolButton(StandardToolbar, nullptr, nullptr, Local(GetLocalString(98)),
+    MainForm->CreateToolButton(StandardToolbar, nullptr, nullptr, LocalText(98),
                                zoomInGlyph, this, &TKelGraphicsEditor::ZoomInClick, ZoomInButton);
-    MainForm->CreateToolButton(StandardToolbar, nullptr, nullptr, Local(GetLocalString(99)),
+    MainForm->CreateToolButton(StandardToolbar, nullptr, nullptr, LocalText(99),
                                zoomOutGlyph, this, &TKelGraphicsEditor::ZoomOutClick, ZoomOutButton);
-    MainForm->CreateToolButton(StandardToolbar, nullptr, nullptr, Local(GetLocalString(166)),
+    MainForm->CreateToolButton(StandardToolbar, nullptr, nullptr, LocalText(166),
                                actualSizeGlyph, this, &TKelGraphicsEditor::ActualSizeClick,
                                ActualSizeButton);
-    MainForm->CreateToolButton(StandardToolbar, nullptr, nullptr, Local(GetLocalString(178)),
+    MainForm->CreateToolButton(StandardToolbar, nullptr, nullptr, LocalText(178),
                                bestFitGlyph, this, &TKelGraphicsEditor::BestFitClick,
                                ScaleToBestFitButton);
 
@@ -149,7 +148,7 @@ void TKelGraphicsEditor::CreateEmptyHint() {
         auto* layout = new QVBoxLayout(&workspace);
         layout->setContentsMargins(0, 0, 0, 0);
     }
-    EmptyHint = new QLabel(Local(GetLocalString(3020)), &workspace);
+    EmptyHint = new QLabel(LocalText(3020), &workspace);
     EmptyHint->setAlignment(Qt::AlignCenter);
     EmptyHint->setWordWrap(true);
     // Light on the workspace's dark background.
@@ -285,7 +284,7 @@ bool TKelGraphicsEditor::SaveAsWithDialog(TKelDocument& document) {
 }
 
 TKelSaveChangesAnswer TKelGraphicsEditor::AskSaveChanges(const std::string& title) {
-    return TKelEditor::AskSaveChanges(CompanionMode ? GetLocalString(500) : title);
+    return TKelEditor::AskSaveChanges(CompanionMode ? GetLocalString(TheImageString) : title);
 }
 
 void TKelGraphicsEditor::EnterCompanionMode(bool flag) {
@@ -297,9 +296,9 @@ void TKelGraphicsEditor::EnterCompanionMode(bool flag) {
     NextImageButton->setVisible(false);
     MainForm->FileMenuItem->menuAction()->setVisible(false);
     StandardToolbar->addSeparator();
-    OkButton = StandardToolbar->addAction(Local(GetLocalString(1)), this,
+    OkButton = StandardToolbar->addAction(LocalText(OkString), this,
                                           &TKelGraphicsEditor::OkClick);
-    CancelButton = StandardToolbar->addAction(Local(GetLocalString(2)), this,
+    CancelButton = StandardToolbar->addAction(LocalText(CancelString), this,
                                               &TKelGraphicsEditor::CancelClick);
     TKelEditor::EnterCompanionMode(flag);
 }
@@ -481,20 +480,20 @@ void TKelGraphicsEditor::CancelClick() {
 
 void TKelGraphicsEditor::Localize() {
     TKelEditor::Localize();
-    ZoomInMenuItem->setText(Local(GetLocalString(98)));
-    ZoomOutMenuItem->setText(Local(GetLocalString(99)));
-    ActualSizeMenuItem->setText(Local(GetLocalString(166)));
-    ScaleToBestFitMenuItem->setText(Local(GetLocalString(178)));
-    SetHint(ZoomInButton, Local(GetLocalString(98)));
-    SetHint(ZoomOutButton, Local(GetLocalString(99)));
-    SetHint(ActualSizeButton, Local(GetLocalString(166)));
-    SetHint(ScaleToBestFitButton, Local(GetLocalString(178)));
-    EmptyHint->setText(Local(GetLocalString(3020)));
-    SetHint(PrevImageButton, Local(GetLocalString(2104)));
-    SetHint(NextImageButton, Local(GetLocalString(2105)));
+    ZoomInMenuItem->setText(LocalText(98));
+    ZoomOutMenuItem->setText(LocalText(99));
+    ActualSizeMenuItem->setText(LocalText(166));
+    ScaleToBestFitMenuItem->setText(LocalText(178));
+    SetHint(ZoomInButton, LocalText(98));
+    SetHint(ZoomOutButton, LocalText(99));
+    SetHint(ActualSizeButton, LocalText(166));
+    SetHint(ScaleToBestFitButton, LocalText(178));
+    EmptyHint->setText(LocalText(3020));
+    SetHint(PrevImageButton, LocalText(2104));
+    SetHint(NextImageButton, LocalText(2105));
     if (OkButton != nullptr) {
-        OkButton->setText(Local(GetLocalString(1)));
-        CancelButton->setText(Local(GetLocalString(2)));
+        OkButton->setText(LocalText(OkString));
+        CancelButton->setText(LocalText(CancelString));
     }
 }
 

@@ -1,7 +1,8 @@
 #include "editor/KelJPEGOptions.h"
 
 #include "app/framework/KelApplication.h"
-#include "core/KelLocalizer.h"
+#include "app/framework/KelLocalText.h"
+#include "core/KelStringNumbers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,10 +18,6 @@
 #include <string>
 
 namespace {
-
-QString Text(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 } // namespace
 
@@ -113,18 +110,18 @@ int TKelJPEGOptionsForm::GetQuality() const {
 }
 
 void TKelJPEGOptionsForm::Localize() {
-    setWindowTitle(Text(GetLocalString(205)));
-    QualityLabel->setText(Text(GetLocalString(207)) + QLatin1Char(':'));
-    DisplayCheckbox->setText(Text(GetLocalString(206)));
-    SmallFileLabel->setText(Text(GetLocalString(213)));
-    LargeFileLabel->setText(Text(GetLocalString(214)));
-    OkButton->setText(Text(GetLocalString(1)));
-    CancelButton->setText(Text(GetLocalString(2)));
+    setWindowTitle(LocalText(205));
+    QualityLabel->setText(LocalText(207) + QLatin1Char(':'));
+    DisplayCheckbox->setText(LocalText(206));
+    SmallFileLabel->setText(LocalText(213));
+    LargeFileLabel->setText(LocalText(214));
+    OkButton->setText(LocalText(OkString));
+    CancelButton->setText(LocalText(CancelString));
     const bool wasUpdating = Updating;
     Updating = true;
-    const std::array<QString, 5> presets{Text(GetLocalString(208)), Text(GetLocalString(209)),
-                                         Text(GetLocalString(210)), Text(GetLocalString(211)),
-                                         Text(GetLocalString(212))};
+    const std::array<QString, 5> presets{LocalText(208), LocalText(209),
+                                         LocalText(210), LocalText(211),
+                                         LocalText(212)};
     for (size_t i = 0; i < presets.size(); ++i)
         QualityComboBox->setItemText(static_cast<int>(i), presets[i]);
     Updating = wasUpdating;
@@ -159,7 +156,7 @@ void TKelJPEGOptionsForm::OkButtonClick() {
         return;
     }
     if (TKelApplication* application = KelApplication())
-        application->MessageBox(Text(GetLocalString(216)), windowTitle(), QMessageBox::Critical,
+        application->MessageBox(LocalText(216), windowTitle(), QMessageBox::Critical,
                                 QMessageBox::Ok);
     SetQuality(std::clamp(value, 0, 100));
 }

@@ -1,7 +1,7 @@
 #include "info/KelAbout.h"
 
+#include "app/framework/KelLocalText.h"
 #include "app/framework/KelMainForm.h"
-#include "core/KelLocalizer.h"
 #include "info/KelHelp.h"
 
 #include <QMenu>
@@ -76,7 +76,7 @@ std::vector<TKelAboutInfo> ProgramAboutInfo() {
 TKelAbout::TKelAbout() {
     AboutMenuSeparator = MainForm->CreateSeparatorItem(MainForm->HelpMenuItem);
     AboutMenuItem =
-        MainForm->CreateCommandItem(QString::fromStdString(GetLocalString(47)), {}, this,
+        MainForm->CreateCommandItem(LocalText(47), {}, this,
                                     &TKelAbout::AboutMenuItemClick, -1, MainForm->HelpMenuItem);
 }
 
@@ -86,5 +86,5 @@ void TKelAbout::AboutMenuItemClick() {
 }
 
 void TKelAbout::Localize() {
-    AboutMenuItem->setText(QString::fromStdString(GetLocalString(47)));
+    AboutMenuItem->setText(LocalText(47));
 }

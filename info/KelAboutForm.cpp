@@ -1,6 +1,6 @@
 #include "info/KelAboutForm.h"
 
-#include "core/KelLocalizer.h"
+#include "app/framework/KelLocalText.h"
 #include "info/KelHelp.h"
 #include "info/KelLogoBackground.h"
 #include "info/KelUrlOpener.h"
@@ -15,15 +15,6 @@
 #include <optional>
 
 namespace {
-
-QString LocalText(int number) {
-    return QString::fromStdString(GetLocalString(number));
-}
-
-uint16_t CurrentLanguageId() {
-    const TKelLocalizer* localizer = Localizer();
-    return localizer != nullptr ? localizer->GetCurrentLanguageId() : 0;
-}
 
 // The client area and the tab control's place in it, in window pixels.
 constexpr int FormWidth = 499;

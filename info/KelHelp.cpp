@@ -1,12 +1,13 @@
 #include "info/KelHelp.h"
 
 #include "app/framework/KelApplication.h"
+#include "app/framework/KelLocalText.h"
 #include "app/framework/KelMainForm.h"
 #include "core/KelLanguageId.h"
-#include "core/KelLocalizer.h"
 #include "core/KelProgramFolder.h"
 #include "core/KelSDFReader.h"
 #include "core/KelSDFWriter.h"
+#include "core/KelStringNumbers.h"
 #include "info/KelUrlOpener.h"
 
 #include <QMenu>
@@ -19,15 +20,6 @@ namespace {
 // {3F084D7D-FB21-44A5-BA4F-B6FF3AE0B41D}
 constexpr TGuid SectionGuid{
     0x3F084D7D, 0xFB21, 0x44A5, {0xBA, 0x4F, 0xB6, 0xFF, 0x3A, 0xE0, 0xB4, 0x1D}};
-
-QString LocalText(int number) {
-    return QString::fromStdString(GetLocalString(number));
-}
-
-uint16_t CurrentLanguageId() {
-    const TKelLocalizer* localizer = Localizer();
-    return localizer != nullptr ? localizer->GetCurrentLanguageId() : 0;
-}
 
 bool IsFile(const std::filesystem::path& path) {
     std::error_code error;
@@ -98,9 +90,9 @@ bool TKelHelp::ShowHelp(int context) {
         return true;
     // A browser that never opens reports nothing, so say what went wrong.
     if (TKelApplication* application = KelApplication())
-        application->MessageBox(
-            LocalText(present ? 3096 : 3090).replace(QStringLiteral("%s"), path),
-            QMessageBox::Warning, QMessageBox::Ok);
+        application->MessageBox(LocalText(present ? NoHelpViewerString : HelpPageMissingString)
+                                    .replace(QStringLiteral("%s"), path),
+                                QMessageBox::Warning, QMessageBox::Ok);
     return false;
 }
 

@@ -1,8 +1,9 @@
 #include "print/KelGraphicsPrint.h"
 
 #include "app/framework/KelApplication.h"
+#include "app/framework/KelLocalText.h"
+#include "core/KelStringNumbers.h"
 #include "app/framework/KelMainForm.h"
-#include "core/KelLocalizer.h"
 #include "editor/document/KelGraphicsDocument.h"
 #include "editor/KelGraphicsEditor.h"
 #include "print/KelGraphicsPrintForm.h"
@@ -18,10 +19,6 @@
 
 namespace {
 
-QString Text(int number) {
-    return QString::fromStdString(GetLocalString(number));
-}
-
 // The menu item and button of the print command, glyph 3 of the main window.
 constexpr int PrintGlyph = 3;
 
@@ -35,7 +32,7 @@ bool OpenPrinterSettings() {
 }
 
 TKelGraphicsPrintModule::TKelGraphicsPrintModule() : OnAddPrinter([] { OpenPrinterSettings(); }) {
-    const QString caption = Text(21) + QStringLiteral("...");
+    const QString caption = LocalText(21) + QStringLiteral("...");
     PrintMenuSeparator =
         MainForm->CreateSeparatorItem(MainForm->FileMenuItem, MainForm->FileMenuSeparator);
     PrintMenuItem = MainForm->CreateCommandItem(
@@ -48,7 +45,7 @@ TKelGraphicsPrintModule::TKelGraphicsPrintModule() : OnAddPrinter([] { OpenPrint
 
 void TKelGraphicsPrintModule::Localize() {
     TKelModuleWithControls::Localize();
-    const QString caption = Text(21) + QStringLiteral("...");
+    const QString caption = LocalText(21) + QStringLiteral("...");
     PrintMenuItem->setText(caption);
     PrintToolButton->setText(caption);
     PrintToolButton->setToolTip(caption);
@@ -77,9 +74,9 @@ void TKelGraphicsPrintModule::CmPrint() {
         form.exec();
         return;
     }
-    const QMessageBox::StandardButton answer =
-        KelApplication()->MessageBox(Text(170) + QLatin1Char(' ') + Text(171), Text(21),
-                                     QMessageBox::Question, QMessageBox::Yes | QMessageBox::No);
+    const QMessageBox::StandardButton answer = KelApplication()->MessageBox(
+        LocalText(NoPrinterString) + QLatin1Char(' ') + LocalText(AddPrinterQuestionString),
+        LocalText(21), QMessageBox::Question, QMessageBox::Yes | QMessageBox::No);
     if (answer == QMessageBox::Yes && OnAddPrinter)
         OnAddPrinter();
 }

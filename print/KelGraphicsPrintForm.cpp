@@ -1,7 +1,9 @@
 #include "print/KelGraphicsPrintForm.h"
 
 #include "app/framework/KelApplication.h"
+#include "app/framework/KelLocalText.h"
 #include "core/KelLocalizer.h"
+#include "core/KelStringNumbers.h"
 #include "editor/KelEditor.h"
 #include "editor/document/KelGraphicsDocument.h"
 #include "print/KelPrinter.h"
@@ -19,10 +21,6 @@
 #include <QPushButton>
 
 namespace {
-
-QString Text(int number) {
-    return QString::fromStdString(GetLocalString(number));
-}
 
 QString FromAscii(const std::string& text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
@@ -133,20 +131,20 @@ void TKelGraphicsPrintForm::Initialize() {
 }
 
 void TKelGraphicsPrintForm::Localize() {
-    setWindowTitle(Text(21));
-    PositionAndSizeGroupBox->setTitle(QLatin1Char(' ') + Text(746) + QStringLiteral(": "));
-    LeftLabel->setText(Text(149) + QLatin1Char(':'));
-    TopLabel->setText(Text(148) + QLatin1Char(':'));
-    CenterImageCheckBox->setText(Text(757));
-    ScaleLabel->setText(Text(35) + QLatin1Char(':'));
-    WidthLabel->setText(Text(505) + QLatin1Char(':'));
-    HeightLabel->setText(Text(506) + QLatin1Char(':'));
-    ScaleToFitMediaCheckBox->setText(Text(758));
-    PrinterButton->setText(Text(524) + QStringLiteral("..."));
-    PrintButton->setText(Text(21));
-    CancelButton->setText(Text(2));
-    const QString names[] = {Text(509) + QLatin1Char('.'), Text(510) + QLatin1Char('.'),
-                             Text(759) + QLatin1Char('.'), Text(760) + QLatin1Char('.')};
+    setWindowTitle(LocalText(21));
+    PositionAndSizeGroupBox->setTitle(QLatin1Char(' ') + LocalText(746) + QStringLiteral(": "));
+    LeftLabel->setText(LocalText(149) + QLatin1Char(':'));
+    TopLabel->setText(LocalText(148) + QLatin1Char(':'));
+    CenterImageCheckBox->setText(LocalText(757));
+    ScaleLabel->setText(LocalText(35) + QLatin1Char(':'));
+    WidthLabel->setText(LocalText(505) + QLatin1Char(':'));
+    HeightLabel->setText(LocalText(506) + QLatin1Char(':'));
+    ScaleToFitMediaCheckBox->setText(LocalText(758));
+    PrinterButton->setText(LocalText(524) + QStringLiteral("..."));
+    PrintButton->setText(LocalText(21));
+    CancelButton->setText(LocalText(CancelString));
+    const QString names[] = {LocalText(509) + QLatin1Char('.'), LocalText(510) + QLatin1Char('.'),
+                             LocalText(759) + QLatin1Char('.'), LocalText(760) + QLatin1Char('.')};
     // Replacing the texts keeps every list's selection.
     for (QComboBox* units : UnitsLists)
         for (int i = 0; i < 4; ++i)
@@ -383,8 +381,9 @@ void TKelGraphicsPrintForm::PrintButtonClick() {
     const TKelPrintPlacement placement{PrintLeft, PrintTop, PrintWidth, PrintHeight};
     const TRect device = DeviceRect(sheet, placement);
     if (!InsidePrintableArea(sheet, device)) {
-        const QMessageBox::StandardButton answer = KelApplication()->MessageBox(
-            Text(761), windowTitle(), QMessageBox::Question, QMessageBox::Yes | QMessageBox::No);
+        const QMessageBox::StandardButton answer =
+            KelApplication()->MessageBox(LocalText(761), windowTitle(), QMessageBox::Question,
+                                         QMessageBox::Yes | QMessageBox::No);
         if (answer != QMessageBox::Yes) {
             if (MustFitToMedia(sheet, device))
                 FitToMedia();
@@ -397,8 +396,8 @@ void TKelGraphicsPrintForm::PrintButtonClick() {
         // A PDF printer has a file instead of a queue name.
         const QString target =
             Printer.outputFileName().isEmpty() ? Printer.printerName() : Printer.outputFileName();
-        KelApplication()->MessageBox(FillPlaceholder(GetLocalString(3070), target), windowTitle(),
-                                     QMessageBox::Critical, QMessageBox::Ok);
+        KelApplication()->MessageBox(FillPlaceholder(GetLocalString(CannotPrintString), target),
+                                     windowTitle(), QMessageBox::Critical, QMessageBox::Ok);
         return;
     }
     accept();

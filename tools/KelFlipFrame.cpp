@@ -1,6 +1,6 @@
 #include "tools/KelFlipFrame.h"
 
-#include "core/KelLocalizer.h"
+#include "app/framework/KelLocalText.h"
 #include "editor/document/KelGraphicsDocument.h"
 #include "editor/KelGraphicsEditor.h"
 #include "tools/KelFlipTool.h"
@@ -19,10 +19,6 @@ namespace {
 // A preview box, window pixels.
 constexpr int BoxWidth = 179;
 constexpr int BoxHeight = 120;
-
-QString Local(int number) {
-    return QString::fromStdString(GetLocalString(number));
-}
 
 } // namespace
 
@@ -55,9 +51,9 @@ TKelFlipFrame::TKelFlipFrame(QWidget* parent) : TKelImageToolFrame(parent) {
 
 void TKelFlipFrame::Localize() {
     TKelImageToolFrame::Localize();
-    TitleLabel->setText(Local(2350));
-    FlipHorizontalPaintBox->setToolTip(Local(2351));
-    FlipVerticalPaintBox->setToolTip(Local(2352));
+    TitleLabel->setText(LocalText(2350));
+    FlipHorizontalPaintBox->setToolTip(LocalText(2351));
+    FlipVerticalPaintBox->setToolTip(LocalText(2352));
 }
 
 void TKelFlipFrame::FlipHorizontal() {

@@ -1,6 +1,6 @@
 #include "tools/KelOriginalImageTool.h"
 
-#include "core/KelLocalizer.h"
+#include "app/framework/KelLocalText.h"
 #include "editor/KelGraphicsEditor.h"
 #include "tools/KelOriginalImageToolControl.h"
 
@@ -25,8 +25,8 @@ TKelOriginalImageTool::TKelOriginalImageTool() {
 
 void TKelOriginalImageTool::Localize() {
     TKelGraphicsTool::Localize();
-    OriginalImageToolButton->setText(QString::fromStdString(GetLocalString(2100)));
-    OriginalImageToolButton->setToolTip(QString::fromStdString(GetLocalString(2000)));
+    OriginalImageToolButton->setText(LocalText(2100));
+    OriginalImageToolButton->setToolTip(LocalText(2000));
 }
 
 void TKelOriginalImageTool::UpdateControls() {

@@ -1,8 +1,8 @@
 #include "tools/KelPanelTool.h"
 
+#include "app/framework/KelLocalText.h"
 #include "app/framework/KelMainForm.h"
 #include "app/framework/KelToolPanel.h"
-#include "core/KelLocalizer.h"
 #include "editor/document/KelGraphicsDocument.h"
 #include "editor/KelGraphicsEditor.h"
 #include "tools/KelImageToolFrame.h"
@@ -14,7 +14,7 @@ void TKelPanelTool::CreateButton(int text, const QString& glyph) {
     ButtonText = text;
     QToolBar* toolbar = ToolPanel != nullptr ? ToolPanel->Toolbar : GraphicsEditor->StandardToolbar;
     TKelGraphicsTool* tool = this;
-    MainForm->CreateToolButton(toolbar, nullptr, nullptr, QString::fromStdString(GetLocalString(text)),
+    MainForm->CreateToolButton(toolbar, nullptr, nullptr, LocalText(text),
                                MainForm->GetImageIndex(glyph), tool, &TKelGraphicsTool::Select, Button);
     Button->setCheckable(true);
 }
@@ -44,7 +44,7 @@ void TKelPanelTool::UpdateControls() {
 
 void TKelPanelTool::Localize() {
     TKelGraphicsTool::Localize();
-    const QString text = QString::fromStdString(GetLocalString(ButtonText));
+    const QString text = LocalText(ButtonText);
     Button->setText(text);
     Button->setToolTip(text);
 }

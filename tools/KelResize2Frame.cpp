@@ -1,7 +1,7 @@
 #include "tools/KelResize2Frame.h"
 
+#include "app/framework/KelLocalText.h"
 #include "app/framework/KelWrapCheckBox.h"
-#include "core/KelLocalizer.h"
 #include "imaging/codec/KelImageFormats.h"
 #include "tools/KelResize2Tool.h"
 
@@ -21,10 +21,6 @@
 #include <utility>
 
 namespace {
-
-QString Local(int number) {
-    return QString::fromStdString(GetLocalString(number));
-}
 
 QSpinBox* NewSizeEdit(QWidget* parent) {
     auto* edit = new QSpinBox(parent);
@@ -118,20 +114,20 @@ QToolButton* TKelResize2Frame::NewFactorButton(QWidget* row, const char* caption
 
 void TKelResize2Frame::Localize() {
     TKelImageToolFrame::Localize();
-    TitleLabel->setText(Local(2329));
-    WidthLabel->setText(Local(505) + QLatin1Char(':'));
-    HeightLabel->setText(Local(506) + QLatin1Char(':'));
-    ConstrainProportionsCheckBox->setText(Local(2028));
-    IncreaseTBXLabel->setText(Local(533));
-    DecreaseTBXLabel->setText(Local(532));
+    TitleLabel->setText(LocalText(2329));
+    WidthLabel->setText(LocalText(505) + QLatin1Char(':'));
+    HeightLabel->setText(LocalText(506) + QLatin1Char(':'));
+    ConstrainProportionsCheckBox->setText(LocalText(2028));
+    IncreaseTBXLabel->setText(LocalText(533));
+    DecreaseTBXLabel->setText(LocalText(532));
     const std::pair<QToolButton*, int> hints[] = {
         {HalfTBXButton, 2321},   {ThirdTBXButton, 2322},  {FourthTBXButton, 2323},
         {FifthTBXButton, 2324},  {DoubleTBXButton, 2325}, {TripleTBXButton, 2326},
         {QuadrupleTBXButton, 2327}, {QuintupleTBXButton, 2328},
     };
     for (const auto& [button, number] : hints)
-        button->setToolTip(Local(number));
-    ApplyButton->setText(Local(3));
+        button->setToolTip(LocalText(number));
+    ApplyButton->setText(LocalText(3));
 }
 
 void TKelResize2Frame::WidthEditChange(int value) {

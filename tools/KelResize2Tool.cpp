@@ -1,8 +1,8 @@
 #include "tools/KelResize2Tool.h"
 
 #include "app/framework/KelApplication.h"
+#include "app/framework/KelLocalText.h"
 #include "app/framework/KelToolPanel.h"
-#include "core/KelLocalizer.h"
 #include "editor/document/KelGraphicsDocument.h"
 #include "editor/KelGraphicsEditor.h"
 #include "imaging/KelPixelHelpers.h"
@@ -137,11 +137,11 @@ bool TKelResize2Tool::ReportRefusal(TKelResizeRefusal refusal) {
     QString text;
     switch (refusal) {
     case TKelResizeRefusal::AboveLimit:
-        text = QString::fromStdString(GetLocalString(3011))
+        text = LocalText(3011)
                    .replace(QStringLiteral("%s"), QLocale().toString(qlonglong{MaxImagePixels}));
         break;
     case TKelResizeRefusal::NoMemory:
-        text = QString::fromStdString(GetLocalString(3010));
+        text = LocalText(3010);
         break;
     case TKelResizeRefusal::None:
     case TKelResizeRefusal::NoImage:

@@ -1,8 +1,8 @@
 #include "tools/KelRotationTool.h"
 
+#include "app/framework/KelLocalText.h"
 #include "app/framework/KelMainForm.h"
 #include "app/framework/KelToolPanel.h"
-#include "core/KelLocalizer.h"
 #include "editor/document/KelGraphicsDocument.h"
 #include "editor/KelGraphicsEditor.h"
 #include "tools/KelProgressMeter.h"
@@ -102,7 +102,7 @@ TKelGraphicsToolCore& TKelRotationTool::Core() {
 
 void TKelRotationTool::Localize() {
     TKelGraphicsTool::Localize();
-    Button->setToolTip(QString::fromStdString(GetLocalString(2300)));
+    Button->setToolTip(LocalText(2300));
 }
 
 void TKelRotationTool::UpdateControls() {

@@ -1,7 +1,7 @@
 #include "tools/KelRotationToolFrame.h"
 
+#include "app/framework/KelLocalText.h"
 #include "app/framework/KelWrapCheckBox.h"
-#include "core/KelLocalizer.h"
 #include "editor/document/KelGraphicsDocument.h"
 #include "editor/KelGraphicsEditor.h"
 #include "tools/KelPaintBox.h"
@@ -33,10 +33,6 @@ constexpr int AngleFieldWidth = 73;
 constexpr int ApplyButtonHeight = 34;
 // The field has no limits a user would meet.
 constexpr double AngleLimit = 1e9;
-
-QString Local(int number) {
-    return QString::fromStdString(GetLocalString(number));
-}
 
 TKelPaintBox* NewPreviewBox(QWidget* parent, const QString& hint) {
     auto* box = new TKelPaintBox(parent);
@@ -134,19 +130,19 @@ TKelRotationToolFrame::~TKelRotationToolFrame() = default;
 
 void TKelRotationToolFrame::Localize() {
     TKelFrame::Localize();
-    TitleLabel->setText(Local(2300));
-    AngleRxSpinEdit->setToolTip(Local(2301));
-    ResampleTBXCheckBox->setText(Local(2302));
-    ResampleTBXCheckBox->setToolTip(Local(2303));
-    AutoCropTBXCheckBox->setText(Local(2304));
-    ApplyButton->setText(Local(3));
-    ClockwisePaintBox->setToolTip(Local(2305));
-    HalfTurnPaintBox->setToolTip(Local(2306));
-    AntiClockwisePaintBox->setToolTip(Local(2307));
-    PrevTBXButton->setToolTip(Local(2104));
-    NextTBXButton->setToolTip(Local(2105));
-    UndoTBXButton->setToolTip(Local(25));
-    RedoTBXButton->setToolTip(Local(26));
+    TitleLabel->setText(LocalText(2300));
+    AngleRxSpinEdit->setToolTip(LocalText(2301));
+    ResampleTBXCheckBox->setText(LocalText(2302));
+    ResampleTBXCheckBox->setToolTip(LocalText(2303));
+    AutoCropTBXCheckBox->setText(LocalText(2304));
+    ApplyButton->setText(LocalText(3));
+    ClockwisePaintBox->setToolTip(LocalText(2305));
+    HalfTurnPaintBox->setToolTip(LocalText(2306));
+    AntiClockwisePaintBox->setToolTip(LocalText(2307));
+    PrevTBXButton->setToolTip(LocalText(2104));
+    NextTBXButton->setToolTip(LocalText(2105));
+    UndoTBXButton->setToolTip(LocalText(25));
+    RedoTBXButton->setToolTip(LocalText(26));
 }
 
 void TKelRotationToolFrame::ShowAngle(long double degrees) {

@@ -1,6 +1,7 @@
 #include "app/framework/KelMainForm.h"
 
 #include "app/framework/KelApplication.h"
+#include "app/framework/KelLocalText.h"
 #include "app/framework/KelSettingsRecord.h"
 #include "app/framework/KelWindowPlacement.h"
 #include "core/KelLocalizer.h"
@@ -71,15 +72,6 @@ QIcon Glyph(const QString& name) {
     const QIcon ours(GlyphPath(name));
     const auto theme = ThemeNames.find(name);
     return theme != ThemeNames.end() ? QIcon::fromTheme(theme->second, ours) : ours;
-}
-
-QString LocalText(int number) {
-    return QString::fromStdString(GetLocalString(number));
-}
-
-uint16_t CurrentLanguageId() {
-    const TKelLocalizer* localizer = Localizer();
-    return localizer != nullptr ? localizer->GetCurrentLanguageId() : 0;
 }
 
 void SetLanguageTexts(QMenu& menu) {

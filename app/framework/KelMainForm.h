@@ -56,7 +56,6 @@ public:
     TItem* CreateToolButton(QToolBar* toolbar, const TKelImageList* images, QAction* before,
                             const QString& caption, int imageIndex, T* receiver,
                             void (T::*onClick)(), TItem*& reference) {
-        reference = nullptr;
         reference = new TItem(toolbar);
         try {
             connect(reference, &QAction::triggered, receiver, onClick);

@@ -1,9 +1,9 @@
 #include "app/framework/KelToolPanel.h"
 
+#include "app/framework/KelLocalText.h"
 #include "app/framework/KelMainForm.h"
 #include "app/framework/KelPanelState.h"
 #include "app/framework/KelSettingsRecord.h"
-#include "core/KelLocalizer.h"
 
 #include <QDockWidget>
 #include <QMenu>
@@ -32,7 +32,7 @@ constexpr int BorderSize = 8;
 TKelToolPanelModule::TKelToolPanelModule() : Window(MainForm) {
     if (MainForm == nullptr)
         throw std::runtime_error("The tool panel needs the main window.");
-    const QString caption = QString::fromStdString(GetLocalString(176));
+    const QString caption = LocalText(176);
 
     Panel = MainForm->CreateDockablePanel();
     Panel->setObjectName(QStringLiteral("ToolPanel"));
@@ -118,7 +118,7 @@ void TKelToolPanelModule::UpdateControls() {
 
 void TKelToolPanelModule::Localize() {
     TKelModuleWithControls::Localize();
-    const QString caption = QString::fromStdString(GetLocalString(176));
+    const QString caption = LocalText(176);
     Panel->setWindowTitle(caption);
     VisibleMenuItem->setText(caption);
 }

@@ -1,5 +1,6 @@
 #include "editor/document/KelExchangeFile.h"
 
+#include "core/KelLittleEndian.h"
 #include "core/KelSafeFile.h"
 #include "editor/document/FileMapping.h"
 #include "imaging/KelLTBitmap.h"
@@ -23,16 +24,6 @@ constexpr size_t HeightOffset = 24;
 constexpr size_t StrideOffset = 28;
 // What the header-size field holds: the bytes after the signature.
 constexpr uint32_t HeaderFieldsSize = 32;
-
-uint32_t ReadLE32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-void WriteLE32(uint8_t* p, uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(value >> (8 * i));
-}
 
 std::string SystemError() {
     return std::strerror(errno);
@@ -69,11 +60,11 @@ bool CheckPixels(const TKelPixels& pixels, std::string& error) {
 void FillHeader(uint8_t* data, const TKelPixels& pixels) {
     std::memset(data, 0, ExchangeHeaderSize);
     std::memcpy(data, Signature, sizeof(Signature));
-    WriteLE32(data + HeaderSizeOffset, HeaderFieldsSize);
-    WriteLE32(data + VersionOffset, ExchangeVersion);
-    WriteLE32(data + WidthOffset, static_cast<uint32_t>(pixels.Width));
-    WriteLE32(data + HeightOffset, static_cast<uint32_t>(pixels.Height));
-    WriteLE32(data + StrideOffset, static_cast<uint32_t>(pixels.Stride));
+    PutUint32LE(data + HeaderSizeOffset, HeaderFieldsSize);
+    PutUint32LE(data + VersionOffset, ExchangeVersion);
+    PutUint32LE(data + WidthOffset, static_cast<uint32_t>(pixels.Width));
+    PutUint32LE(data + HeightOffset, static_cast<uint32_t>(pixels.Height));
+    PutUint32LE(data + StrideOffset, static_cast<uint32_t>(pixels.Stride));
 }
 
 // Row y of pixels in red, green, blue order, its padding zeroed: an old
@@ -93,11 +84,11 @@ void FillRow(uint8_t* target, const TKelPixels& pixels, int32_t y) {
 
 bool ParseExchangeHeader(const uint8_t* data, uint64_t size, TKelExchangeHeader& header) {
     if (size < ExchangeHeaderSize || std::memcmp(data, Signature, sizeof(Signature)) != 0 ||
-        ReadLE32(data + VersionOffset) != ExchangeVersion)
+        GetUint32LE(data + VersionOffset) != ExchangeVersion)
         return false;
-    const uint32_t width = ReadLE32(data + WidthOffset);
-    const uint32_t height = ReadLE32(data + HeightOffset);
-    const uint32_t stride = ReadLE32(data + StrideOffset);
+    const uint32_t width = GetUint32LE(data + WidthOffset);
+    const uint32_t height = GetUint32LE(data + HeightOffset);
+    const uint32_t stride = GetUint32LE(data + StrideOffset);
     constexpr uint32_t limit = std::numeric_limits<int32_t>::max();
     if (width == 0 || height == 0 || width > limit || height > limit || stride > limit ||
         uint64_t{width} * 3 > stride)

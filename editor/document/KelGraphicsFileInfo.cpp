@@ -1,16 +1,12 @@
 #include "editor/document/KelGraphicsFileInfo.h"
 
 #include "core/KelLocalizer.h"
+#include "core/KelStringNumbers.h"
 #include "imaging/codec/KelImageFile.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr int FormatLabelString = 215;
-constexpr int SizeLabelString = 504;
-constexpr int CameraLabelString = 518;
-constexpr int DateLabelString = 519;
 
 constexpr uint32_t TagMake = 271;
 constexpr uint32_t TagModel = 272;

@@ -1,5 +1,6 @@
 #include "imaging/codec/KelQtCodec.h"
 
+#include "core/KelLittleEndian.h"
 #include "imaging/codec/KelImageFormats.h"
 
 #include <QBuffer>
@@ -15,11 +16,6 @@
 namespace {
 
 constexpr double MetresPerInch = 0.0254;
-
-int32_t ReadLittleEndian32(const uint8_t* p) {
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
 
 // Qt's reader refuses images above its own allocation limit (256 MB by
 // default); ours is the pixel limit, at 4 bytes per pixel while decoding.
@@ -63,11 +59,11 @@ bool TKelQtDecoder::ReadHeader(std::string& error) {
     // A BMP's info header (40 bytes or more, behind the 14-byte file header)
     // gives the size, which Qt's reader tells only with the pixels, and
     // pixels per metre.
-    const bool bmpInfo = Size >= 54 && reader.format() == "bmp" && ReadLittleEndian32(Data + 14) >= 40;
+    const bool bmpInfo = Size >= 54 && reader.format() == "bmp" && GetInt32LE(Data + 14) >= 40;
     QSize size = reader.size();
     if (!size.isValid() && bmpInfo) {
-        const int64_t height = ReadLittleEndian32(Data + 22); // negative: rows top-down
-        size = QSize(ReadLittleEndian32(Data + 18), static_cast<int>(height < 0 ? -height : height));
+        const int64_t height = GetInt32LE(Data + 22); // negative: rows top-down
+        size = QSize(GetInt32LE(Data + 18), static_cast<int>(height < 0 ? -height : height));
     }
     if (!size.isValid()) {
         if (!reader.read(&Reader->Image)) {
@@ -79,8 +75,8 @@ bool TKelQtDecoder::ReadHeader(std::string& error) {
     Width = DecodeWidth = size.width();
     Height = DecodeHeight = size.height();
     if (bmpInfo) {
-        const int32_t x = ReadLittleEndian32(Data + 38);
-        const int32_t y = ReadLittleEndian32(Data + 42);
+        const int32_t x = GetInt32LE(Data + 38);
+        const int32_t y = GetInt32LE(Data + 42);
         if (x > 0 && y > 0) {
             ResolutionX = x * MetresPerInch;
             ResolutionY = y * MetresPerInch;
@@ -92,7 +88,7 @@ bool TKelQtDecoder::ReadHeader(std::string& error) {
 bool TKelQtDecoder::CheckBmp(std::string& error) const {
     // Qt reads a header cut short as zeros and fills missing rows with
     // black, and calls either a success.
-    const uint32_t infoSize = Size >= 18 ? static_cast<uint32_t>(ReadLittleEndian32(Data + 14)) : 0;
+    const uint32_t infoSize = Size >= 18 ? static_cast<uint32_t>(GetInt32LE(Data + 14)) : 0;
     const bool core = infoSize == 12; // the old header with 16-bit fields
     if (!core && (infoSize < 40 || infoSize > 124)) {
         error = "The BMP header is damaged.";
@@ -105,15 +101,15 @@ bool TKelQtDecoder::CheckBmp(std::string& error) const {
     // Only uncompressed rows (BI_RGB, BI_BITFIELDS) have a known length;
     // run-length and embedded JPEG/PNG data do not. Beyond the pixel limit
     // the caller's size check gives the reason.
-    const auto field16 = [this](size_t at) { return int64_t{Data[at] | Data[at + 1] << 8}; };
-    const int64_t width = core ? field16(18) : ReadLittleEndian32(Data + 18);
-    const int64_t height = core ? field16(20) : std::abs(int64_t{ReadLittleEndian32(Data + 22)});
-    const int32_t compression = core ? 0 : ReadLittleEndian32(Data + 30);
+    const auto field16 = [this](size_t at) { return int64_t{GetUint16LE(Data + at)}; };
+    const int64_t width = core ? field16(18) : GetInt32LE(Data + 18);
+    const int64_t height = core ? field16(20) : std::abs(int64_t{GetInt32LE(Data + 22)});
+    const int32_t compression = core ? 0 : GetInt32LE(Data + 30);
     std::string tooLarge;
     if ((compression != 0 && compression != 3) || !CheckImageSize(width, height, tooLarge))
         return true;
     const int64_t rowBytes = (width * field16(core ? 24 : 28) + 31) / 32 * 4;
-    const int64_t pixelsAt = static_cast<uint32_t>(ReadLittleEndian32(Data + 10));
+    const int64_t pixelsAt = static_cast<uint32_t>(GetInt32LE(Data + 10));
     const int64_t available = static_cast<int64_t>(Size) - pixelsAt;
     if (available < 0 || (rowBytes > 0 && height > available / rowBytes)) {
         error = "The file is shorter than its image.";

@@ -181,22 +181,78 @@ const int UserInterfaceStrings[] = {
     3090, 3091, 3092, 3093, 3094, 3095, 3096,  // help pages and about box
 };
 
-// Integer literals passed to GetLocalString anywhere in the program's sources.
+// The names of string numbers, "constexpr int Name = Number;" lines.
+std::map<std::string, int> ReadStringNames(const std::string& header) {
+    std::map<std::string, int> names;
+    std::istringstream lines(header);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string constexprWord, intWord, name, equals;
+        int number = 0;
+        if (words >> constexprWord >> intWord >> name >> equals >> number &&
+            constexprWord == "constexpr" && intWord == "int" && equals == "=") {
+            names[name] = number;
+        }
+    }
+    return names;
+}
+
+std::map<std::string, int> StringNames() {
+    return ReadStringNames(ReadBytes(fs::path(VERLOME_SOURCE_DIR) / "core" / "KelStringNumbers.h"));
+}
+
+bool IsIdentifierChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+}
+
+// The numbers in the arguments of every call of the functions that fetch a
+// text by number: integer literals, and names of string numbers (both of
+// "present ? A : B"). Other names are values the test cannot follow.
 // A plain scan rather than std::regex, whose g++ 12 headers trip
 // -Wmaybe-uninitialized in the sanitizer build.
-void AddLocalStringCalls(const std::string& source, std::set<int>& numbers) {
-    const std::string call = "GetLocalString(";
-    for (size_t at = source.find(call); at != std::string::npos; at = source.find(call, at + 1)) {
-        size_t digits = source.find_first_not_of(" \t\r\n", at + call.size());
-        size_t end = source.find_first_not_of("0123456789", digits);
-        if (digits != std::string::npos && end != digits) {
-            numbers.insert(std::stoi(source.substr(digits, end - digits)));
+void AddLocalStringCalls(const std::string& source, const std::map<std::string, int>& names,
+                         std::set<int>& numbers) {
+    for (const std::string function : {"GetLocalString", "LocalText", "LocalString"}) {
+        const std::string call = function + "(";
+        for (size_t at = source.find(call); at != std::string::npos;
+             at = source.find(call, at + 1)) {
+            if (at > 0 && IsIdentifierChar(source[at - 1])) {
+                continue;
+            }
+            int depth = 1;
+            for (size_t i = at + call.size(); i < source.size() && depth > 0;) {
+                const char c = source[i];
+                if (c == '"') {
+                    i = source.find('"', i + 1);
+                    i = i == std::string::npos ? source.size() : i + 1;
+                } else if (IsIdentifierChar(c)) {
+                    size_t end = i;
+                    while (end < source.size() && IsIdentifierChar(source[end])) {
+                        ++end;
+                    }
+                    const std::string word = source.substr(i, end - i);
+                    if (std::isdigit(static_cast<unsigned char>(c)) != 0) {
+                        numbers.insert(std::stoi(word));
+                    } else if (const auto name = names.find(word); name != names.end()) {
+                        numbers.insert(name->second);
+                    }
+                    i = end;
+                } else {
+                    depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+                    ++i;
+                }
+            }
         }
     }
 }
 
 std::set<int> NumbersUsedByCode() {
+    const std::map<std::string, int> names = StringNames();
     std::set<int> numbers;
+    for (const auto& [name, number] : names) {
+        numbers.insert(number);
+    }
     for (const char* folder : {"app", "core", "imaging", "view", "editor", "tools", "demo", "print", "info"}) {
         fs::path root = fs::path(VERLOME_SOURCE_DIR) / folder;
         if (!fs::is_directory(root)) {
@@ -205,7 +261,7 @@ std::set<int> NumbersUsedByCode() {
         for (const auto& item : fs::recursive_directory_iterator(root)) {
             std::string extension = item.path().extension().string();
             if (item.is_regular_file() && (extension == ".h" || extension == ".cpp")) {
-                AddLocalStringCalls(ReadBytes(item.path()), numbers);
+                AddLocalStringCalls(ReadBytes(item.path()), names, numbers);
             }
         }
     }
@@ -240,6 +296,46 @@ TEST(LanguageFiles, HoldEveryNumberTheProgramAsksFor) {
             EXPECT_TRUE(file.Strings.contains(number)) << name << " lacks string " << number;
         }
     }
+}
+
+// The scan finds every way the code asks for a text, so a number missing
+// from a language file cannot hide behind the window helper or a name.
+TEST(LanguageFiles, ScanSeesEveryCallOfTheTextFunctions) {
+    const std::map<std::string, int> names{{"OkString", 1}, {"NoHelpViewerString", 3096}};
+    struct Case {
+        const char* Source;
+        std::set<int> Numbers;
+    };
+    const Case cases[] = {
+        {"label->setText(LocalText(2350));", {2350}},
+        {"std::string s = GetLocalString( 12 ) + \"...\";", {12}},
+        {"Row(T::LocalString(3091), AboutWhite, 0, 275)", {3091}},
+        {"button->setText(LocalText(OkString));", {1}},
+        {"LocalText(present ? NoHelpViewerString : 3090)", {3096, 3090}},
+        {"FillPlaceholder(GetLocalString(94), Name(7))", {94}},
+        {"LocalText(\n    505) + QLatin1Char(':')", {505}},
+        // Definitions, unknown names, strings and other functions are no requests.
+        {"QString LocalText(int number) { return Get(number); }", {}},
+        {"LocalText(ButtonText); GetLocalString(number, \"12\")", {}},
+        {"MyLocalText(5); setText(7); Text(8)", {}},
+    };
+    for (const Case& test : cases) {
+        std::set<int> numbers;
+        AddLocalStringCalls(test.Source, names, numbers);
+        EXPECT_EQ(numbers, test.Numbers) << test.Source;
+    }
+}
+
+TEST(LanguageFiles, ReadTheNamesOfStringNumbers) {
+    EXPECT_EQ(
+        ReadStringNames(
+            "// OK\nconstexpr int OkString = 1;\nconstexpr int Gap = 3000; // x\nint Not = 4;\n"),
+        (std::map<std::string, int>{{"OkString", 1}, {"Gap", 3000}}));
+    const std::map<std::string, int> names = StringNames();
+    ASSERT_FALSE(names.empty());
+    const std::string header =
+        ReadBytes(fs::path(VERLOME_SOURCE_DIR) / "core" / "KelStringNumbers.h");
+    EXPECT_EQ(names.size(), CountOf(header, "constexpr int ")) << "a name the test cannot read";
 }
 
 // Callers append "..." and ":" themselves and fill "%s" with a file name or

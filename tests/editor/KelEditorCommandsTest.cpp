@@ -256,6 +256,30 @@ TEST_F(EditorCommandsTest, ARecentItemOpensTheWholePathWithItsBlanks) {
     EXPECT_EQ(GraphicsEditor->RecentFiles.first(), Path(spaced));
 }
 
+// The item keeps its path apart from its caption, so neither a name that
+// looks like a caption's "&1 " nor mnemonic ampersands lead to another file.
+TEST_F(EditorCommandsTest, ARecentItemReopensItsOwnFileWhateverTheName) {
+    const char* const names[] = {"2 photo.png", "&1 photo.png", "a & b.png", "a && b.png",
+                                 "tail &.png"};
+    std::vector<fs::path> files;
+    for (const char* name : names)
+        files.push_back(Image(name));
+    const fs::path last = Image("last.png");
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        ASSERT_TRUE(GraphicsEditor->OpenFile(Path(file)));
+        ASSERT_TRUE(GraphicsEditor->OpenFile(Path(last)));
+        const QList<QAction*> items = MainForm->FileMenuItem->actions();
+        QAction* second = items[items.indexOf(MainForm->FileMenuSeparator) + 2];
+        EXPECT_EQ(second->text(), QStringLiteral("&2 ") +
+                                      Path(file).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        second->trigger();
+        ASSERT_NE(Document(), nullptr);
+        EXPECT_EQ(Document()->FileName, file.string());
+        EXPECT_EQ(GraphicsEditor->RecentFiles.first(), Path(file));
+    }
+}
+
 TEST_F(EditorCommandsTest, RecentFilesSurviveTheSettingsInOrder) {
     for (const char* path : {"/c d/3.png", "/b/2.png", "/a/1.png"})
         GraphicsEditor->AddRecentFile(QString::fromUtf8(path));

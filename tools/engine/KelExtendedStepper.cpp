@@ -138,14 +138,6 @@ int32_t TKelExtendedStepper::RoundedAt(uint64_t index) const {
     return Negative ? -r : r;
 }
 
-double TKelExtendedStepper::DoubleAt(uint64_t index) const {
-    if (!Linear)
-        return static_cast<double>(Value);
-    const uint64_t m = Significand + index * static_cast<uint64_t>(Increment);
-    return std::bit_cast<double>((static_cast<uint64_t>(Exponent + 1023) << 52) +
-                                 (RoundShift(m, 11, 0x7FF, 0x3FF) - (uint64_t{1} << 52)) + (Negative ? TopBit : 0));
-}
-
 uint64_t TKelExtendedStepper::TieFreeLength() const {
     if (!Linear)
         return 0;

@@ -34,10 +34,9 @@ public:
     // How many values, from the current one on, follow one integer rule;
     // at least 1, capped at 2^32.
     uint64_t RunLength() const;
-    // Round(value) (nearest, halves to even, saturated to 32 bits) and the
-    // value as a double, for the index-th value of the run.
+    // Round(value) (nearest, halves to even, saturated to 32 bits) of the
+    // index-th value of the run.
     int32_t RoundedAt(uint64_t index) const;
-    double DoubleAt(uint64_t index) const;
     // The rounding rule for the run from the current value on; only for a
     // run of non-negative values.
     TKelRoundedRun RoundedRun() const;
