@@ -11,7 +11,7 @@ TKelCliHost::~TKelCliHost() {
     Editor = nullptr;
 }
 
-bool TKelCliHost::AskJpegQuality(int& quality) {
+bool TKelCliHost::AskJpegQuality(int& quality, bool) {
     quality = JpegQuality;
     return true;
 }

@@ -23,7 +23,7 @@ public:
     void RemoveDocument(TKelDocument&) override {}
     void UpdateCaption() override {}
     std::unique_ptr<IKelDocumentView> CreateView(TKelDocument&) override { return nullptr; }
-    bool AskJpegQuality(int& quality) override;
+    bool AskJpegQuality(int& quality, bool lossless) override;
 
     TKelGraphicsFormats Formats;
 

@@ -43,3 +43,6 @@ constexpr int CannotPrintString = 3070;
 // Help pages that cannot be shown; "%s" is the page's path.
 constexpr int HelpPageMissingString = 3090;
 constexpr int NoHelpViewerString = 3096;
+
+// The JPEG options when the save moves the file's data without re-encoding.
+constexpr int JpegLosslessString = 3110;

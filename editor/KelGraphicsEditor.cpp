@@ -170,11 +170,12 @@ std::unique_ptr<IKelDocumentView> TKelGraphicsEditor::CreateView(TKelDocument& d
     return std::make_unique<TKelGraphicsView>(*graphics, this);
 }
 
-bool TKelGraphicsEditor::AskJpegQuality(int& quality) {
+bool TKelGraphicsEditor::AskJpegQuality(int& quality, bool lossless) {
     // The save may have put up the busy cursor; the question wants the arrow.
     const TKelCursorOverride arrow(Qt::ArrowCursor);
     TKelJPEGOptionsForm form(MainForm);
     form.SetQuality(quality);
+    form.SetLossless(lossless);
     if (form.exec() != QDialog::Accepted)
         return false;
     quality = form.GetQuality();

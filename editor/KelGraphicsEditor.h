@@ -31,7 +31,7 @@ public:
     std::unique_ptr<TKelDocument> CreateDocument() override;
     std::unique_ptr<IKelDocumentView> CreateView(TKelDocument& document) override;
     // The JPEG options dialog, starting from quality.
-    bool AskJpegQuality(int& quality) override;
+    bool AskJpegQuality(int& quality, bool lossless) override;
 
     // An exchange file's document puts the editor into companion mode.
     void ActivateDocument(TKelDocument& document) override;

@@ -77,6 +77,11 @@ TKelJPEGOptionsForm::TKelJPEGOptionsForm(QWidget* parent) : QDialog(parent) {
     LargeFileLabel->setGeometry(179, 80, 150, 16);
     LargeFileLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
+    LosslessLabel = new QLabel(this);
+    LosslessLabel->setGeometry(12, 118, 329, 16);
+    LosslessLabel->setWordWrap(true);
+    LosslessLabel->hide();
+
     DisplayCheckbox = new QCheckBox(QStringLiteral("Display"), this);
     DisplayCheckbox->setGeometry(12, 126, 149, 17);
     DisplayCheckbox->hide();
@@ -109,12 +114,25 @@ int TKelJPEGOptionsForm::GetQuality() const {
     return QualityTrackBar->value();
 }
 
+void TKelJPEGOptionsForm::SetLossless(bool lossless) {
+    // The line as tall as its text wraps to; the buttons move below it.
+    LosslessLabel->resize(LosslessLabel->width(), LosslessLabel->heightForWidth(LosslessLabel->width()));
+    const int shift = lossless ? LosslessLabel->height() + 6 : 0;
+    LosslessLabel->setVisible(lossless);
+    QualityGroupBox->setEnabled(!lossless);
+    DisplayCheckbox->move(12, 126 + shift);
+    OkButton->move(168, 126 + shift);
+    CancelButton->move(261, 126 + shift);
+    setFixedSize(352, 163 + shift);
+}
+
 void TKelJPEGOptionsForm::Localize() {
     setWindowTitle(LocalText(205));
     QualityLabel->setText(LocalText(207) + QLatin1Char(':'));
     DisplayCheckbox->setText(LocalText(206));
     SmallFileLabel->setText(LocalText(213));
     LargeFileLabel->setText(LocalText(214));
+    LosslessLabel->setText(LocalText(JpegLosslessString));
     OkButton->setText(LocalText(OkString));
     CancelButton->setText(LocalText(CancelString));
     const bool wasUpdating = Updating;

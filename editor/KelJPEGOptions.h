@@ -35,6 +35,9 @@ public:
     // The track bar takes value and the other controls follow.
     void SetQuality(int value);
     int GetQuality() const;
+    // A lossless save: a line says so under the quality, which is disabled
+    // as it does not apply.
+    void SetLossless(bool lossless);
 
     void Localize() override;
     // Keeps the three controls in step; sender is the control that changed.
@@ -50,6 +53,7 @@ public:
     QSlider* QualityTrackBar = nullptr;
     QLabel* SmallFileLabel = nullptr;
     QLabel* LargeFileLabel = nullptr;
+    QLabel* LosslessLabel = nullptr;
     QCheckBox* DisplayCheckbox = nullptr;
     QPushButton* OkButton = nullptr;
     QPushButton* CancelButton = nullptr;

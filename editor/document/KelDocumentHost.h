@@ -26,8 +26,9 @@ public:
     // nothing is shown.
     virtual std::unique_ptr<IKelDocumentView> CreateView(TKelDocument& document) = 0;
     // The JPEG quality 0..100 to save with, starting from quality; false
-    // abandons the save.
-    virtual bool AskJpegQuality(int& quality) = 0;
+    // abandons the save. lossless: the save will move the original file's
+    // compressed data instead of encoding, so the quality will not apply.
+    virtual bool AskJpegQuality(int& quality, bool lossless) = 0;
 
 protected:
     ~IKelDocumentHost() = default;

@@ -7,8 +7,10 @@
 #include "editor/document/KelGraphicsDocumentProperties.h"
 #include "imaging/KelLTBitmap.h"
 #include "imaging/KelPixelBuffer.h"
+#include "imaging/codec/KelImageFile.h"
 
 #include <memory>
+#include <string>
 
 class IKelDocumentTool;
 
@@ -104,6 +106,11 @@ public:
     // Image's pixels as of the last committed change.
     TKelPixelBuffer CommittedPixels;
     TKelGraphicsDocumentProperties Properties;
+    // The JPEG file the picture was read from, and its stamp just before:
+    // a save may move that file's compressed data instead of encoding.
+    // Empty for a picture from anything else.
+    std::string SourceJpeg;
+    TKelFileStamp SourceStamp;
 
 private:
     // Both images through mirror, or neither.

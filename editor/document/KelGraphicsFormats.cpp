@@ -40,6 +40,7 @@ void Unfill(TKelGraphicsDocument& document) {
     document.OriginalImage.Release();
     document.CommittedPixels.Clear();
     document.Properties.Clear();
+    document.SourceJpeg.clear();
 }
 
 bool IsFolderOrMissing(const std::string& fileName) {
@@ -144,6 +145,9 @@ bool TKelGraphicsFormats::LoadImage(TKelGraphicsDocument& document, const std::s
     };
     TKelImageInfo info;
     info.Width = info.Height = 0;
+    document.SourceJpeg.clear();
+    // Before reading: a change while it is read shows at save time.
+    const bool stamped = ReadFileStamp(fileName, document.SourceStamp);
     if (!LoadImageFile(fileName, allocate, info, &document.Properties, FLastError)) {
         FLastOpenFailure = ClassifyDecodeFailure(fileName, info.Width, info.Height, memoryRefused);
         return false;
@@ -155,6 +159,8 @@ bool TKelGraphicsFormats::LoadImage(TKelGraphicsDocument& document, const std::s
     }
     document.Properties.ResolutionX = info.ResolutionX;
     document.Properties.ResolutionY = info.ResolutionY;
+    if (stamped && info.FormatId == IF_JPEG)
+        document.SourceJpeg = fileName;
     formatId = info.FormatId;
     return true;
 }
@@ -171,10 +177,12 @@ bool TKelGraphicsFormats::SaveDocument(TKelDocument& document, const std::string
         FLastError = "Images cannot be saved in this format.";
         return false;
     }
+    LastSaveLossless = false;
+    std::vector<uint8_t> lossless;
     if (formatId == IF_JPEG) {
         int quality = JPEGQuality;
         // Declining the options abandons the save; no error to show.
-        if (Editor != nullptr && !Editor->AskJpegQuality(quality))
+        if (Editor != nullptr && !Editor->AskJpegQuality(quality, MakeLossless(*graphics, lossless)))
             return false;
         JPEGQuality = std::clamp(quality, 0, 100);
     }
@@ -192,6 +200,33 @@ bool TKelGraphicsFormats::SaveDocument(TKelDocument& document, const std::string
     options.Quality = JPEGQuality;
     options.ResolutionX = graphics->Properties.ResolutionX;
     options.ResolutionY = graphics->Properties.ResolutionY;
-    return SaveImageFile(fileName, formatId, *pixels, graphics->GetCropRect(),
-                         &graphics->Properties, options, FLastError);
+    // The tools may have rendered anew on hearing of the save: decide on the
+    // pixels that are written.
+    bool saved;
+    if (formatId == IF_JPEG && MakeLossless(*graphics, lossless)) {
+        saved = LastSaveLossless = SaveLosslessJpeg(fileName, lossless, pixels->Width, pixels->Height,
+                                                    &graphics->Properties, options, FLastError);
+    } else {
+        saved = SaveImageFile(fileName, formatId, *pixels, graphics->GetCropRect(), &graphics->Properties,
+                              options, FLastError);
+    }
+    // Written over the original, the new file is where a later lossless save
+    // starts (its decoded picture need not equal ours, which the comparison
+    // then tells).
+    if (saved && formatId == IF_JPEG && !graphics->SourceJpeg.empty()) {
+        std::error_code error;
+        if (std::filesystem::weakly_canonical(fileName, error) ==
+                std::filesystem::weakly_canonical(graphics->SourceJpeg, error) &&
+            !ReadFileStamp(graphics->SourceJpeg, graphics->SourceStamp))
+            graphics->SourceJpeg.clear();
+    }
+    return saved;
+}
+
+bool TKelGraphicsFormats::MakeLossless(TKelGraphicsDocument& document, std::vector<uint8_t>& jpeg) const {
+    const TKelPixels* pixels = document.GetImageBuffer();
+    if (Recompress || document.SourceJpeg.empty() || pixels == nullptr || document.HasCropRect())
+        return false;
+    std::string why;
+    return MakeLosslessJpeg(document.SourceJpeg, document.SourceStamp, *pixels, jpeg, why);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TKelGraphicsDocument;
 
@@ -35,8 +36,10 @@ public:
     // Writes a TKelGraphicsDocument: the crop of Image with the metadata
     // (embedded thumbnail tags removed from the document for good) in a
     // table format, or the whole Image as an exchange file for -1 (see
-    // ExchangeInPlace). JPEG asks the editor for the quality first. On
-    // failure an existing image file is untouched.
+    // ExchangeInPlace). JPEG asks the editor for the quality first. A JPEG
+    // whose picture is only a turn or mirror of the JPEG file it was opened
+    // from, uncropped, is saved by moving that file's compressed data, without
+    // a loss. On failure an existing image file is untouched.
     bool SaveDocument(TKelDocument& document, const std::string& fileName,
                       int32_t formatId) override;
 
@@ -46,7 +49,16 @@ public:
     // application owns; false writes it as a new file that replaces the old
     // one only when complete, as image files are (verlome-cli's outputs).
     bool ExchangeInPlace = true;
+    // A JPEG saved as JPEG is always encoded anew, even when its picture is
+    // only a turn or mirror of the file it came from (verlome-cli's
+    // --recompress).
+    bool Recompress = false;
+    // Whether the last successful save moved the original JPEG's compressed
+    // data instead of encoding.
+    bool LastSaveLossless = false;
 
 private:
     bool LoadImage(TKelGraphicsDocument& document, const std::string& fileName, int32_t& formatId);
+    // The bytes of a lossless save of document's picture, when there is one.
+    bool MakeLossless(TKelGraphicsDocument& document, std::vector<uint8_t>& jpeg) const;
 };

@@ -12,8 +12,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -233,4 +236,114 @@ bool SaveImageFile(const std::string& path, int formatId, const TKelPixels& pixe
     if (ok && properties != nullptr)
         ok = WriteMetadata(file, formatId, *properties, part.Width(), part.Height(), error);
     return ok && SaveFileSafely(path, file.data(), file.size(), error);
+}
+
+bool ReadFileStamp(const std::string& path, TKelFileStamp& stamp) {
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    stamp.Size = static_cast<uintmax_t>(status.st_size);
+    stamp.ModifiedNanoseconds = static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    return true;
+}
+
+namespace {
+
+bool SamePicture(const TKelPixels& a, const TKelPixels& b) {
+    if (a.Width != b.Width || a.Height != b.Height)
+        return false;
+    const size_t rowBytes = static_cast<size_t>(a.Width) * 3;
+    for (int y = 0; y < a.Height; ++y)
+        if (std::memcmp(a.PixelAddress(0, y), b.PixelAddress(0, y), rowBytes) != 0)
+            return false;
+    return true;
+}
+
+// The stored picture moved as transform moves a JPEG's blocks, into moved.
+bool MovePixels(const TKelPixels& stored, TKelJpegTransform transform, TKelPixelBuffer& moved) {
+    const bool swap = transform == TKelJpegTransform::Rotate90 || transform == TKelJpegTransform::Rotate270 ||
+                      transform == TKelJpegTransform::Transpose || transform == TKelJpegTransform::Transverse;
+    const TRect bounds = swap ? Rect(0, 0, stored.Height, stored.Width) : stored.Bounds();
+    if (!moved.SetFormat(PF_BGR24, bounds))
+        return false;
+    // A transpose is a clockwise turn mirrored, a transverse an anticlockwise one.
+    const auto turnThenMirror = [&](int kind) {
+        TKelPixelBuffer turned;
+        return turned.SetFormat(PF_BGR24, bounds) && TurnPixels(stored, turned, kind) &&
+               MirrorPixelsHorizontal(turned, moved);
+    };
+    switch (transform) {
+    case TKelJpegTransform::None:
+        moved.CopyFrom(stored);
+        return true;
+    case TKelJpegTransform::Rotate90:
+        return TurnPixels(stored, moved, TurnClockwise);
+    case TKelJpegTransform::Rotate180:
+        return TurnPixels(stored, moved, TurnHalf);
+    case TKelJpegTransform::Rotate270:
+        return TurnPixels(stored, moved, TurnAnticlockwise);
+    case TKelJpegTransform::FlipHorizontal:
+        return MirrorPixelsHorizontal(stored, moved);
+    case TKelJpegTransform::FlipVertical:
+        return MirrorPixelsVertical(stored, moved);
+    case TKelJpegTransform::Transpose:
+        return turnThenMirror(TurnClockwise);
+    case TKelJpegTransform::Transverse:
+        return turnThenMirror(TurnAnticlockwise);
+    }
+    return false;
+}
+
+} // namespace
+
+bool MakeLosslessJpeg(const std::string& sourcePath, const TKelFileStamp& stamp, const TKelPixels& picture,
+                      std::vector<uint8_t>& jpeg, std::string& why) {
+    TKelFileStamp now;
+    if (!ReadFileStamp(sourcePath, now) || !(now == stamp)) {
+        why = "The original file has changed since it was opened.";
+        return false;
+    }
+    TOpenedImage image;
+    TKelCustomProperties metadata;
+    TKelPixelBuffer stored;
+    if (!OpenImage(sourcePath, image, metadata, why))
+        return false;
+    if (image.FormatId != IF_JPEG || !ReadFileStamp(sourcePath, now) || !(now == stamp)) {
+        why = "The original file has changed since it was opened.";
+        return false;
+    }
+    const auto allocate = [&](int width, int height) -> TKelPixels* {
+        return stored.SetFormat(PF_BGR24, Rect(0, 0, width, height)) ? &stored : nullptr;
+    };
+    // As stored: the Exif orientation is one of the moves looked for.
+    if (!DecodeUpright(*image.Decoder, 1, allocate, why))
+        return false;
+    for (const TKelJpegTransform transform :
+         {TKelJpegTransform::None, TKelJpegTransform::Rotate90, TKelJpegTransform::Rotate180,
+          TKelJpegTransform::Rotate270, TKelJpegTransform::FlipHorizontal, TKelJpegTransform::FlipVertical,
+          TKelJpegTransform::Transpose, TKelJpegTransform::Transverse}) {
+        const bool swap = transform == TKelJpegTransform::Rotate90 || transform == TKelJpegTransform::Rotate270 ||
+                          transform == TKelJpegTransform::Transpose || transform == TKelJpegTransform::Transverse;
+        if ((swap ? stored.Height : stored.Width) != picture.Width ||
+            (swap ? stored.Width : stored.Height) != picture.Height)
+            continue;
+        TKelPixelBuffer moved;
+        if (!MovePixels(stored, transform, moved)) {
+            why = "There is not enough memory to compare the picture with the original file.";
+            return false;
+        }
+        if (SamePicture(moved, picture))
+            return TransformJpegLossless(image.Bytes.data(), image.Bytes.size(), transform, jpeg, why);
+    }
+    why = "The picture is no longer a turn or mirror of the original file.";
+    return false;
+}
+
+bool SaveLosslessJpeg(const std::string& path, std::vector<uint8_t>& jpeg, int width, int height,
+                      const TKelCustomProperties* properties, const TKelSaveOptions& options,
+                      std::string& error) {
+    WriteJfifDensity(jpeg, options.ResolutionX, options.ResolutionY);
+    if (properties != nullptr && !WriteMetadata(jpeg, IF_JPEG, *properties, width, height, error))
+        return false;
+    return SaveFileSafely(path, jpeg.data(), jpeg.size(), error);
 }

@@ -5,6 +5,7 @@
 #include "imaging/KelPixels.h"
 #include "imaging/codec/KelImageFormats.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -62,3 +63,26 @@ bool ReadImageInfo(const std::string& path, TKelImageInfo& info, TKelCustomPrope
 bool SaveImageFile(const std::string& path, int formatId, const TKelPixels& pixels, const TRect& rect,
                    const TKelCustomProperties* properties, const TKelSaveOptions& options,
                    std::string& error);
+
+// Size and modification time of a file: whether it changed since it was read.
+struct TKelFileStamp {
+    uintmax_t Size = 0;
+    int64_t ModifiedNanoseconds = 0;
+    bool operator==(const TKelFileStamp&) const = default;
+};
+bool ReadFileStamp(const std::string& path, TKelFileStamp& stamp);
+
+// The compressed data of the JPEG file at sourcePath, moved without decoding
+// so that it shows picture: when picture is exactly a quarter or half turn or
+// a mirror of the file's stored picture (the Exif orientation applied on
+// opening included) and the move is perfect for the file's blocks. The file
+// is read again only when it still has stamp. False with the reason
+// otherwise; the caller then encodes the picture as usual.
+bool MakeLosslessJpeg(const std::string& sourcePath, const TKelFileStamp& stamp, const TKelPixels& picture,
+                      std::vector<uint8_t>& jpeg, std::string& why);
+// Writes a JPEG made by MakeLosslessJpeg as SaveImageFile writes an encoded
+// one: the resolution into its JFIF header, the metadata records for a
+// picture of width x height, and the same safe replace of the file.
+bool SaveLosslessJpeg(const std::string& path, std::vector<uint8_t>& jpeg, int width, int height,
+                      const TKelCustomProperties* properties, const TKelSaveOptions& options,
+                      std::string& error);

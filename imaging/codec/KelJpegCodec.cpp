@@ -38,21 +38,6 @@ bool ReadJfifDensity(const uint8_t* data, size_t size, double& x, double& y) {
     return false;
 }
 
-// Writes the density into the JFIF header TurboJPEG puts right after the
-// start marker.
-void WriteJfifDensity(std::vector<uint8_t>& jpeg, int resolutionX, int resolutionY) {
-    if (resolutionX <= 0 || resolutionY <= 0 || jpeg.size() < 20 || jpeg[2] != 0xFF ||
-        jpeg[3] != 0xE0 || !std::equal(jpeg.begin() + 6, jpeg.begin() + 11, "JFIF"))
-        return;
-    const int x = std::min(resolutionX, 0xFFFF);
-    const int y = std::min(resolutionY, 0xFFFF);
-    jpeg[13] = 1;
-    jpeg[14] = static_cast<uint8_t>(x >> 8);
-    jpeg[15] = static_cast<uint8_t>(x);
-    jpeg[16] = static_cast<uint8_t>(y >> 8);
-    jpeg[17] = static_cast<uint8_t>(y);
-}
-
 struct TJpegComponent {
     uint8_t Id;
     uint8_t Horizontal; // sampling factors
@@ -282,6 +267,19 @@ bool TKelJpegDecoder::Decode(const TKelDecodeTarget& target, std::string& error)
         return false;
     }
     return true;
+}
+
+void WriteJfifDensity(std::vector<uint8_t>& jpeg, int resolutionX, int resolutionY) {
+    if (resolutionX <= 0 || resolutionY <= 0 || jpeg.size() < 20 || jpeg[2] != 0xFF ||
+        jpeg[3] != 0xE0 || !std::equal(jpeg.begin() + 6, jpeg.begin() + 11, "JFIF"))
+        return;
+    const int x = std::min(resolutionX, 0xFFFF);
+    const int y = std::min(resolutionY, 0xFFFF);
+    jpeg[13] = 1;
+    jpeg[14] = static_cast<uint8_t>(x >> 8);
+    jpeg[15] = static_cast<uint8_t>(x);
+    jpeg[16] = static_cast<uint8_t>(y >> 8);
+    jpeg[17] = static_cast<uint8_t>(y);
 }
 
 bool EncodeJpeg(const TKelPixels& pixels, const TRect& rect, int quality, int resolutionX,

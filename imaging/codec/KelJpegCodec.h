@@ -30,6 +30,9 @@ private:
 // inch go into the JFIF header; 0 leaves it without a unit.
 bool EncodeJpeg(const TKelPixels& pixels, const TRect& rect, int quality, int resolutionX,
                 int resolutionY, std::vector<uint8_t>& output, std::string& error);
+// Writes the density into a JFIF header right after the start marker; a file
+// without one, or a resolution of 0, is left as it is.
+void WriteJfifDensity(std::vector<uint8_t>& jpeg, int resolutionX, int resolutionY);
 
 // The exact moves of a picture that a JPEG's compressed data can make
 // without decoding: the identity, the quarter and half turns (clockwise) and

@@ -1,10 +1,13 @@
 #include "editor/KelJPEGOptions.h"
 
+#include "core/KelLocalizer.h"
 #include "tests/app/framework/KelAppFixture.h"
 #include "tests/editor/KelModalAnswer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -118,6 +121,37 @@ TEST_F(JPEGOptionsTest, OkWithAnInvalidQualitySaysSoAndPutsTheNearestValueInPlac
         EXPECT_TRUE(Form.isVisible()) << "the dialog stays open";
         ExpectShows(std::to_string(c.Expected).c_str(), PresetIndex(c.Expected), c.Expected);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(JPEGOptionsTest, ALosslessSaveSaysSoAndTheQualityStandsAside) {
+    QStringList texts;
+    for (const uint16_t language : {uint16_t{1033}, uint16_t{1031}, uint16_t{1049}}) {
+        SCOPED_TRACE(language);
+        SetLanguage(language);
+        Form.Localize();
+        Form.SetLossless(true);
+        EXPECT_TRUE(Form.LosslessLabel->isVisibleTo(&Form));
+        EXPECT_FALSE(Form.QualityGroupBox->isEnabled());
+        texts.append(Form.LosslessLabel->text());
+        // The whole line fits its place, above the buttons, inside the dialog.
+        EXPECT_LE(Form.LosslessLabel->heightForWidth(Form.LosslessLabel->width()), Form.LosslessLabel->height());
+        EXPECT_GE(Form.OkButton->y(), Form.LosslessLabel->geometry().bottom());
+        EXPECT_LE(Form.OkButton->geometry().bottom(), Form.height());
+
+        Form.SetLossless(false);
+        EXPECT_FALSE(Form.LosslessLabel->isVisibleTo(&Form));
+        EXPECT_TRUE(Form.QualityGroupBox->isEnabled());
+        EXPECT_EQ(Form.size(), QSize(352, 163));
+    }
+    SetLanguage(1033);
+    EXPECT_EQ(texts.size(), 3);
+    EXPECT_FALSE(texts[0].isEmpty());
+    EXPECT_NE(texts[0], texts[1]);
+    EXPECT_NE(texts[0], texts[2]);
 }
 
 } // namespace

@@ -70,8 +70,8 @@ public:
         Log.emplace_back("create view");
         return WithViews ? std::make_unique<TTestView>(Log) : nullptr;
     }
-    bool AskJpegQuality(int& quality) override {
-        Log.push_back("quality " + std::to_string(quality));
+    bool AskJpegQuality(int& quality, bool lossless) override {
+        Log.push_back("quality " + std::to_string(quality) + (lossless ? " lossless" : ""));
         quality = Quality;
         return QualityConfirmed;
     }

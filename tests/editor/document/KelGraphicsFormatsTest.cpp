@@ -3,6 +3,7 @@
 #include "editor/document/KelExchangeFile.h"
 #include "editor/document/KelGraphicsFileInfo.h"
 #include "imaging/KelPainter.h"
+#include "imaging/KelPixelPermute.h"
 #include "imaging/codec/KelImageFile.h"
 #include "tests/core/KelTestFolder.h"
 #include "tests/core/KelTestLocalizer.h"
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -203,6 +206,109 @@ TEST_F(KelGraphicsFormats, SavingRemovesTheThumbnailTagsForGood) {
     EXPECT_EQ(saved.Properties.IndexOf(0x5012), -1);
     EXPECT_GE(saved.Properties.IndexOf(271), 0);
     EXPECT_EQ(saved.Properties.ResolutionX, 300);
+}
+
+// Turns the document's picture clockwise, as the rotation tool's quarter turn does.
+void TurnDocumentClockwise(TKelGraphicsDocument& document) {
+    TKelPixelBuffer before;
+    ASSERT_TRUE(before.SetFormat(PF_BGR24, document.Image.Pixels()->Bounds()));
+    before.CopyFrom(*document.Image.Pixels());
+    ASSERT_TRUE(document.SetImageSize(before.Height, before.Width, false));
+    ASSERT_TRUE(TurnPixels(before, *document.Image.Pixels(), TurnClockwise));
+}
+
+std::string Shell(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe) != nullptr)
+            output += buffer;
+        pclose(pipe);
+    }
+    return output;
+}
+
+bool SameDecodedPicture(const std::string& a, const std::string& b) {
+    TKelPixelBuffer first, second;
+    TKelImageInfo info;
+    std::string error;
+    const auto into = [](TKelPixelBuffer& buffer) {
+        return [&buffer](int width, int height) -> TKelPixels* {
+            return buffer.SetFormat(PF_BGR24, Rect(0, 0, width, height)) ? &buffer : nullptr;
+        };
+    };
+    if (!LoadImageFile(a, into(first), info, nullptr, error) || !LoadImageFile(b, into(second), info, nullptr, error) ||
+        first.Width != second.Width || first.Height != second.Height)
+        return false;
+    for (int y = 0; y < first.Height; ++y)
+        if (std::memcmp(first.PixelAddress(0, y), second.PixelAddress(0, y), static_cast<size_t>(first.Width) * 3))
+            return false;
+    return true;
+}
+
+TEST_F(KelGraphicsFormats, ATurnedJpegIsSavedByMovingItsCompressedData) {
+    // Stored 48 x 32 with Exif orientation 6: opened upright as 32 x 48.
+    const std::string original = File("camera.jpg");
+    std::filesystem::copy_file(MetadataFixture, original);
+    TKelGraphicsDocument& document = NewDocument();
+    ASSERT_TRUE(document.LoadFromFile(original)) << Formats.LastError();
+    TurnDocumentClockwise(document);
+
+    ASSERT_TRUE(document.SaveToFile(File("out.jpg"), IF_JPEG)) << Formats.LastError();
+    EXPECT_TRUE(Formats.LastSaveLossless);
+    EXPECT_EQ(Host.Log[Host.Log.size() - 2], "quality 80 lossless");
+    // The opening turn and the clockwise one: half a turn of the stored data.
+    Shell("jpegtran -perfect -copy none -rotate 180 '" + original + "' > '" + File("theirs.jpg") + "'");
+    EXPECT_TRUE(SameDecodedPicture(File("out.jpg"), File("theirs.jpg")));
+    EXPECT_EQ(Shell("exiftool -s3 -n -Orientation -ExifImageWidth -ExifImageHeight '" + File("out.jpg") + "'"),
+              "1\n48\n32\n");
+    TKelGraphicsDocument& saved = NewDocument();
+    ASSERT_TRUE(saved.LoadFromFile(File("out.jpg")));
+    EXPECT_GE(saved.Properties.IndexOf(271), 0) << "the camera make stays";
+    EXPECT_EQ(saved.Properties.IndexOf(0x5012), -1) << "no thumbnail";
+
+    // Turned once more, the original is still where the next save starts.
+    TurnDocumentClockwise(document);
+    ASSERT_TRUE(document.SaveToFile(File("out.jpg"), IF_JPEG)) << Formats.LastError();
+    EXPECT_TRUE(Formats.LastSaveLossless);
+}
+
+TEST_F(KelGraphicsFormats, AJpegIsEncodedAnewWhenItsDataCannotSimplyBeMoved) {
+    const struct {
+        const char* Case;
+        std::function<void(TKelGraphicsDocument&, const std::string&)> Change;
+    } cases[] = {
+        {"the file changed on disk since it was opened",
+         [](TKelGraphicsDocument&, const std::string& path) {
+             std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(5));
+         }},
+        {"a pixel changed", [](TKelGraphicsDocument& document,
+                               const std::string&) { document.Image.Pixels()->PixelAddress(3, 3)[1] ^= 0x40; }},
+        {"a crop", [](TKelGraphicsDocument& document, const std::string&) { document.SetCropRect(Rect(0, 0, 16, 16)); }},
+        {"re-encoding asked for", [this](TKelGraphicsDocument&, const std::string&) { Formats.Recompress = true; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        const std::string original = File("camera.jpg");
+        std::filesystem::remove(original);
+        std::filesystem::copy_file(MetadataFixture, original);
+        Formats.Recompress = false;
+        TKelGraphicsDocument& document = NewDocument();
+        ASSERT_TRUE(document.LoadFromFile(original)) << Formats.LastError();
+        TurnDocumentClockwise(document);
+        c.Change(document, original);
+        ASSERT_TRUE(document.SaveToFile(File("out.jpg"), IF_JPEG)) << Formats.LastError();
+        EXPECT_FALSE(Formats.LastSaveLossless);
+        EXPECT_EQ(Host.Log[Host.Log.size() - 2], "quality 80");
+    }
+    // 50 x 30 in 16 x 16 blocks: a turn would have to drop the partial ones.
+    const std::string partial = WriteImage(Folder, "partial.jpg", IF_JPEG, 50, 30);
+    Formats.Recompress = false;
+    TKelGraphicsDocument& document = NewDocument();
+    ASSERT_TRUE(document.LoadFromFile(partial));
+    TurnDocumentClockwise(document);
+    ASSERT_TRUE(document.SaveToFile(File("partial-out.jpg"), IF_JPEG)) << Formats.LastError();
+    EXPECT_FALSE(Formats.LastSaveLossless);
 }
 
 TEST_F(KelGraphicsFormats, FailedLoadsLeaveTheDocumentUnfilledWithAReason) {
