@@ -7,17 +7,14 @@
 #include "tools/KelPaintBox.h"
 #include "tools/KelRotationTool.h"
 #include "tools/logic/KelRotationToolCore.h"
-#include "view/KelCanvasPainter.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -47,27 +44,11 @@ TKelPaintBox* NewPreviewBox(QWidget* parent, const QString& hint) {
     return box;
 }
 
-QToolButton* NewSmallButton(QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setAutoRaise(true);
-    button->setIconSize(QSize(16, 16));
-    return button;
-}
-
 } // namespace
 
-TKelRotationToolFrame::TKelRotationToolFrame(QWidget* parent) : TKelFrame(parent) {
+TKelRotationToolFrame::TKelRotationToolFrame(QWidget* parent) : TKelImageToolFrame(parent) {
     resize(198, 602);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-
-    TitleLabel = new QLabel(QStringLiteral("Rotation Tool"), this);
-    QFont titleFont = TitleLabel->font();
-    titleFont.setBold(true);
-    titleFont.setUnderline(true);
-    TitleLabel->setFont(titleFont);
-    TitleLabel->setContentsMargins(4, 0, 4, 8);
-    layout->addWidget(TitleLabel);
+    TitleLabel->setText(QStringLiteral("Rotation Tool"));
 
     ClockwisePaintBox = NewPreviewBox(this, QStringLiteral("Rotate Clockwize"));
     HalfTurnPaintBox = NewPreviewBox(this, QStringLiteral("Half-turn"));
@@ -75,8 +56,10 @@ TKelRotationToolFrame::TKelRotationToolFrame(QWidget* parent) : TKelFrame(parent
     const std::array<std::pair<TKelPaintBox*, size_t>, 3> boxes{
         {{ClockwisePaintBox, 3}, {HalfTurnPaintBox, 2}, {AntiClockwisePaintBox, 1}}};
     for (const auto& [box, index] : boxes) {
-        box->OnPaint = [this, box = box, index = index](QPainter& painter) { PaintPreview(painter, *box, index); };
-        layout->addWidget(box);
+        box->OnPaint = [this, box = box, index = index](QPainter& painter) {
+            PaintPreview(painter, *box, Previews[index].get());
+        };
+        ContentLayout->addWidget(box);
     }
     ClockwisePaintBox->OnClick = [this] { ClockwisePaintBoxClick(); };
     HalfTurnPaintBox->OnClick = [this] { HalfTurnPaintBoxClick(); };
@@ -90,15 +73,15 @@ TKelRotationToolFrame::TKelRotationToolFrame(QWidget* parent) : TKelFrame(parent
     AngleRxSpinEdit->setSingleStep(1);
     // Empty until a picture opens.
     AngleRxSpinEdit->clear();
-    layout->addWidget(AngleRxSpinEdit, 0, Qt::AlignHCenter);
+    ContentLayout->addWidget(AngleRxSpinEdit, 0, Qt::AlignHCenter);
     connect(AngleRxSpinEdit, &QDoubleSpinBox::valueChanged, this,
             &TKelRotationToolFrame::AngleRxSpinEditChange);
     AngleRxSpinEdit->installEventFilter(this);
 
     ResampleTBXCheckBox = new TKelWrapCheckBox(QStringLiteral("&Resample (Slow)"), this);
     AutoCropTBXCheckBox = new TKelWrapCheckBox(QStringLiteral("Auto &Crop"), this);
-    layout->addWidget(ResampleTBXCheckBox);
-    layout->addWidget(AutoCropTBXCheckBox);
+    ContentLayout->addWidget(ResampleTBXCheckBox);
+    ContentLayout->addWidget(AutoCropTBXCheckBox);
     connect(ResampleTBXCheckBox, &QCheckBox::toggled, this,
             &TKelRotationToolFrame::ResampleTBXCheckBoxChange);
     connect(AutoCropTBXCheckBox, &QCheckBox::toggled, this,
@@ -106,34 +89,14 @@ TKelRotationToolFrame::TKelRotationToolFrame(QWidget* parent) : TKelFrame(parent
 
     ApplyButton = new QPushButton(QStringLiteral("&Apply"), this);
     ApplyButton->setFixedHeight(ApplyButtonHeight);
-    layout->addWidget(ApplyButton);
+    ContentLayout->addWidget(ApplyButton);
     connect(ApplyButton, &QPushButton::clicked, this, &TKelRotationToolFrame::ApplyButtonClick);
-
-    TBXAlignmentPanel1 = new QWidget(this);
-    auto* buttons = new QHBoxLayout(TBXAlignmentPanel1);
-    buttons->setContentsMargins(8, 8, 8, 8);
-    buttons->setSpacing(0);
-    UndoTBXButton = NewSmallButton(TBXAlignmentPanel1);
-    RedoTBXButton = NewSmallButton(TBXAlignmentPanel1);
-    PrevTBXButton = NewSmallButton(TBXAlignmentPanel1);
-    NextTBXButton = NewSmallButton(TBXAlignmentPanel1);
-    buttons->addWidget(UndoTBXButton);
-    buttons->addWidget(RedoTBXButton);
-    buttons->addStretch(1);
-    buttons->addWidget(PrevTBXButton);
-    buttons->addWidget(NextTBXButton);
-    layout->addWidget(TBXAlignmentPanel1);
-    layout->addStretch(1);
-    connect(UndoTBXButton, &QToolButton::clicked, this, &TKelRotationToolFrame::UndoTBXButtonClick);
-    connect(RedoTBXButton, &QToolButton::clicked, this, &TKelRotationToolFrame::RedoTBXButtonClick);
-    connect(PrevTBXButton, &QToolButton::clicked, this, &TKelRotationToolFrame::PrevTBXButtonClick);
-    connect(NextTBXButton, &QToolButton::clicked, this, &TKelRotationToolFrame::NextTBXButtonClick);
 }
 
 TKelRotationToolFrame::~TKelRotationToolFrame() = default;
 
 void TKelRotationToolFrame::Localize() {
-    TKelFrame::Localize();
+    TKelImageToolFrame::Localize();
     TitleLabel->setText(Local(2300));
     AngleRxSpinEdit->setToolTip(Local(2301));
     ResampleTBXCheckBox->setText(Local(2302));
@@ -143,10 +106,6 @@ void TKelRotationToolFrame::Localize() {
     ClockwisePaintBox->setToolTip(Local(2305));
     HalfTurnPaintBox->setToolTip(Local(2306));
     AntiClockwisePaintBox->setToolTip(Local(2307));
-    PrevTBXButton->setToolTip(Local(2104));
-    NextTBXButton->setToolTip(Local(2105));
-    UndoTBXButton->setToolTip(Local(25));
-    RedoTBXButton->setToolTip(Local(26));
 }
 
 void TKelRotationToolFrame::ShowAngle(long double degrees) {
@@ -198,16 +157,6 @@ void TKelRotationToolFrame::ShowNoImage() {
     ClockwisePaintBox->update();
     HalfTurnPaintBox->update();
     AntiClockwisePaintBox->update();
-}
-
-void TKelRotationToolFrame::PaintPreview(QPainter& painter, const TKelPaintBox& box, size_t index) {
-    TKelLTBitmap* preview = Previews[index].get();
-    if (preview == nullptr || preview->Pixels() == nullptr)
-        return;
-    const int left = (box.width() - preview->Width()) / 2;
-    const int top = (box.height() - preview->Height()) / 2;
-    TKelCanvasPainter canvas(painter);
-    preview->Draw(canvas, Rect(left, top, left + preview->Width(), top + preview->Height()), nullptr, nullptr);
 }
 
 TKelGraphicsDocument* TKelRotationToolFrame::CurrentDocument() const {
@@ -263,24 +212,4 @@ void TKelRotationToolFrame::AngleRxSpinEditChange(double) {
     // The handler reads the value as Apply will: from the field's text.
     if (Tool != nullptr)
         Tool->Rotation().AngleFieldChange(AngleValue());
-}
-
-void TKelRotationToolFrame::PrevTBXButtonClick() {
-    if (GraphicsEditor != nullptr)
-        GraphicsEditor->PrevImageClick();
-}
-
-void TKelRotationToolFrame::NextTBXButtonClick() {
-    if (GraphicsEditor != nullptr)
-        GraphicsEditor->NextImageClick();
-}
-
-void TKelRotationToolFrame::UndoTBXButtonClick() {
-    if (GraphicsEditor != nullptr)
-        GraphicsEditor->UndoClick();
-}
-
-void TKelRotationToolFrame::RedoTBXButtonClick() {
-    if (GraphicsEditor != nullptr)
-        GraphicsEditor->RedoClick();
 }
