@@ -2,6 +2,7 @@
 #include "tests/editor/KelEditorFixture.h"
 #include "tools/KelPaintBox.h"
 #include "tools/KelRotationTool.h"
+#include "tools/engine/KelRotationGeometry.h"
 #include "tools/logic/KelRotationToolCore.h"
 #include "tools/KelRotationToolFrame.h"
 #include "view/KelGraphicsView.h"
@@ -21,7 +22,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -29,7 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr long double Pi = std::numbers::pi_v<long double>;
 
 // Writes a width x height PNG of the test pattern, so that a wrong pixel
 // anywhere shows.

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr long double Pi = 3.141592653589793238462643383279502884L;
 constexpr long double TwoPi = 2 * Pi;
 // Radians beyond which whole turns are first removed by remainder: one
 // subtraction at a time would take long, and never end once 2 pi is below

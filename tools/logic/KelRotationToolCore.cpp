@@ -2,18 +2,16 @@
 
 #include "editor/document/KelGraphicsDocument.h"
 #include "imaging/KelPixelPermute.h"
+#include "tools/engine/KelRotationGeometry.h"
 #include "tools/logic/KelRotationCommandState.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
-#include <numbers>
 #include <string>
 
 namespace {
-
-constexpr long double Pi = std::numbers::pi_v<long double>;
 
 // FilterIndex of the Hermite row, AutoCropMode of the automatic crop.
 constexpr uint8_t ResampleFilterIndex = 2;
@@ -54,12 +52,12 @@ TKelRotationToolCore::TKelRotationToolCore(TKelRotationToolHooks* hooks)
 
 void TKelRotationToolCore::SetAngle(long double value) {
     Engine.NormalizeAngle(value);
-    RotationHooks.ShowAngle(-Engine.Angle * 180 / Pi);
+    RotationHooks.ShowAngle(AngleToClockwiseDegrees(Engine.Angle));
 }
 
 bool TKelRotationToolCore::ApplyAngle(TKelGraphicsDocument& document) {
     const std::optional<long double> field = RotationHooks.AngleFieldValue();
-    Delta = field ? -Engine.Angle - *field * Pi / 180 : 0;
+    Delta = field ? ClockwiseDegreesToAngle(*field) - Engine.Angle : 0;
     return ExecuteRotation(document, 0);
 }
 
@@ -145,7 +143,7 @@ std::optional<long double> TKelRotationToolCore::LevelAngle(const TKelGraphicsDo
         *suggestion = found;
     if (!found.Found)
         return std::nullopt;
-    const long double field = -Engine.Angle * 180 / Pi;
+    const long double field = AngleToClockwiseDegrees(Engine.Angle);
     long double total = std::nearbyint(field / 90) * 90 + found.Degrees;
     if (total > 180)
         total -= 360;
@@ -214,7 +212,7 @@ void TKelRotationToolCore::AutoCropChange(bool checked) {
 
 void TKelRotationToolCore::AngleFieldChange(long double degrees) {
     RotationHooks.RecordDemoMove("RotationToolAngle");
-    RotationHooks.RecordDemoLine("RotationToolAngle " + ScriptNumber(-(degrees * Pi / 180)));
+    RotationHooks.RecordDemoLine("RotationToolAngle " + ScriptNumber(ClockwiseDegreesToAngle(degrees)));
     Engine.NeedsRender = true;
 }
 

@@ -6,6 +6,7 @@
 #include "tools/engine/KelResampleFilters.h"
 #include "tools/engine/KelRotationColumns.h"
 #include "tools/engine/KelRotationEngine.h"
+#include "tools/engine/KelRotationGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,6 @@
 #include <vector>
 
 namespace {
-
-const long double Pi = 3.141592653589793238462643383279502884L;
 
 void ExpectSameAsReference(const TKelPixels& image, long double angle, int filter, int threads,
                            const TReferenceRendering& expected) {

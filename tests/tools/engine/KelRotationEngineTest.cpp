@@ -1,4 +1,5 @@
 #include "tools/engine/KelRotationEngine.h"
+#include "tools/engine/KelRotationGeometry.h"
 
 #include "MemoryRotationTarget.h"
 #include "RotationReference.h"
@@ -19,8 +20,6 @@
 #include <stdexcept>
 
 namespace {
-
-const long double Pi = 3.141592653589793238462643383279502884L;
 
 struct TFixture {
     explicit TFixture(int width, int height, unsigned seed = 1) {

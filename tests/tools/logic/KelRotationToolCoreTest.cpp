@@ -6,17 +6,15 @@
 
 #include "imaging/codec/KelImageFormats.h"
 #include "tests/core/KelTestFolder.h"
+#include "tools/engine/KelRotationGeometry.h"
 #include "tools/logic/KelFlipToolCore.h"
 #include "tools/logic/KelHistorySteps.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <numbers>
 
 namespace {
-
-constexpr long double Pi = std::numbers::pi_v<long double>;
 
 bool SameAsReference(const TKelPixels& pixels, const TReferenceRendering& reference) {
     if (pixels.Width != reference.Width || pixels.Height != reference.Height)
