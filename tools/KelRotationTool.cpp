@@ -107,11 +107,8 @@ void TKelRotationTool::Deactivate() {
     RotationCore->Engine.NeedsRender = true;
 }
 
-void TKelRotationTool::ShowAngle(long double degrees) {
+std::optional<long double> TKelRotationTool::ShowAngle(long double degrees) {
     Frame->ShowAngle(degrees);
-}
-
-std::optional<long double> TKelRotationTool::AngleFieldValue() {
     return Frame->AngleValue();
 }
 
@@ -135,8 +132,9 @@ void TKelRotationTool::ProgressStep() {
     ProgressMeter->Step();
 }
 
-void TKelRotationTool::ProcessEvents() {
+bool TKelRotationTool::StopRequested() {
     QCoreApplication::processEvents();
+    return RotationCore->CancelRequested;
 }
 
 void TKelRotationTool::UpdatePreviews(TKelGraphicsDocument* document) {

@@ -37,8 +37,7 @@ public:
     void Deactivate() override;
 
     // What the core asks of the window.
-    void ShowAngle(long double degrees) override;
-    std::optional<long double> AngleFieldValue() override;
+    std::optional<long double> ShowAngle(long double degrees) override;
     void ShowResample(bool checked) override;
     void ShowAutoCrop(bool checked) override;
     void SetFrameEnabled(bool enabled) override;
@@ -46,7 +45,7 @@ public:
     void ProgressStep() override;
     // Repaints and lets Esc through; user input other than Esc is dropped
     // meanwhile (eventFilter).
-    void ProcessEvents() override;
+    bool StopRequested() override;
     // Nothing until the tool has been active once.
     void UpdatePreviews(TKelGraphicsDocument* document) override;
 

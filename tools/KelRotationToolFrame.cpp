@@ -180,7 +180,7 @@ bool TKelRotationToolFrame::eventFilter(QObject* watched, QEvent* event) {
 
 void TKelRotationToolFrame::ApplyButtonClick() {
     if (TKelGraphicsDocument* document = CurrentDocument())
-        Tool->Rotation().ApplyButtonClick(*document);
+        Tool->Rotation().ApplyButtonClick(*document, AngleValue());
 }
 
 void TKelRotationToolFrame::ClockwisePaintBoxClick() {

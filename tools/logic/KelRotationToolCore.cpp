@@ -46,18 +46,18 @@ std::string ScriptNumber(long double value) {
 } // namespace
 
 TKelRotationToolCore::TKelRotationToolCore(TKelRotationToolHooks* hooks)
-    : TKelGraphicsToolCore(&HooksOrNone(hooks)), RotationHooks(HooksOrNone(hooks)), Target(*this) {
+    : TKelGraphicsToolCore(&HooksOrNone(hooks)), RotationHooks(HooksOrNone(hooks)) {
     Engine.SetTarget(&Target);
+    Engine.SetProgress(&RotationHooks);
 }
 
 void TKelRotationToolCore::SetAngle(long double value) {
     Engine.NormalizeAngle(value);
-    RotationHooks.ShowAngle(AngleToClockwiseDegrees(Engine.Angle));
+    FieldDegrees = RotationHooks.ShowAngle(AngleToClockwiseDegrees(Engine.Angle));
 }
 
-bool TKelRotationToolCore::ApplyAngle(TKelGraphicsDocument& document) {
-    const std::optional<long double> field = RotationHooks.AngleFieldValue();
-    Delta = field ? ClockwiseDegreesToAngle(*field) - Engine.Angle : 0;
+bool TKelRotationToolCore::ApplyAngle(TKelGraphicsDocument& document, std::optional<long double> degrees) {
+    Delta = degrees ? ClockwiseDegreesToAngle(*degrees) - Engine.Angle : 0;
     return ExecuteRotation(document, 0);
 }
 
@@ -80,7 +80,7 @@ bool TKelRotationToolCore::ExecuteRotation(TKelGraphicsDocument& document, int k
     Busy = true;
     RotationHooks.PauseDemo();
     Hooks().BeginWait();
-    ProgressReset(0);
+    RotationHooks.ProgressReset(0);
     bool completed = false;
     try {
         completed = kind == 0 ? Engine.RenderRotation() : Engine.QuarterTurn(kind);
@@ -93,7 +93,7 @@ bool TKelRotationToolCore::ExecuteRotation(TKelGraphicsDocument& document, int k
     completed = FinishExecution(state) && completed;
     const bool cancelled = CancelRequested;
     if (cancelled || !completed) {
-        ProgressReset(0);
+        RotationHooks.ProgressReset(0);
         Withdraw(document, state);
     }
 
@@ -110,7 +110,7 @@ bool TKelRotationToolCore::FinishExecution(TKelRotationCommandState& state) {
     Detach();
     Target.Bind(nullptr);
     RotationHooks.ResumeDemo();
-    ProgressReset(0);
+    RotationHooks.ProgressReset(0);
     return captured;
 }
 
@@ -170,8 +170,8 @@ void TKelRotationToolCore::StepRestored(TKelGraphicsDocument& document, long dou
     Hooks().UpdatePreviews(&document);
 }
 
-bool TKelRotationToolCore::ApplyButtonClick(TKelGraphicsDocument& document) {
-    const bool made = ApplyAngle(document);
+bool TKelRotationToolCore::ApplyButtonClick(TKelGraphicsDocument& document, std::optional<long double> degrees) {
+    const bool made = ApplyAngle(document, degrees);
     RotationHooks.RecordDemoCommand("RotationToolApply");
     return made;
 }
@@ -211,6 +211,7 @@ void TKelRotationToolCore::AutoCropChange(bool checked) {
 }
 
 void TKelRotationToolCore::AngleFieldChange(long double degrees) {
+    FieldDegrees = degrees;
     RotationHooks.RecordDemoMove("RotationToolAngle");
     RotationHooks.RecordDemoLine("RotationToolAngle " + ScriptNumber(ClockwiseDegreesToAngle(degrees)));
     Engine.NeedsRender = true;
@@ -253,7 +254,7 @@ void TKelRotationToolCore::DocumentSaving(TKelGraphicsDocument& document) {
         return;
     const bool resample = Engine.FilterIndex != 0;
     CheckResample(true);
-    ApplyButtonClick(document);
+    ApplyButtonClick(document, FieldDegrees);
     CheckResample(resample);
 }
 
@@ -263,17 +264,4 @@ void TKelRotationToolCore::BeforeUndo(TKelCommandState*) {
 
 void TKelRotationToolCore::BeforeRedo(TKelCommandState*) {
     Engine.NeedsRender = true;
-}
-
-void TKelRotationToolCore::ProgressReset(int count) {
-    RotationHooks.ProgressReset(count);
-}
-
-void TKelRotationToolCore::ProgressStep() {
-    RotationHooks.ProgressStep();
-}
-
-bool TKelRotationToolCore::StopRequested() {
-    RotationHooks.ProcessEvents();
-    return CancelRequested;
 }

@@ -23,7 +23,7 @@ void ExpectSameAsReference(const TKelPixels& image, long double angle, int filte
                                     << TKelRotationColumns::VectorKernels());
     TMemoryRotationTarget target;
     target.Open(image);
-    TKelRotationEngine engine(&target);
+    TKelRotationEngine engine(&target, &target);
     engine.Angle = angle;
     engine.FilterIndex = static_cast<uint8_t>(filter);
     engine.AutoCropMode = 2;
@@ -120,7 +120,7 @@ TEST(KelRotationEngineReference, SampleFilteredMatchesForEveryRow) {
     MakeNoiseImage(image, 9, 7, 11);
     TMemoryRotationTarget target;
     target.Open(image);
-    TKelRotationEngine engine(&target);
+    TKelRotationEngine engine(&target, &target);
     std::mt19937_64 random(3);
     std::uniform_real_distribution<double> position(-2.0, 11.0);
     for (int filter = 0; filter < static_cast<int>(ResampleFilters.size()); ++filter) {

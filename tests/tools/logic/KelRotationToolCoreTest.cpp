@@ -37,7 +37,7 @@ protected:
     // Typing degrees into the angle field and pressing Apply.
     bool TypeAndApply(long double degrees) {
         Hooks.Type(Tool, degrees);
-        return Tool.ApplyButtonClick(Document);
+        return Tool.ApplyButtonClick(Document, Hooks.FieldValue());
     }
 
     TRecordingHooks Hooks;
@@ -232,7 +232,7 @@ TEST(KelRotationToolCoreLevel, LevelAngleKeepsTheQuarterTurnsAndFollowsFlips) {
 
     near(tool.LevelAngle(document), -2);
     hooks.Type(tool, 7.5);
-    ASSERT_TRUE(tool.ApplyButtonClick(document));
+    ASSERT_TRUE(tool.ApplyButtonClick(document, hooks.FieldValue()));
     near(tool.LevelAngle(document), -2);
     ASSERT_TRUE(tool.TurnClockwise(document));
     near(tool.LevelAngle(document), 88);
