@@ -22,7 +22,6 @@ public:
     // Not owned; nullptr: progress goes nowhere and nothing stops a
     // rendering.
     void SetProgress(IKelRotationProgress* progress);
-    IKelRotationTarget* GetTarget() const { return Target; }
 
     // Angle = value brought into [-pi, pi] by whole turns. A value that is
     // not finite leaves Angle unchanged.
