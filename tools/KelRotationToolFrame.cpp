@@ -1,5 +1,6 @@
 #include "tools/KelRotationToolFrame.h"
 
+#include "app/framework/KelMainForm.h"
 #include "app/framework/KelWrapCheckBox.h"
 #include "core/KelLocalizer.h"
 #include "editor/document/KelGraphicsDocument.h"
@@ -10,16 +11,20 @@
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -30,6 +35,13 @@ constexpr int AngleFieldWidth = 73;
 constexpr int ApplyButtonHeight = 34;
 // The field has no limits a user would meet.
 constexpr double AngleLimit = 1e9;
+// How long the status bar says that no level line was found, milliseconds.
+constexpr int NoLevelMessageTime = 5000;
+
+// degrees rounded to the field's tenths, never -0.0.
+double FieldTenths(long double degrees) {
+    return static_cast<double>(std::nearbyint(degrees * 10) / 10) + 0.0;
+}
 
 QString Local(int number) {
     return QString::fromStdString(GetLocalString(number));
@@ -73,7 +85,15 @@ TKelRotationToolFrame::TKelRotationToolFrame(QWidget* parent) : TKelImageToolFra
     AngleRxSpinEdit->setSingleStep(1);
     // Empty until a picture opens.
     AngleRxSpinEdit->clear();
-    ContentLayout->addWidget(AngleRxSpinEdit, 0, Qt::AlignHCenter);
+    AutoButton = new QPushButton(QStringLiteral("Auto"), this);
+    auto* angleRow = new QHBoxLayout;
+    angleRow->setContentsMargins(0, 0, 0, 0);
+    angleRow->addStretch(1);
+    angleRow->addWidget(AngleRxSpinEdit);
+    angleRow->addWidget(AutoButton);
+    angleRow->addStretch(1);
+    ContentLayout->addLayout(angleRow);
+    connect(AutoButton, &QPushButton::clicked, this, &TKelRotationToolFrame::AutoButtonClick);
     connect(AngleRxSpinEdit, &QDoubleSpinBox::valueChanged, this,
             &TKelRotationToolFrame::AngleRxSpinEditChange);
     AngleRxSpinEdit->installEventFilter(this);
@@ -99,6 +119,8 @@ void TKelRotationToolFrame::Localize() {
     TKelImageToolFrame::Localize();
     TitleLabel->setText(Local(2300));
     AngleRxSpinEdit->setToolTip(Local(2301));
+    AutoButton->setText(Local(3100));
+    AutoButton->setToolTip(Local(3101));
     ResampleTBXCheckBox->setText(Local(2302));
     ResampleTBXCheckBox->setToolTip(Local(2303));
     AutoCropTBXCheckBox->setText(Local(2304));
@@ -111,7 +133,7 @@ void TKelRotationToolFrame::Localize() {
 void TKelRotationToolFrame::ShowAngle(long double degrees) {
     const QSignalBlocker detached(AngleRxSpinEdit);
     // Rounded here, so that -0.04 shows as 0.0 and not as -0.0.
-    AngleRxSpinEdit->setValue(static_cast<double>(std::nearbyint(degrees * 10) / 10) + 0.0);
+    AngleRxSpinEdit->setValue(FieldTenths(degrees));
 }
 
 long double TKelRotationToolFrame::AngleValue() const {
@@ -181,6 +203,26 @@ bool TKelRotationToolFrame::eventFilter(QObject* watched, QEvent* event) {
 void TKelRotationToolFrame::ApplyButtonClick() {
     if (TKelGraphicsDocument* document = CurrentDocument())
         Tool->Rotation().ApplyButtonClick(*document, AngleValue());
+}
+
+void TKelRotationToolFrame::AutoButtonClick() {
+    TKelGraphicsDocument* document = CurrentDocument();
+    if (document == nullptr)
+        return;
+    std::optional<long double> level;
+    {
+        // The analysis of a large photo takes a noticeable moment.
+        Tool->BeginWait();
+        const auto endWait = qScopeGuard([this] { Tool->EndWait(); });
+        level = Tool->Rotation().LevelAngle(*document);
+    }
+    if (!level) {
+        if (MainForm != nullptr)
+            MainForm->statusBar()->showMessage(Local(3102), NoLevelMessageTime);
+        return;
+    }
+    // As if typed: the change handler runs and Apply turns to it.
+    AngleRxSpinEdit->setValue(FieldTenths(*level));
 }
 
 void TKelRotationToolFrame::ClockwisePaintBoxClick() {

@@ -1,6 +1,6 @@
 // The rotation tool's panel in the tool panel: three previews to click for
-// a quarter or half turn, the angle field (degrees, clockwise positive),
-// Resample and Auto Crop, and Apply.
+// a quarter or half turn, the angle field (degrees, clockwise positive) with
+// Auto beside it, Resample and Auto Crop, and Apply.
 #pragma once
 
 #include "imaging/KelLTBitmap.h"
@@ -39,6 +39,10 @@ public:
     void ShowNoImage();
 
     void ApplyButtonClick();
+    // The angle that levels the current picture goes into the angle field,
+    // pending until Apply; the status bar says when the picture has no
+    // level line.
+    void AutoButtonClick();
     void ClockwisePaintBoxClick();
     void HalfTurnPaintBoxClick();
     void AntiClockwisePaintBoxClick();
@@ -53,6 +57,7 @@ public:
     TKelPaintBox* AntiClockwisePaintBox = nullptr;
     TKelPaintBox* HalfTurnPaintBox = nullptr;
     QDoubleSpinBox* AngleRxSpinEdit = nullptr;
+    QPushButton* AutoButton = nullptr;
     QCheckBox* ResampleTBXCheckBox = nullptr;
     QCheckBox* AutoCropTBXCheckBox = nullptr;
     QPushButton* ApplyButton = nullptr;
