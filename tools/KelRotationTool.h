@@ -43,8 +43,8 @@ public:
     void SetFrameEnabled(bool enabled) override;
     void ProgressReset(int count) override;
     void ProgressStep() override;
-    // Repaints and lets Esc through; user input other than Esc is dropped
-    // meanwhile (eventFilter).
+    // Repaints and lets Esc through, then whether Esc came; user input other
+    // than Esc is dropped meanwhile (eventFilter).
     bool StopRequested() override;
     // Nothing until the tool has been active once.
     void UpdatePreviews(TKelGraphicsDocument* document) override;
