@@ -16,7 +16,7 @@ static void BM_RenderRotation(benchmark::State& state, int filterIndex) {
     target.Open(image);
     // The document's committed copy is the document's cost, not the engine's.
     target.KeepCommittedCopy = false;
-    TKelRotationEngine engine(&target);
+    TKelRotationEngine engine(&target, &target);
     engine.ThreadCount = static_cast<int>(state.range(0));
     engine.FilterIndex = static_cast<uint8_t>(filterIndex);
     engine.Angle = 2.5L * std::numbers::pi_v<long double> / 180;

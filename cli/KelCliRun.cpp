@@ -8,6 +8,7 @@
 #include "tools/logic/KelFlipToolCore.h"
 #include "tools/logic/KelGraphicsToolCore.h"
 #include "tools/logic/KelResizeToolCore.h"
+#include "tools/engine/KelRotationGeometry.h"
 #include "tools/logic/KelRotationToolCore.h"
 #include "tools/logic/KelSnapshotCompressor.h"
 
@@ -18,13 +19,10 @@
 #include <filesystem>
 #include <iomanip>
 #include <limits>
-#include <numbers>
 #include <optional>
 #include <sstream>
 
 namespace {
-
-constexpr long double Pi = std::numbers::pi_v<long double>;
 
 using TClock = std::chrono::steady_clock;
 
@@ -156,15 +154,14 @@ bool RunOperation(const TKelCliOperation& operation, TKelGraphicsDocument& docum
     switch (operation.Kind) {
     case TKelCliOperationKind::Rotate:
     case TKelCliOperationKind::AutoLevel: {
-        // Clockwise degrees; the step in radians is anticlockwise positive.
-        long double delta = -operation.Degrees * Pi / 180;
+        long double delta = ClockwiseDegreesToAngle(operation.Degrees);
         if (operation.Kind == TKelCliOperationKind::AutoLevel) {
             const std::optional<long double> level = tools.Rotation.LevelAngle(document);
             if (!level) {
                 notes << "verlome-cli: " << operation.Text << ": no level line found; the picture is not turned\n";
                 break;
             }
-            delta = -*level * Pi / 180 - tools.Rotation.Engine.Angle;
+            delta = ClockwiseDegreesToAngle(*level) - tools.Rotation.Engine.Angle;
         }
         if (defer) {
             DeferRotation(tools.Rotation, delta);

@@ -6,7 +6,6 @@
 #include "tools/KelFlipTool.h"
 #include "tools/logic/KelFlipToolCore.h"
 #include "tools/KelPaintBox.h"
-#include "view/KelCanvasPainter.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -23,6 +22,7 @@ constexpr int BoxHeight = 120;
 } // namespace
 
 TKelFlipFrame::TKelFlipFrame(QWidget* parent) : TKelImageToolFrame(parent) {
+    ContentLayout->setSpacing(8);
     PreviewControl = new QWidget(this);
     auto* previews = new QVBoxLayout(PreviewControl);
     previews->setContentsMargins(4, 0, 4, 0);
@@ -90,14 +90,4 @@ void TKelFlipFrame::ShowNoImage() {
     VerticalPreview.reset();
     FlipHorizontalPaintBox->update();
     FlipVerticalPaintBox->update();
-}
-
-void TKelFlipFrame::PaintPreview(QPainter& painter, const QWidget& box, TKelLTBitmap* preview) {
-    if (preview == nullptr)
-        return;
-    const int left = (box.width() - preview->Width()) / 2;
-    const int top = (box.height() - preview->Height()) / 2;
-    TKelCanvasPainter canvas(painter);
-    preview->Draw(canvas, Rect(left, top, left + preview->Width(), top + preview->Height()), nullptr,
-                  nullptr);
 }

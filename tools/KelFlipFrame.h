@@ -7,7 +7,6 @@
 
 #include <memory>
 
-class QPainter;
 class TKelFlipTool;
 class TKelGraphicsDocument;
 class TKelPaintBox;
@@ -36,8 +35,4 @@ public:
     // The thumbnail mirrored left-right and top-bottom.
     std::unique_ptr<TKelLTBitmap> HorizontalPreview;
     std::unique_ptr<TKelLTBitmap> VerticalPreview;
-
-private:
-    // Draws preview unscaled in the middle of box; nothing while it is missing.
-    static void PaintPreview(QPainter& painter, const QWidget& box, TKelLTBitmap* preview);
 };

@@ -1,6 +1,8 @@
 #include "tools/KelImageToolFrame.h"
 
 #include "editor/KelGraphicsEditor.h"
+#include "imaging/KelLTBitmap.h"
+#include "view/KelCanvasPainter.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -11,10 +13,11 @@
 namespace {
 
 // A flat button that stands for the editor's button (its glyph, hint and
-// command); nullptr without an editor.
+// command); a blank one without an editor.
 QToolButton* NewSmallButton(QWidget* parent, QAction* editorButton) {
     auto* button = new QToolButton(parent);
     button->setAutoRaise(true);
+    button->setIconSize(QSize(16, 16));
     if (editorButton != nullptr)
         button->setDefaultAction(editorButton);
     return button;
@@ -30,35 +33,34 @@ void FollowEditor(QToolButton& button) {
 TKelImageToolFrame::TKelImageToolFrame(QWidget* parent) : TKelFrame(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
 
     TitleLabel = new QLabel(this);
     QFont titleFont = TitleLabel->font();
     titleFont.setBold(true);
     titleFont.setUnderline(true);
     TitleLabel->setFont(titleFont);
-    TitleLabel->setFixedHeight(25);
-    TitleLabel->setContentsMargins(4, 4, 4, 0);
+    TitleLabel->setContentsMargins(4, 0, 4, 8);
     layout->addWidget(TitleLabel);
-    layout->addSpacing(8);
 
     ContentLayout = new QVBoxLayout;
     ContentLayout->setContentsMargins(0, 0, 0, 0);
-    ContentLayout->setSpacing(8);
     layout->addLayout(ContentLayout);
 
+    // Undo and redo on the left, previous and next image on the right.
     TBXAlignmentPanel1 = new QWidget(this);
     auto* buttons = new QHBoxLayout(TBXAlignmentPanel1);
-    buttons->setContentsMargins(0, 8, 0, 8);
-    buttons->setSpacing(2);
+    buttons->setContentsMargins(8, 8, 8, 8);
+    buttons->setSpacing(0);
     const TKelGraphicsEditor* editor = GraphicsEditor;
     UndoTBXButton = NewSmallButton(TBXAlignmentPanel1, editor ? editor->UndoToolButton : nullptr);
     RedoTBXButton = NewSmallButton(TBXAlignmentPanel1, editor ? editor->RedoToolButton : nullptr);
     PrevTBXButton = NewSmallButton(TBXAlignmentPanel1, editor ? editor->PrevImageButton : nullptr);
     NextTBXButton = NewSmallButton(TBXAlignmentPanel1, editor ? editor->NextImageButton : nullptr);
-    for (QToolButton* button : {UndoTBXButton, RedoTBXButton, PrevTBXButton, NextTBXButton})
-        buttons->addWidget(button);
+    buttons->addWidget(UndoTBXButton);
+    buttons->addWidget(RedoTBXButton);
     buttons->addStretch(1);
+    buttons->addWidget(PrevTBXButton);
+    buttons->addWidget(NextTBXButton);
     layout->addWidget(TBXAlignmentPanel1);
     layout->addStretch(1);
 }
@@ -66,4 +68,13 @@ TKelImageToolFrame::TKelImageToolFrame(QWidget* parent) : TKelFrame(parent) {
 void TKelImageToolFrame::UpdateNavigation() {
     for (QToolButton* button : {UndoTBXButton, RedoTBXButton, PrevTBXButton, NextTBXButton})
         FollowEditor(*button);
+}
+
+void TKelImageToolFrame::PaintPreview(QPainter& painter, const QWidget& box, TKelLTBitmap* preview) {
+    if (preview == nullptr || preview->Pixels() == nullptr)
+        return;
+    const int left = (box.width() - preview->Width()) / 2;
+    const int top = (box.height() - preview->Height()) / 2;
+    TKelCanvasPainter canvas(painter);
+    preview->Draw(canvas, Rect(left, top, left + preview->Width(), top + preview->Height()), nullptr, nullptr);
 }

@@ -1,13 +1,15 @@
 // What the option frames of the image tools share: the underlined title at
 // the top and, below the tool's own controls, four small buttons that do what
-// the editor's previous image, next image, undo and redo buttons do.
+// the editor's undo, redo, previous image and next image buttons do.
 #pragma once
 
 #include "app/framework/KelFrame.h"
 
 class QLabel;
+class QPainter;
 class QToolButton;
 class QVBoxLayout;
+class TKelLTBitmap;
 
 class TKelImageToolFrame : public TKelFrame {
 public:
@@ -25,6 +27,10 @@ public:
 
 protected:
     // Where a frame puts its own controls, between the title and the small
-    // buttons.
+    // buttons; spaced as the frame's own layout unless the frame says.
     QVBoxLayout* ContentLayout = nullptr;
+
+    // Draws preview unscaled in the middle of box; nothing while it is
+    // missing or has no pixels.
+    static void PaintPreview(QPainter& painter, const QWidget& box, TKelLTBitmap* preview);
 };

@@ -41,6 +41,7 @@ int ClampedProduct(int side, int factor) {
 } // namespace
 
 TKelResize2Frame::TKelResize2Frame(QWidget* parent) : TKelImageToolFrame(parent) {
+    ContentLayout->setSpacing(8);
     SizePanel = new QWidget(this);
     auto* size = new QVBoxLayout(SizePanel);
     size->setContentsMargins(4, 4, 10, 0);

@@ -1,6 +1,5 @@
 #include "tools/KelRotationTool.h"
 
-#include "app/framework/KelLocalText.h"
 #include "app/framework/KelMainForm.h"
 #include "app/framework/KelToolPanel.h"
 #include "editor/document/KelGraphicsDocument.h"
@@ -10,14 +9,12 @@
 #include "tools/logic/KelRotationToolCore.h"
 #include "tools/KelRotationToolFrame.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QProgressBar>
 #include <QStatusBar>
-#include <QToolButton>
 
 #include <stdexcept>
 
@@ -61,17 +58,9 @@ bool IsUserInput(QEvent::Type type) {
 TKelRotationTool::TKelRotationTool() : RotationCore(std::make_unique<TKelRotationToolCore>(this)) {
     if (MainForm == nullptr || ToolPanel == nullptr || GraphicsEditor == nullptr)
         throw std::runtime_error("The rotation tool needs the main window, the editor and the tool panel.");
-    MainForm->CreateToolButton(ToolPanel->Toolbar, nullptr, nullptr, QString(),
-                               MainForm->GetImageIndex(QStringLiteral("Rotation")),
-                               static_cast<TKelGraphicsTool*>(this), &TKelGraphicsTool::Select, Button);
-    Button->setCheckable(true);
-
+    CreateButton(2300, QStringLiteral("Rotation"));
     ToolPanel->AddFrame(Frame);
     Frame->Tool = this;
-    Frame->UndoTBXButton->setIcon(GraphicsEditor->UndoToolButton->icon());
-    Frame->RedoTBXButton->setIcon(GraphicsEditor->RedoToolButton->icon());
-    Frame->PrevTBXButton->setIcon(GraphicsEditor->PrevImageButton->icon());
-    Frame->NextTBXButton->setIcon(GraphicsEditor->NextImageButton->icon());
 
     CommandWord = "RotationTool";
     ControlClass = [this](TKelGraphicsView& view) {
@@ -100,31 +89,12 @@ TKelGraphicsToolCore& TKelRotationTool::Core() {
     return *RotationCore;
 }
 
-void TKelRotationTool::Localize() {
-    TKelGraphicsTool::Localize();
-    Button->setToolTip(LocalText(2300));
-}
-
-void TKelRotationTool::UpdateControls() {
-    TKelGraphicsTool::UpdateControls();
-    const bool active = GraphicsEditor != nullptr && GraphicsEditor->ActiveTool == this;
-    const TKelGraphicsDocument* document =
-        GraphicsEditor != nullptr ? GraphicsEditor->CurrentGraphicsDocument() : nullptr;
-    Button->setChecked(active);
-    Button->setEnabled(document != nullptr && (!document->ToolEditActive || active));
-    if (Frame == nullptr || GraphicsEditor == nullptr)
-        return;
-    Frame->SetControlsEnabled(Button->isEnabled() && active);
-    Frame->PrevTBXButton->setEnabled(GraphicsEditor->PrevImageButton->isEnabled());
-    Frame->NextTBXButton->setEnabled(GraphicsEditor->NextImageButton->isEnabled());
-    Frame->UndoTBXButton->setEnabled(GraphicsEditor->UndoToolButton->isEnabled());
-    Frame->RedoTBXButton->setEnabled(GraphicsEditor->RedoToolButton->isEnabled());
+TKelImageToolFrame* TKelRotationTool::ToolFrame() const {
+    return Frame;
 }
 
 void TKelRotationTool::Activate() {
-    TKelGraphicsTool::Activate();
-    if (ToolPanel != nullptr && Frame != nullptr)
-        ToolPanel->BringToFront(*Frame);
+    TKelPanelTool::Activate();
     UpdatePreviews(GraphicsEditor != nullptr ? GraphicsEditor->CurrentGraphicsDocument() : nullptr);
 }
 
@@ -137,11 +107,8 @@ void TKelRotationTool::Deactivate() {
     RotationCore->Engine.NeedsRender = true;
 }
 
-void TKelRotationTool::ShowAngle(long double degrees) {
+std::optional<long double> TKelRotationTool::ShowAngle(long double degrees) {
     Frame->ShowAngle(degrees);
-}
-
-std::optional<long double> TKelRotationTool::AngleFieldValue() {
     return Frame->AngleValue();
 }
 
@@ -165,8 +132,9 @@ void TKelRotationTool::ProgressStep() {
     ProgressMeter->Step();
 }
 
-void TKelRotationTool::ProcessEvents() {
+bool TKelRotationTool::StopRequested() {
     QCoreApplication::processEvents();
+    return RotationCore->CancelRequested;
 }
 
 void TKelRotationTool::UpdatePreviews(TKelGraphicsDocument* document) {
@@ -181,7 +149,7 @@ bool TKelRotationTool::eventFilter(QObject* watched, QEvent* event) {
         return RotationCore->Busy;
     }
     if (!RotationCore->Busy)
-        return TKelGraphicsTool::eventFilter(watched, event);
+        return TKelPanelTool::eventFilter(watched, event);
     if (type == QEvent::ShortcutOverride) {
         // Taken by the focus widget: no shortcut fires; the key press that
         // follows is dropped below.

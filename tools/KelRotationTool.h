@@ -4,22 +4,21 @@
 // the tool's core; this module is that core's window.
 #pragma once
 
-#include "tools/KelGraphicsTool.h"
-#include "tools/logic/KelRotationToolHooks.h"
+#include "tools/KelPanelTool.h"
 #include "tools/KelWindowToolHooks.h"
+#include "tools/logic/KelRotationToolHooks.h"
 
 #include <QPointer>
 
 #include <memory>
 #include <optional>
 
-class QAction;
 class QProgressBar;
 class TKelRotationToolCore;
 class TKelRotationToolFrame;
 class TProgressMeter;
 
-class TKelRotationTool : public TKelGraphicsTool,
+class TKelRotationTool : public TKelPanelTool,
                          public TKelWindowToolHooks<TKelRotationToolHooks> {
 public:
     // Needs the main window and the tool panel.
@@ -29,11 +28,6 @@ public:
     TKelGraphicsToolCore& Core() override;
     TKelRotationToolCore& Rotation() { return *RotationCore; }
 
-    void Localize() override;
-    // The button follows the active tool and the document's open edit; the
-    // frame works only while the tool is active; the small buttons follow
-    // the editor's.
-    void UpdateControls() override;
     // Then the previews of the current document.
     void Activate() override;
     // The previews go and the angle field is emptied.
@@ -43,23 +37,23 @@ public:
     void Deactivate() override;
 
     // What the core asks of the window.
-    void ShowAngle(long double degrees) override;
-    std::optional<long double> AngleFieldValue() override;
+    std::optional<long double> ShowAngle(long double degrees) override;
     void ShowResample(bool checked) override;
     void ShowAutoCrop(bool checked) override;
     void SetFrameEnabled(bool enabled) override;
     void ProgressReset(int count) override;
     void ProgressStep() override;
-    // Repaints and lets Esc through; user input other than Esc is dropped
-    // meanwhile (eventFilter).
-    void ProcessEvents() override;
+    // Repaints and lets Esc through, then whether Esc came; user input other
+    // than Esc is dropped meanwhile (eventFilter).
+    bool StopRequested() override;
     // Nothing until the tool has been active once.
     void UpdatePreviews(TKelGraphicsDocument* document) override;
 
-    QAction* Button = nullptr;
+    // In the tool panel, which owns it.
     TKelRotationToolFrame* Frame = nullptr;
 
 protected:
+    TKelImageToolFrame* ToolFrame() const override;
     // Esc anywhere in the program cancels a running execution. While one
     // runs, every other input is refused: the engine is writing into the
     // document, and a second execution, an undo or a close would pull it

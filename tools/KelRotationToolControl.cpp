@@ -4,11 +4,13 @@
 #include "editor/KelGraphicsEditor.h"
 #include "tools/engine/KelRotationEngine.h"
 #include "tools/KelRotationTool.h"
+#include "tools/KelRotationToolFrame.h"
 #include "tools/logic/KelRotationToolCore.h"
 #include "view/KelGraphicsView.h"
 #include "view/KelViewCanvas.h"
 
 #include <QPainter>
+#include <QPushButton>
 #include <QPen>
 
 #include <algorithm>
@@ -103,5 +105,15 @@ bool TKelRotationToolControl::MouseUp(Qt::MouseButton button, const TKelShiftSta
     // Where the button came up does not count: the line ends where the
     // pointer last was over the image.
     RotationTool.Rotation().StraightenLine(View.Document, TPoint{StartX, StartY}, TPoint{EndX, EndY});
+    return true;
+}
+
+bool TKelRotationToolControl::KeyDown(int key, const TKelShiftState& shift) {
+    constexpr Qt::KeyboardModifiers commandKeys = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    TKelRotationToolFrame* frame = RotationTool.Frame;
+    if (!Active || key != Qt::Key_A || (shift.Keys & commandKeys) != Qt::NoModifier || frame == nullptr ||
+        !frame->AutoButton->isEnabled())
+        return false;
+    frame->AutoButtonClick();
     return true;
 }

@@ -30,6 +30,8 @@ public:
     bool MouseMove(const TKelShiftState& shift, const TPoint& point) override;
     // Turns the picture by the step that levels the line drawn.
     bool MouseUp(Qt::MouseButton button, const TKelShiftState& shift, const TPoint& point) override;
+    // A (without Ctrl, Alt or Meta) does what the frame's Auto button does.
+    bool KeyDown(int key, const TKelShiftState& shift) override;
 
     // The line, view client coordinates (device pixels).
     int32_t StartX = 0;

@@ -1,13 +1,13 @@
 #include "tools/KelRotationToolFrame.h"
 
 #include "app/framework/KelLocalText.h"
+#include "app/framework/KelMainForm.h"
 #include "app/framework/KelWrapCheckBox.h"
 #include "editor/document/KelGraphicsDocument.h"
 #include "editor/KelGraphicsEditor.h"
 #include "tools/KelPaintBox.h"
 #include "tools/KelRotationTool.h"
 #include "tools/logic/KelRotationToolCore.h"
-#include "view/KelCanvasPainter.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -16,13 +16,15 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
-#include <QToolButton>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -33,6 +35,13 @@ constexpr int AngleFieldWidth = 73;
 constexpr int ApplyButtonHeight = 34;
 // The field has no limits a user would meet.
 constexpr double AngleLimit = 1e9;
+// How long the status bar says that no level line was found, milliseconds.
+constexpr int NoLevelMessageTime = 5000;
+
+// degrees rounded to the field's tenths, never -0.0.
+double FieldTenths(long double degrees) {
+    return static_cast<double>(std::nearbyint(degrees * 10) / 10) + 0.0;
+}
 
 TKelPaintBox* NewPreviewBox(QWidget* parent, const QString& hint) {
     auto* box = new TKelPaintBox(parent);
@@ -43,27 +52,11 @@ TKelPaintBox* NewPreviewBox(QWidget* parent, const QString& hint) {
     return box;
 }
 
-QToolButton* NewSmallButton(QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setAutoRaise(true);
-    button->setIconSize(QSize(16, 16));
-    return button;
-}
-
 } // namespace
 
-TKelRotationToolFrame::TKelRotationToolFrame(QWidget* parent) : TKelFrame(parent) {
+TKelRotationToolFrame::TKelRotationToolFrame(QWidget* parent) : TKelImageToolFrame(parent) {
     resize(198, 602);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-
-    TitleLabel = new QLabel(QStringLiteral("Rotation Tool"), this);
-    QFont titleFont = TitleLabel->font();
-    titleFont.setBold(true);
-    titleFont.setUnderline(true);
-    TitleLabel->setFont(titleFont);
-    TitleLabel->setContentsMargins(4, 0, 4, 8);
-    layout->addWidget(TitleLabel);
+    TitleLabel->setText(QStringLiteral("Rotation Tool"));
 
     ClockwisePaintBox = NewPreviewBox(this, QStringLiteral("Rotate Clockwize"));
     HalfTurnPaintBox = NewPreviewBox(this, QStringLiteral("Half-turn"));
@@ -71,8 +64,10 @@ TKelRotationToolFrame::TKelRotationToolFrame(QWidget* parent) : TKelFrame(parent
     const std::array<std::pair<TKelPaintBox*, size_t>, 3> boxes{
         {{ClockwisePaintBox, 3}, {HalfTurnPaintBox, 2}, {AntiClockwisePaintBox, 1}}};
     for (const auto& [box, index] : boxes) {
-        box->OnPaint = [this, box = box, index = index](QPainter& painter) { PaintPreview(painter, *box, index); };
-        layout->addWidget(box);
+        box->OnPaint = [this, box = box, index = index](QPainter& painter) {
+            PaintPreview(painter, *box, Previews[index].get());
+        };
+        ContentLayout->addWidget(box);
     }
     ClockwisePaintBox->OnClick = [this] { ClockwisePaintBoxClick(); };
     HalfTurnPaintBox->OnClick = [this] { HalfTurnPaintBoxClick(); };
@@ -86,15 +81,23 @@ TKelRotationToolFrame::TKelRotationToolFrame(QWidget* parent) : TKelFrame(parent
     AngleRxSpinEdit->setSingleStep(1);
     // Empty until a picture opens.
     AngleRxSpinEdit->clear();
-    layout->addWidget(AngleRxSpinEdit, 0, Qt::AlignHCenter);
+    AutoButton = new QPushButton(QStringLiteral("Auto"), this);
+    auto* angleRow = new QHBoxLayout;
+    angleRow->setContentsMargins(0, 0, 0, 0);
+    angleRow->addStretch(1);
+    angleRow->addWidget(AngleRxSpinEdit);
+    angleRow->addWidget(AutoButton);
+    angleRow->addStretch(1);
+    ContentLayout->addLayout(angleRow);
+    connect(AutoButton, &QPushButton::clicked, this, &TKelRotationToolFrame::AutoButtonClick);
     connect(AngleRxSpinEdit, &QDoubleSpinBox::valueChanged, this,
             &TKelRotationToolFrame::AngleRxSpinEditChange);
     AngleRxSpinEdit->installEventFilter(this);
 
     ResampleTBXCheckBox = new TKelWrapCheckBox(QStringLiteral("&Resample (Slow)"), this);
     AutoCropTBXCheckBox = new TKelWrapCheckBox(QStringLiteral("Auto &Crop"), this);
-    layout->addWidget(ResampleTBXCheckBox);
-    layout->addWidget(AutoCropTBXCheckBox);
+    ContentLayout->addWidget(ResampleTBXCheckBox);
+    ContentLayout->addWidget(AutoCropTBXCheckBox);
     connect(ResampleTBXCheckBox, &QCheckBox::toggled, this,
             &TKelRotationToolFrame::ResampleTBXCheckBoxChange);
     connect(AutoCropTBXCheckBox, &QCheckBox::toggled, this,
@@ -102,36 +105,18 @@ TKelRotationToolFrame::TKelRotationToolFrame(QWidget* parent) : TKelFrame(parent
 
     ApplyButton = new QPushButton(QStringLiteral("&Apply"), this);
     ApplyButton->setFixedHeight(ApplyButtonHeight);
-    layout->addWidget(ApplyButton);
+    ContentLayout->addWidget(ApplyButton);
     connect(ApplyButton, &QPushButton::clicked, this, &TKelRotationToolFrame::ApplyButtonClick);
-
-    TBXAlignmentPanel1 = new QWidget(this);
-    auto* buttons = new QHBoxLayout(TBXAlignmentPanel1);
-    buttons->setContentsMargins(8, 8, 8, 8);
-    buttons->setSpacing(0);
-    UndoTBXButton = NewSmallButton(TBXAlignmentPanel1);
-    RedoTBXButton = NewSmallButton(TBXAlignmentPanel1);
-    PrevTBXButton = NewSmallButton(TBXAlignmentPanel1);
-    NextTBXButton = NewSmallButton(TBXAlignmentPanel1);
-    buttons->addWidget(UndoTBXButton);
-    buttons->addWidget(RedoTBXButton);
-    buttons->addStretch(1);
-    buttons->addWidget(PrevTBXButton);
-    buttons->addWidget(NextTBXButton);
-    layout->addWidget(TBXAlignmentPanel1);
-    layout->addStretch(1);
-    connect(UndoTBXButton, &QToolButton::clicked, this, &TKelRotationToolFrame::UndoTBXButtonClick);
-    connect(RedoTBXButton, &QToolButton::clicked, this, &TKelRotationToolFrame::RedoTBXButtonClick);
-    connect(PrevTBXButton, &QToolButton::clicked, this, &TKelRotationToolFrame::PrevTBXButtonClick);
-    connect(NextTBXButton, &QToolButton::clicked, this, &TKelRotationToolFrame::NextTBXButtonClick);
 }
 
 TKelRotationToolFrame::~TKelRotationToolFrame() = default;
 
 void TKelRotationToolFrame::Localize() {
-    TKelFrame::Localize();
+    TKelImageToolFrame::Localize();
     TitleLabel->setText(LocalText(2300));
     AngleRxSpinEdit->setToolTip(LocalText(2301));
+    AutoButton->setText(LocalText(3100));
+    AutoButton->setToolTip(LocalText(3101));
     ResampleTBXCheckBox->setText(LocalText(2302));
     ResampleTBXCheckBox->setToolTip(LocalText(2303));
     AutoCropTBXCheckBox->setText(LocalText(2304));
@@ -139,16 +124,12 @@ void TKelRotationToolFrame::Localize() {
     ClockwisePaintBox->setToolTip(LocalText(2305));
     HalfTurnPaintBox->setToolTip(LocalText(2306));
     AntiClockwisePaintBox->setToolTip(LocalText(2307));
-    PrevTBXButton->setToolTip(LocalText(2104));
-    NextTBXButton->setToolTip(LocalText(2105));
-    UndoTBXButton->setToolTip(LocalText(25));
-    RedoTBXButton->setToolTip(LocalText(26));
 }
 
 void TKelRotationToolFrame::ShowAngle(long double degrees) {
     const QSignalBlocker detached(AngleRxSpinEdit);
     // Rounded here, so that -0.04 shows as 0.0 and not as -0.0.
-    AngleRxSpinEdit->setValue(static_cast<double>(std::nearbyint(degrees * 10) / 10) + 0.0);
+    AngleRxSpinEdit->setValue(FieldTenths(degrees));
 }
 
 long double TKelRotationToolFrame::AngleValue() const {
@@ -196,16 +177,6 @@ void TKelRotationToolFrame::ShowNoImage() {
     AntiClockwisePaintBox->update();
 }
 
-void TKelRotationToolFrame::PaintPreview(QPainter& painter, const TKelPaintBox& box, size_t index) {
-    TKelLTBitmap* preview = Previews[index].get();
-    if (preview == nullptr || preview->Pixels() == nullptr)
-        return;
-    const int left = (box.width() - preview->Width()) / 2;
-    const int top = (box.height() - preview->Height()) / 2;
-    TKelCanvasPainter canvas(painter);
-    preview->Draw(canvas, Rect(left, top, left + preview->Width(), top + preview->Height()), nullptr, nullptr);
-}
-
 TKelGraphicsDocument* TKelRotationToolFrame::CurrentDocument() const {
     if (Tool == nullptr || GraphicsEditor == nullptr)
         return nullptr;
@@ -227,7 +198,27 @@ bool TKelRotationToolFrame::eventFilter(QObject* watched, QEvent* event) {
 
 void TKelRotationToolFrame::ApplyButtonClick() {
     if (TKelGraphicsDocument* document = CurrentDocument())
-        Tool->Rotation().ApplyButtonClick(*document);
+        Tool->Rotation().ApplyButtonClick(*document, AngleValue());
+}
+
+void TKelRotationToolFrame::AutoButtonClick() {
+    TKelGraphicsDocument* document = CurrentDocument();
+    if (document == nullptr)
+        return;
+    std::optional<long double> level;
+    {
+        // The analysis of a large photo takes a noticeable moment.
+        Tool->BeginWait();
+        const auto endWait = qScopeGuard([this] { Tool->EndWait(); });
+        level = Tool->Rotation().LevelAngle(*document);
+    }
+    if (!level) {
+        if (MainForm != nullptr)
+            MainForm->statusBar()->showMessage(LocalText(3102), NoLevelMessageTime);
+        return;
+    }
+    // As if typed: the change handler runs and Apply turns to it.
+    AngleRxSpinEdit->setValue(FieldTenths(*level));
 }
 
 void TKelRotationToolFrame::ClockwisePaintBoxClick() {
@@ -259,24 +250,4 @@ void TKelRotationToolFrame::AngleRxSpinEditChange(double) {
     // The handler reads the value as Apply will: from the field's text.
     if (Tool != nullptr)
         Tool->Rotation().AngleFieldChange(AngleValue());
-}
-
-void TKelRotationToolFrame::PrevTBXButtonClick() {
-    if (GraphicsEditor != nullptr)
-        GraphicsEditor->PrevImageClick();
-}
-
-void TKelRotationToolFrame::NextTBXButtonClick() {
-    if (GraphicsEditor != nullptr)
-        GraphicsEditor->NextImageClick();
-}
-
-void TKelRotationToolFrame::UndoTBXButtonClick() {
-    if (GraphicsEditor != nullptr)
-        GraphicsEditor->UndoClick();
-}
-
-void TKelRotationToolFrame::RedoTBXButtonClick() {
-    if (GraphicsEditor != nullptr)
-        GraphicsEditor->RedoClick();
 }

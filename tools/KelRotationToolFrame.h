@@ -1,26 +1,22 @@
 // The rotation tool's panel in the tool panel: three previews to click for
-// a quarter or half turn, the angle field (degrees, clockwise positive),
-// Resample and Auto Crop, Apply, and small buttons for the previous and
-// next image, undo and redo.
+// a quarter or half turn, the angle field (degrees, clockwise positive) with
+// Auto beside it, Resample and Auto Crop, and Apply.
 #pragma once
 
-#include "app/framework/KelFrame.h"
 #include "imaging/KelLTBitmap.h"
+#include "tools/KelImageToolFrame.h"
 
 #include <array>
 #include <memory>
 
 class QCheckBox;
 class QDoubleSpinBox;
-class QLabel;
-class QPainter;
 class QPushButton;
-class QToolButton;
 class TKelGraphicsDocument;
 class TKelPaintBox;
 class TKelRotationTool;
 
-class TKelRotationToolFrame : public TKelFrame {
+class TKelRotationToolFrame : public TKelImageToolFrame {
 public:
     explicit TKelRotationToolFrame(QWidget* parent = nullptr);
     ~TKelRotationToolFrame() override;
@@ -43,16 +39,16 @@ public:
     void ShowNoImage();
 
     void ApplyButtonClick();
+    // The angle that levels the current picture goes into the angle field,
+    // pending until Apply; the status bar says when the picture has no
+    // level line.
+    void AutoButtonClick();
     void ClockwisePaintBoxClick();
     void HalfTurnPaintBoxClick();
     void AntiClockwisePaintBoxClick();
     void ResampleTBXCheckBoxChange(bool checked);
     void AutoCropTBXCheckBoxChange(bool checked);
     void AngleRxSpinEditChange(double degrees);
-    void PrevTBXButtonClick();
-    void NextTBXButtonClick();
-    void UndoTBXButtonClick();
-    void RedoTBXButtonClick();
 
     // The tool whose logic the handlers run; nullptr once it is gone.
     TKelRotationTool* Tool = nullptr;
@@ -60,16 +56,11 @@ public:
     TKelPaintBox* ClockwisePaintBox = nullptr;
     TKelPaintBox* AntiClockwisePaintBox = nullptr;
     TKelPaintBox* HalfTurnPaintBox = nullptr;
-    QLabel* TitleLabel = nullptr;
     QDoubleSpinBox* AngleRxSpinEdit = nullptr;
+    QPushButton* AutoButton = nullptr;
     QCheckBox* ResampleTBXCheckBox = nullptr;
     QCheckBox* AutoCropTBXCheckBox = nullptr;
     QPushButton* ApplyButton = nullptr;
-    QWidget* TBXAlignmentPanel1 = nullptr;
-    QToolButton* UndoTBXButton = nullptr;
-    QToolButton* RedoTBXButton = nullptr;
-    QToolButton* PrevTBXButton = nullptr;
-    QToolButton* NextTBXButton = nullptr;
 
     // [0] the fitted thumbnail, [1] turned anticlockwise, [2] by half a
     // turn, [3] clockwise.
@@ -80,8 +71,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Draws preview index unscaled in the middle of box.
-    void PaintPreview(QPainter& painter, const TKelPaintBox& box, size_t index);
     // The document the frame's commands act on; nullptr when there is none
     // or the tool is gone.
     TKelGraphicsDocument* CurrentDocument() const;

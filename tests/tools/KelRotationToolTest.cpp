@@ -1,7 +1,9 @@
 #include "tests/editor/document/EditorTestSupport.h"
 #include "tests/editor/KelEditorFixture.h"
+#include "tests/tools/level/LevelScenes.h"
 #include "tools/KelPaintBox.h"
 #include "tools/KelRotationTool.h"
+#include "tools/engine/KelRotationGeometry.h"
 #include "tools/logic/KelRotationToolCore.h"
 #include "tools/KelRotationToolFrame.h"
 #include "view/KelGraphicsView.h"
@@ -21,7 +23,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr long double Pi = std::numbers::pi_v<long double>;
 
 // Writes a width x height PNG of the test pattern, so that a wrong pixel
 // anywhere shows.
@@ -38,6 +38,18 @@ fs::path WritePatternImage(const fs::path& path, int width, int height) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const auto p = PatternPixel(x, y);
+            image.setPixel(x, y, qRgb(p[2], p[1], p[0]));
+        }
+    EXPECT_TRUE(image.save(QString::fromStdString(path.string())));
+    return path;
+}
+
+// Writes a PNG of pixels (B, G, R).
+fs::path WritePixels(const fs::path& path, const TKelPixels& pixels) {
+    QImage image(pixels.Width, pixels.Height, QImage::Format_RGB888);
+    for (int y = 0; y < pixels.Height; ++y)
+        for (int x = 0; x < pixels.Width; ++x) {
+            const uint8_t* p = pixels.PixelAddress(x, y);
             image.setPixel(x, y, qRgb(p[2], p[1], p[0]));
         }
     EXPECT_TRUE(image.save(QString::fromStdString(path.string())));
@@ -106,6 +118,15 @@ protected:
         QTest::mousePress(View(), button, {}, client(start));
         QTest::mouseMove(View(), client(end));
         QTest::mouseRelease(View(), button, {}, client(end));
+    }
+    // Opens a horizon leaning tilt degrees clockwise from a file name.
+    void OpenHorizon(double tilt, const std::string& name = "horizon.png") {
+        if (Document() != nullptr)
+            Document()->Saved = true;
+        TKelPixelBuffer scene;
+        LevelScenes::Render(LevelScenes::Horizon, tilt, 600, 400, 6, scene);
+        ASSERT_TRUE(GraphicsEditor->OpenFile(Path(WritePixels(Folder.Path() / name, scene))));
+        Idle();
     }
     QString Field() const { return Frame->AngleRxSpinEdit->text(); }
     static TKelCommandHistoryList& History() { return *GraphicsEditor->GetHistory(); }
@@ -279,6 +300,65 @@ TEST_F(RotationToolTest, UndoAndRedoBringBackPictureCropAndAngle) {
     EXPECT_TRUE(SamePixels(Document()->Image.Pixels(), &after));
     EXPECT_EQ(Document()->CropRect, crop);
     EXPECT_EQ(Field(), QStringLiteral("10.0"));
+}
+
+// Auto and the key A over the view suggest; only Apply turns.
+TEST_F(RotationToolTest, AutoPutsTheLevellingAngleIntoTheFieldAndAppliesNothing) {
+    const std::vector<std::pair<std::string, std::function<void()>>> triggers{
+        {"button", [this] { Click(Frame->AutoButton); }},
+        {"key", [this] {
+             Idle();
+             QTest::keyClick(View(), Qt::Key_A);
+         }},
+    };
+    for (const auto& [name, trigger] : triggers) {
+        SCOPED_TRACE(name);
+        // A horizon leaning 2 degrees clockwise needs 2 degrees anticlockwise.
+        OpenHorizon(2, name + ".png");
+        TKelPixelBuffer before;
+        KeepPicture(before);
+        trigger();
+        bool number = false;
+        const double shown = Field().toDouble(&number);
+        ASSERT_TRUE(number) << Field().toStdString();
+        EXPECT_NEAR(shown, -2, 0.2);
+        const std::optional<long double> level = Tool->Rotation().LevelAngle(*Document());
+        ASSERT_TRUE(level.has_value());
+        EXPECT_EQ(Field(), QString::number(std::nearbyint(static_cast<double>(*level) * 10) / 10, 'f', 1));
+        EXPECT_EQ(History().Count(), 0);
+        EXPECT_EQ(Tool->Rotation().Engine.Angle, 0);
+        EXPECT_TRUE(SamePixels(Document()->Image.Pixels(), &before));
+
+        Click(Frame->ApplyButton);
+        EXPECT_EQ(History().Count(), 1);
+        EXPECT_NEAR(static_cast<double>(-Tool->Rotation().Engine.Angle * 180 / Pi), shown, 1e-12);
+    }
+}
+
+TEST_F(RotationToolTest, AutoOnAPictureWithoutLinesSaysSoAndKeepsTheField) {
+    QImage flat(300, 200, QImage::Format_RGB888);
+    flat.fill(qRgb(90, 140, 200));
+    ASSERT_TRUE(flat.save(Path(Folder.Path() / "flat.png")));
+    ASSERT_TRUE(GraphicsEditor->OpenFile(Path(Folder.Path() / "flat.png")));
+    TypeAngle(QStringLiteral("3"));
+    Click(Frame->AutoButton);
+    EXPECT_EQ(MainForm->statusBar()->currentMessage(), Text(3102));
+    EXPECT_EQ(Frame->AngleRxSpinEdit->value(), 3);
+    EXPECT_EQ(History().Count(), 0);
+    EXPECT_EQ(Tool->Rotation().Engine.Angle, 0);
+}
+
+// A belongs to the rotation tool only while it is the active tool.
+TEST_F(RotationToolTest, TheKeyAIsIgnoredWhileAnotherToolIsActive) {
+    OpenHorizon(2);
+    GraphicsEditor->SetActiveTool(nullptr);
+    Idle();
+    QTest::keyClick(View(), Qt::Key_A);
+    EXPECT_EQ(Field(), QStringLiteral("0.0"));
+    Tool->Select();
+    Idle();
+    QTest::keyClick(View(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Field(), QStringLiteral("0.0")) << "Ctrl+A is not A";
 }
 
 TEST_F(RotationToolTest, EnterInTheAngleFieldAppliesLikeTheButton) {

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr long double Pi = 3.141592653589793238462643383279502884L;
 constexpr long double TwoPi = 2 * Pi;
 // Radians beyond which whole turns are first removed by remainder: one
 // subtraction at a time would take long, and never end once 2 pi is below
@@ -31,10 +30,26 @@ constexpr int WaveItemsPerThread = 2;
 // Columns of a quarter turn between progress reports.
 constexpr int TurnStripColumns = 256;
 
+// Where progress goes when no one follows it.
+class TNoProgress final : public IKelRotationProgress {
+public:
+    void ProgressReset(int) override {}
+    void ProgressStep() override {}
+    bool StopRequested() override { return false; }
+};
+
+TNoProgress NoProgress;
+
 } // namespace
 
-TKelRotationEngine::TKelRotationEngine(IKelRotationTarget* target)
-    : ThreadCount(static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))), Target(target) {}
+TKelRotationEngine::TKelRotationEngine(IKelRotationTarget* target, IKelRotationProgress* progress)
+    : ThreadCount(static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))), Target(target) {
+    SetProgress(progress);
+}
+
+void TKelRotationEngine::SetProgress(IKelRotationProgress* progress) {
+    Progress = progress != nullptr ? progress : &NoProgress;
+}
 
 void TKelRotationEngine::NormalizeAngle(long double value) {
     if (!std::isfinite(value))
@@ -101,7 +116,7 @@ bool TKelRotationEngine::RenderRotation() {
         TKelPixels& target = Target->WorkingPixels();
         if (target.BytesPerPixel != 3 || target.Width != newWidth || target.Height != newHeight)
             return false;
-        Target->ProgressReset(newWidth);
+        Progress->ProgressReset(newWidth);
         if (!RenderColumns(source, target, Geometry()))
             return false;
         Target->ImageChanged();
@@ -167,8 +182,8 @@ bool TKelRotationEngine::RenderColumns(const TKelPixels& source, TKelPixels& tar
             waveFirst = done;
             waveLast = std::min(count, done + waveColumns);
             for (int column = waveFirst; column < waveLast; ++column) {
-                Target->ProgressStep();
-                if (Target->StopRequested()) {
+                Progress->ProgressStep();
+                if (Progress->StopRequested()) {
                     waveLast = column;
                     stopped = true;
                     break;
@@ -210,7 +225,7 @@ bool TKelRotationEngine::QuarterTurn(int kind) {
     for (int first = 0; first < newWidth; first += TurnStripColumns) {
         const int last = std::min(newWidth, first + TurnStripColumns);
         for (int column = first; column < last; ++column)
-            Target->ProgressStep();
+            Progress->ProgressStep();
         if (newHeight == 0)
             continue;
         // A strip of target columns and the band of the committed image that

@@ -8,17 +8,20 @@
 #include "core/KelTypes.h"
 #include "tools/engine/KelOutsideMask.h"
 #include "tools/engine/KelRotationGeometry.h"
+#include "tools/engine/KelRotationProgress.h"
 #include "tools/engine/KelRotationTarget.h"
 
 #include <cstdint>
 
 class TKelRotationEngine {
 public:
-    explicit TKelRotationEngine(IKelRotationTarget* target = nullptr);
+    explicit TKelRotationEngine(IKelRotationTarget* target = nullptr, IKelRotationProgress* progress = nullptr);
 
     // Not owned; the engine does nothing without a target.
     void SetTarget(IKelRotationTarget* target) { Target = target; }
-    IKelRotationTarget* GetTarget() const { return Target; }
+    // Not owned; nullptr: progress goes nowhere and nothing stops a
+    // rendering.
+    void SetProgress(IKelRotationProgress* progress);
 
     // Angle = value brought into [-pi, pi] by whole turns. A value that is
     // not finite leaves Angle unchanged.
@@ -65,8 +68,8 @@ public:
     TKelDoublePoint SourceCenter;
     TKelDoublePoint DestCenter;
     // Threads an any-angle rendering may use, the calling one included. The
-    // target is only ever called from the calling thread, and never while
-    // a helper writes pixels.
+    // target and the progress are only ever called from the calling thread,
+    // and never while a helper writes pixels.
     int ThreadCount;
 
 private:
@@ -77,4 +80,5 @@ private:
     TKelRotationGeometry Geometry() const;
 
     IKelRotationTarget* Target;
+    IKelRotationProgress* Progress;
 };

@@ -1,5 +1,7 @@
 // The progress of a rotation and the window's chance to stop it: the
 // progress bar, the pending events handled once per output column, Esc.
+// The engine reports to it directly; without one nothing shows and nothing
+// stops a rendering.
 #pragma once
 
 class IKelRotationProgress {

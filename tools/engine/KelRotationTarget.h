@@ -31,10 +31,4 @@ public:
     virtual bool HasCropRect() = 0;
 
     virtual void Repaint() = 0;
-
-    // Progress of a rendering in output columns.
-    virtual void ProgressReset(int count) = 0;
-    virtual void ProgressStep() = 0;
-    // Asked after each step of an any-angle rendering.
-    virtual bool StopRequested() = 0;
 };

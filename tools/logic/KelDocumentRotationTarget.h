@@ -1,10 +1,9 @@
 // The rotation engine's image holder bound to an image document: the source
 // is the document's OriginalImage, the copy quarter turns read is its
 // CommittedPixels, the working pixels its Image; size, crop and repaint go
-// to the document, progress and the stop request to IKelRotationProgress.
+// to the document.
 #pragma once
 
-#include "tools/engine/KelRotationProgress.h"
 #include "tools/engine/KelRotationTarget.h"
 
 class TKelGraphicsDocument;
@@ -12,8 +11,6 @@ class TKelRotationCommandState;
 
 class TKelDocumentRotationTarget : public IKelRotationTarget {
 public:
-    explicit TKelDocumentRotationTarget(IKelRotationProgress& progress) : Progress(progress) {}
-
     // nullptr unbinds. Binding clears CommitFailed.
     void Bind(TKelGraphicsDocument* document);
     TKelGraphicsDocument* Document() const { return FDocument; }
@@ -42,12 +39,7 @@ public:
     // Invalidates the whole image in the document's view.
     void Repaint() override;
 
-    void ProgressReset(int count) override { Progress.ProgressReset(count); }
-    void ProgressStep() override { Progress.ProgressStep(); }
-    bool StopRequested() override { return Progress.StopRequested(); }
-
 private:
-    IKelRotationProgress& Progress;
     TKelGraphicsDocument* FDocument = nullptr;
     bool FCommitFailed = false;
     TKelRotationCommandState* FHandOver = nullptr;

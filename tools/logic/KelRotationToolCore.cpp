@@ -2,18 +2,16 @@
 
 #include "editor/document/KelGraphicsDocument.h"
 #include "imaging/KelPixelPermute.h"
+#include "tools/engine/KelRotationGeometry.h"
 #include "tools/logic/KelRotationCommandState.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
-#include <numbers>
 #include <string>
 
 namespace {
-
-constexpr long double Pi = std::numbers::pi_v<long double>;
 
 // FilterIndex of the Hermite row, AutoCropMode of the automatic crop.
 constexpr uint8_t ResampleFilterIndex = 2;
@@ -48,18 +46,18 @@ std::string ScriptNumber(long double value) {
 } // namespace
 
 TKelRotationToolCore::TKelRotationToolCore(TKelRotationToolHooks* hooks)
-    : TKelGraphicsToolCore(&HooksOrNone(hooks)), RotationHooks(HooksOrNone(hooks)), Target(*this) {
+    : TKelGraphicsToolCore(&HooksOrNone(hooks)), RotationHooks(HooksOrNone(hooks)) {
     Engine.SetTarget(&Target);
+    Engine.SetProgress(&RotationHooks);
 }
 
 void TKelRotationToolCore::SetAngle(long double value) {
     Engine.NormalizeAngle(value);
-    RotationHooks.ShowAngle(-Engine.Angle * 180 / Pi);
+    FieldDegrees = RotationHooks.ShowAngle(AngleToClockwiseDegrees(Engine.Angle));
 }
 
-bool TKelRotationToolCore::ApplyAngle(TKelGraphicsDocument& document) {
-    const std::optional<long double> field = RotationHooks.AngleFieldValue();
-    Delta = field ? -Engine.Angle - *field * Pi / 180 : 0;
+bool TKelRotationToolCore::ApplyAngle(TKelGraphicsDocument& document, std::optional<long double> degrees) {
+    Delta = degrees ? ClockwiseDegreesToAngle(*degrees) - Engine.Angle : 0;
     return ExecuteRotation(document, 0);
 }
 
@@ -82,7 +80,7 @@ bool TKelRotationToolCore::ExecuteRotation(TKelGraphicsDocument& document, int k
     Busy = true;
     RotationHooks.PauseDemo();
     Hooks().BeginWait();
-    ProgressReset(0);
+    RotationHooks.ProgressReset(0);
     bool completed = false;
     try {
         completed = kind == 0 ? Engine.RenderRotation() : Engine.QuarterTurn(kind);
@@ -95,7 +93,7 @@ bool TKelRotationToolCore::ExecuteRotation(TKelGraphicsDocument& document, int k
     completed = FinishExecution(state) && completed;
     const bool cancelled = CancelRequested;
     if (cancelled || !completed) {
-        ProgressReset(0);
+        RotationHooks.ProgressReset(0);
         Withdraw(document, state);
     }
 
@@ -112,7 +110,7 @@ bool TKelRotationToolCore::FinishExecution(TKelRotationCommandState& state) {
     Detach();
     Target.Bind(nullptr);
     RotationHooks.ResumeDemo();
-    ProgressReset(0);
+    RotationHooks.ProgressReset(0);
     return captured;
 }
 
@@ -145,7 +143,7 @@ std::optional<long double> TKelRotationToolCore::LevelAngle(const TKelGraphicsDo
         *suggestion = found;
     if (!found.Found)
         return std::nullopt;
-    const long double field = -Engine.Angle * 180 / Pi;
+    const long double field = AngleToClockwiseDegrees(Engine.Angle);
     long double total = std::nearbyint(field / 90) * 90 + found.Degrees;
     if (total > 180)
         total -= 360;
@@ -172,8 +170,8 @@ void TKelRotationToolCore::StepRestored(TKelGraphicsDocument& document, long dou
     Hooks().UpdatePreviews(&document);
 }
 
-bool TKelRotationToolCore::ApplyButtonClick(TKelGraphicsDocument& document) {
-    const bool made = ApplyAngle(document);
+bool TKelRotationToolCore::ApplyButtonClick(TKelGraphicsDocument& document, std::optional<long double> degrees) {
+    const bool made = ApplyAngle(document, degrees);
     RotationHooks.RecordDemoCommand("RotationToolApply");
     return made;
 }
@@ -213,8 +211,9 @@ void TKelRotationToolCore::AutoCropChange(bool checked) {
 }
 
 void TKelRotationToolCore::AngleFieldChange(long double degrees) {
+    FieldDegrees = degrees;
     RotationHooks.RecordDemoMove("RotationToolAngle");
-    RotationHooks.RecordDemoLine("RotationToolAngle " + ScriptNumber(-(degrees * Pi / 180)));
+    RotationHooks.RecordDemoLine("RotationToolAngle " + ScriptNumber(ClockwiseDegreesToAngle(degrees)));
     Engine.NeedsRender = true;
 }
 
@@ -255,7 +254,7 @@ void TKelRotationToolCore::DocumentSaving(TKelGraphicsDocument& document) {
         return;
     const bool resample = Engine.FilterIndex != 0;
     CheckResample(true);
-    ApplyButtonClick(document);
+    ApplyButtonClick(document, FieldDegrees);
     CheckResample(resample);
 }
 
@@ -265,17 +264,4 @@ void TKelRotationToolCore::BeforeUndo(TKelCommandState*) {
 
 void TKelRotationToolCore::BeforeRedo(TKelCommandState*) {
     Engine.NeedsRender = true;
-}
-
-void TKelRotationToolCore::ProgressReset(int count) {
-    RotationHooks.ProgressReset(count);
-}
-
-void TKelRotationToolCore::ProgressStep() {
-    RotationHooks.ProgressStep();
-}
-
-bool TKelRotationToolCore::StopRequested() {
-    RotationHooks.ProcessEvents();
-    return CancelRequested;
 }

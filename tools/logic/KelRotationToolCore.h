@@ -10,14 +10,13 @@
 #include "tools/logic/KelGraphicsToolCore.h"
 #include "tools/level/KelLevelDetector.h"
 #include "tools/engine/KelRotationEngine.h"
-#include "tools/engine/KelRotationProgress.h"
 #include "tools/logic/KelRotationToolHooks.h"
 
 #include <optional>
 
 class TKelRotationCommandState;
 
-class TKelRotationToolCore : public TKelGraphicsToolCore, private IKelRotationProgress {
+class TKelRotationToolCore : public TKelGraphicsToolCore {
 public:
     // hooks: the window's side; nullptr for none.
     explicit TKelRotationToolCore(TKelRotationToolHooks* hooks = nullptr);
@@ -25,9 +24,9 @@ public:
     // Angle = value brought into [-pi, pi]; the angle field shows it. Marks
     // nothing for rendering.
     void SetAngle(long double value);
-    // Delta = the step from the accumulated angle to the angle field's
-    // value (none without a field), then ExecuteRotation(0).
-    bool ApplyAngle(TKelGraphicsDocument& document);
+    // Delta = the step from the accumulated angle to degrees (clockwise;
+    // none: no step), then ExecuteRotation(0).
+    bool ApplyAngle(TKelGraphicsDocument& document, std::optional<long double> degrees);
     // Kind 0 renders the original at Angle + Delta (the caller sets Delta);
     // kinds 1-3 (TurnAnticlockwise, TurnHalf, TurnClockwise) turn the
     // picture exactly. One undo state per call. A step that is cancelled
@@ -62,8 +61,9 @@ public:
     void StepRestored(TKelGraphicsDocument& document, long double delta);
 
     // The frame's handlers; the command handlers record their demonstration
-    // word.
-    bool ApplyButtonClick(TKelGraphicsDocument& document);
+    // word. Apply turns to the degrees the window's angle field holds (none
+    // without a field: the accumulated angle exactly).
+    bool ApplyButtonClick(TKelGraphicsDocument& document, std::optional<long double> degrees);
     bool ClockwiseClick(TKelGraphicsDocument& document);
     bool HalfTurnClick(TKelGraphicsDocument& document);
     bool AntiClockwiseClick(TKelGraphicsDocument& document);
@@ -78,7 +78,8 @@ public:
 
     void DocumentOpened(TKelGraphicsDocument& document) override;
     // A picture from a nearest-neighbour rendering is rendered again with
-    // the filter at the same angle before it is written: one more undo step.
+    // the filter at the angle the field holds (the accumulated angle without
+    // a field) before it is written: one more undo step.
     void DocumentSaving(TKelGraphicsDocument& document) override;
     void BeforeUndo(TKelCommandState* state) override;
     void BeforeRedo(TKelCommandState* state) override;
@@ -95,9 +96,6 @@ public:
     bool CancelRequested = true;
 
 private:
-    void ProgressReset(int count) override;
-    void ProgressStep() override;
-    bool StopRequested() override;
 
     // The Resample check box as given; its change handler when that
     // changes it.
@@ -110,4 +108,7 @@ private:
 
     TKelRotationToolHooks& RotationHooks;
     TKelDocumentRotationTarget Target;
+    // What the window's angle field holds, as shown or typed; none without
+    // a field.
+    std::optional<long double> FieldDegrees;
 };

@@ -6,6 +6,7 @@
 #include "tools/engine/KelResampleFilters.h"
 #include "tools/engine/KelRotationColumns.h"
 #include "tools/engine/KelRotationEngine.h"
+#include "tools/engine/KelRotationGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,6 @@
 
 namespace {
 
-const long double Pi = 3.141592653589793238462643383279502884L;
-
 void ExpectSameAsReference(const TKelPixels& image, long double angle, int filter, int threads,
                            const TReferenceRendering& expected) {
     SCOPED_TRACE(testing::Message() << image.Width << " x " << image.Height << " at " << static_cast<double>(angle)
@@ -24,7 +23,7 @@ void ExpectSameAsReference(const TKelPixels& image, long double angle, int filte
                                     << TKelRotationColumns::VectorKernels());
     TMemoryRotationTarget target;
     target.Open(image);
-    TKelRotationEngine engine(&target);
+    TKelRotationEngine engine(&target, &target);
     engine.Angle = angle;
     engine.FilterIndex = static_cast<uint8_t>(filter);
     engine.AutoCropMode = 2;
@@ -121,7 +120,7 @@ TEST(KelRotationEngineReference, SampleFilteredMatchesForEveryRow) {
     MakeNoiseImage(image, 9, 7, 11);
     TMemoryRotationTarget target;
     target.Open(image);
-    TKelRotationEngine engine(&target);
+    TKelRotationEngine engine(&target, &target);
     std::mt19937_64 random(3);
     std::uniform_real_distribution<double> position(-2.0, 11.0);
     for (int filter = 0; filter < static_cast<int>(ResampleFilters.size()); ++filter) {

@@ -1,4 +1,5 @@
 #include "tools/engine/KelRotationEngine.h"
+#include "tools/engine/KelRotationGeometry.h"
 
 #include "MemoryRotationTarget.h"
 #include "RotationReference.h"
@@ -20,13 +21,12 @@
 
 namespace {
 
-const long double Pi = 3.141592653589793238462643383279502884L;
-
 struct TFixture {
     explicit TFixture(int width, int height, unsigned seed = 1) {
         MakeNoiseImage(Image, width, height, seed);
         Target.Open(Image);
         Engine.SetTarget(&Target);
+        Engine.SetProgress(&Target);
     }
     TKelPixelBuffer Image;
     TMemoryRotationTarget Target;
@@ -190,7 +190,7 @@ TEST(KelRotationEngine, AnErrorFromTheProgressReachesTheCaller) {
     MakeNoiseImage(image, 300, 20, 2);
     TFailingTarget target;
     target.Open(image);
-    TKelRotationEngine engine(&target);
+    TKelRotationEngine engine(&target, &target);
     engine.ThreadCount = 2;
     engine.Angle = 0.1L;
     EXPECT_THROW(engine.RenderRotation(), std::runtime_error);
@@ -323,7 +323,7 @@ TEST(KelRotationEngine, SourceReadsStopAtTheLastPixel) {
         TKelRotationColumns::SetVectorKernels(vector);
         // Rows without padding, so the last pixel ends the image.
         TGuardedTarget target(64, 48);
-        TKelRotationEngine engine(&target);
+        TKelRotationEngine engine(&target, &target);
         for (long double angle : {0.0L, 0.01L, -0.01L, Pi / 2, -Pi / 2, Pi, 0.5L}) {
             for (int filter : {0, HermiteFilterIndex}) {
                 engine.Angle = angle;
@@ -344,7 +344,7 @@ TEST(KelRotationEngine, EmptyPictureRendersToAnEmptyOne) {
     empty.SetFormat(PF_BGR24, Rect(0, 0, 0, 0));
     TMemoryRotationTarget target;
     target.Open(empty);
-    TKelRotationEngine engine(&target);
+    TKelRotationEngine engine(&target, &target);
     engine.Angle = 0.7L;
     engine.AutoCropMode = 2;
     EXPECT_TRUE(engine.RenderRotation());

@@ -1,14 +1,15 @@
 // A rotation target held in memory, allocating its pixels as the program
 // does (page-granular, huge pages for large images), and recording what the
-// engine asked of it.
+// engine asked of it and reported to it.
 #pragma once
 
 #include "imaging/KelPixelBuffer.h"
+#include "tools/engine/KelRotationProgress.h"
 #include "tools/engine/KelRotationTarget.h"
 
 #include <memory>
 
-class TMemoryRotationTarget : public IKelRotationTarget {
+class TMemoryRotationTarget : public IKelRotationTarget, public IKelRotationProgress {
 public:
     // Opens a copy of image as original, working image and committed copy.
     void Open(const TKelPixels& image) {

@@ -182,7 +182,7 @@ TEST(KelLevelDetector, FollowsTheTurnOfABundledPhoto) {
 
     TMemoryRotationTarget target;
     target.Open(photo);
-    TKelRotationEngine engine(&target);
+    TKelRotationEngine engine(&target, &target);
     engine.FilterIndex = HermiteFilterIndex;
     engine.AutoCropMode = 2;
     for (const double turn : {-4.3, -1.1, 2.7, 5.2}) {

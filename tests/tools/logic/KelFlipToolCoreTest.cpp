@@ -21,7 +21,7 @@ protected:
 
 TEST_F(KelFlipToolCore, FlippingATurnedPictureNegatesTheAngle) {
     Hooks.Type(Rotation, 10);
-    ASSERT_TRUE(Rotation.ApplyButtonClick(Document));
+    ASSERT_TRUE(Rotation.ApplyButtonClick(Document, Hooks.FieldValue()));
     const long double angle = Rotation.Engine.Angle;
     TKelPixelBuffer turned;
     KeepPicture(Document, turned);
@@ -72,7 +72,7 @@ TEST_F(KelFlipToolCore, HorizontalFlipMovesTheCropAcross) {
 
 TEST_F(KelFlipToolCore, OtherKindsChangeNothingAndRecordNothing) {
     Hooks.Type(Rotation, 10);
-    ASSERT_TRUE(Rotation.ApplyButtonClick(Document));
+    ASSERT_TRUE(Rotation.ApplyButtonClick(Document, Hooks.FieldValue()));
     const long double angle = Rotation.Engine.Angle;
     for (const uint8_t kind : {0, 1, 2, 5}) {
         EXPECT_FALSE(Tool.Flip(Document, kind));

@@ -6,17 +6,15 @@
 
 #include "imaging/codec/KelImageFormats.h"
 #include "tests/core/KelTestFolder.h"
+#include "tools/engine/KelRotationGeometry.h"
 #include "tools/logic/KelFlipToolCore.h"
 #include "tools/logic/KelHistorySteps.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <numbers>
 
 namespace {
-
-constexpr long double Pi = std::numbers::pi_v<long double>;
 
 bool SameAsReference(const TKelPixels& pixels, const TReferenceRendering& reference) {
     if (pixels.Width != reference.Width || pixels.Height != reference.Height)
@@ -39,7 +37,7 @@ protected:
     // Typing degrees into the angle field and pressing Apply.
     bool TypeAndApply(long double degrees) {
         Hooks.Type(Tool, degrees);
-        return Tool.ApplyButtonClick(Document);
+        return Tool.ApplyButtonClick(Document, Hooks.FieldValue());
     }
 
     TRecordingHooks Hooks;
@@ -234,7 +232,7 @@ TEST(KelRotationToolCoreLevel, LevelAngleKeepsTheQuarterTurnsAndFollowsFlips) {
 
     near(tool.LevelAngle(document), -2);
     hooks.Type(tool, 7.5);
-    ASSERT_TRUE(tool.ApplyButtonClick(document));
+    ASSERT_TRUE(tool.ApplyButtonClick(document, hooks.FieldValue()));
     near(tool.LevelAngle(document), -2);
     ASSERT_TRUE(tool.TurnClockwise(document));
     near(tool.LevelAngle(document), 88);

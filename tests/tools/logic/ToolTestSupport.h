@@ -14,19 +14,22 @@
 
 class TRecordingHooks : public TKelRotationToolHooks {
 public:
-    void ShowAngle(long double degrees) override { Shown = degrees; }
     // The field keeps one decimal, so its value is what it shows, rounded.
-    std::optional<long double> AngleFieldValue() override {
-        return Typed ? *Typed : std::nearbyint(Shown * 10) / 10;
+    std::optional<long double> ShowAngle(long double degrees) override {
+        Shown = degrees;
+        return std::nearbyint(Shown * 10) / 10;
     }
+    // What the field holds: the value typed, else the one shown.
+    long double FieldValue() const { return Typed ? *Typed : std::nearbyint(Shown * 10) / 10; }
     void BeginWait() override { Log.emplace_back("wait"); }
     void EndWait() override { Log.emplace_back("end wait"); }
     void UpdatePreviews(TKelGraphicsDocument*) override { Log.emplace_back("previews"); }
     void ShowResample(bool checked) override { Log.push_back(checked ? "resample on" : "resample off"); }
     void SetFrameEnabled(bool enabled) override { Log.push_back(enabled ? "frame on" : "frame off"); }
-    void ProcessEvents() override {
+    bool StopRequested() override {
         if (++Events == EscAfterEvents && Tool != nullptr)
             Tool->CancelRequested = true; // what the Esc key handler does
+        return Tool != nullptr && Tool->CancelRequested;
     }
     void RecordDemoMove(const std::string& word) override { Demo.push_back("move " + word); }
     void RecordDemoLine(const std::string& line) override { Demo.push_back(line); }
