@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cctype>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -29,21 +30,6 @@ constexpr std::array<TFormatName, 7> FormatNames{{
     {"png", IF_PNG},
     {"bmp", IF_BMP},
     {"pspf", ExchangeFormatId},
-}};
-
-struct TFlagOperation {
-    std::string_view Flag;
-    TKelCliOperationKind Kind;
-};
-
-constexpr std::array<TFlagOperation, 7> FlagOperations{{
-    {"--cw", TKelCliOperationKind::TurnClockwise},
-    {"--ccw", TKelCliOperationKind::TurnAnticlockwise},
-    {"--half", TKelCliOperationKind::HalfTurn},
-    {"--autocrop", TKelCliOperationKind::AutoCrop},
-    {"--flip-h", TKelCliOperationKind::FlipHorizontal},
-    {"--flip-v", TKelCliOperationKind::FlipVertical},
-    {"--auto-level", TKelCliOperationKind::AutoLevel},
 }};
 
 // A finite number that is the whole of text (C locale: a decimal point).
@@ -145,88 +131,132 @@ bool ParseSize(const std::string& text, TKelCliOperation& operation) {
            operation.Height > 0;
 }
 
+// The state of one parse: what the options have said so far.
+struct TParse {
+    TKelCommandLine& Line;
+    std::string& Error;
+    bool OutputGiven = false;
+};
+
+// One option: its name, whether the next argument is its value, and what it
+// does with it; false with Error set when the value will not do.
+struct TOption {
+    std::string_view Name;
+    bool TakesValue;
+    bool (*Apply)(TParse& parse, std::string_view name, const std::string& value);
+};
+
+template <bool TKelCommandLine::*Flag>
+bool SetFlag(TParse& parse, std::string_view, const std::string&) {
+    parse.Line.*Flag = true;
+    return true;
+}
+
+template <TKelCliOperationKind Kind>
+bool AddOperation(TParse& parse, std::string_view name, const std::string&) {
+    TKelCliOperation operation;
+    operation.Kind = Kind;
+    operation.Text = name;
+    parse.Line.Operations.push_back(operation);
+    return true;
+}
+
+bool SetOutput(TParse& parse, std::string_view, const std::string& value) {
+    if (parse.OutputGiven) {
+        parse.Error = "only one output file, please";
+        return false;
+    }
+    parse.Line.Output = value;
+    parse.OutputGiven = true;
+    return true;
+}
+
+bool SetFormat(TParse& parse, std::string_view, const std::string& value) {
+    const auto* found = std::find_if(FormatNames.begin(), FormatNames.end(),
+                                     [&](const TFormatName& f) { return f.Name == value; });
+    if (found == FormatNames.end()) {
+        parse.Error = "unknown format '" + value + "' (jpeg, tiff, png, bmp or pspf)";
+        return false;
+    }
+    parse.Line.FormatId = found->Id;
+    return true;
+}
+
+bool SetQuality(TParse& parse, std::string_view, const std::string& value) {
+    if (!ParseInteger(value, parse.Line.Quality) || parse.Line.Quality < 0 || parse.Line.Quality > 100) {
+        parse.Error = "--quality takes a whole number from 0 to 100, not '" + value + "'";
+        return false;
+    }
+    return true;
+}
+
+bool AddRotation(TParse& parse, std::string_view name, const std::string& value) {
+    TKelCliOperation operation;
+    operation.Kind = TKelCliOperationKind::Rotate;
+    if (!ParseDegrees(value, operation.Degrees)) {
+        parse.Error = "--rotate takes a number of degrees, not '" + value + "'";
+        return false;
+    }
+    operation.Text = std::string(name) + " " + value;
+    parse.Line.Operations.push_back(operation);
+    return true;
+}
+
+bool AddResize(TParse& parse, std::string_view name, const std::string& value) {
+    TKelCliOperation operation;
+    operation.Kind = TKelCliOperationKind::Resize;
+    if (!ParseSize(value, operation)) {
+        parse.Error = "--resize takes WIDTHxHEIGHT or PERCENT%, not '" + value + "'";
+        return false;
+    }
+    operation.Text = std::string(name) + " " + value;
+    parse.Line.Operations.push_back(operation);
+    return true;
+}
+
+using K = TKelCliOperationKind;
+
+constexpr TOption Options[] = {
+    {"--help", false, SetFlag<&TKelCommandLine::Help>},
+    {"-h", false, SetFlag<&TKelCommandLine::Help>},
+    {"--info", false, SetFlag<&TKelCommandLine::Info>},
+    {"--detect-level", false, SetFlag<&TKelCommandLine::DetectLevel>},
+    {"--nearest", false, SetFlag<&TKelCommandLine::Nearest>},
+    {"--timings", false, SetFlag<&TKelCommandLine::Timings>},
+    {"-o", true, SetOutput},
+    {"--format", true, SetFormat},
+    {"--quality", true, SetQuality},
+    {"--rotate", true, AddRotation},
+    {"--resize", true, AddResize},
+    {"--cw", false, AddOperation<K::TurnClockwise>},
+    {"--ccw", false, AddOperation<K::TurnAnticlockwise>},
+    {"--half", false, AddOperation<K::HalfTurn>},
+    {"--autocrop", false, AddOperation<K::AutoCrop>},
+    {"--flip-h", false, AddOperation<K::FlipHorizontal>},
+    {"--flip-v", false, AddOperation<K::FlipVertical>},
+    {"--auto-level", false, AddOperation<K::AutoLevel>},
+};
+
 } // namespace
 
 bool ParseCommandLine(const std::vector<std::string>& args, TKelCommandLine& line, std::string& error) {
     line = TKelCommandLine{};
-    bool outputGiven = false;
+    TParse parse{line, error};
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        // The value of an option that takes one.
-        const auto value = [&](std::string& text) {
-            if (i + 1 >= args.size()) {
-                error = arg + " needs a value";
-                return false;
+        const auto* option =
+            std::find_if(std::begin(Options), std::end(Options), [&](const TOption& o) { return o.Name == arg; });
+        if (option != std::end(Options)) {
+            std::string value;
+            if (option->TakesValue) {
+                if (i + 1 >= args.size()) {
+                    error = arg + " needs a value";
+                    return false;
+                }
+                value = args[++i];
             }
-            text = args[++i];
-            return true;
-        };
-        std::string text;
-        if (arg == "--help" || arg == "-h") {
-            line.Help = true;
-        } else if (arg == "--info") {
-            line.Info = true;
-        } else if (arg == "--detect-level") {
-            line.DetectLevel = true;
-        } else if (arg == "--nearest") {
-            line.Nearest = true;
-        } else if (arg == "--timings") {
-            line.Timings = true;
-        } else if (arg == "-o") {
-            if (!value(text))
+            if (!option->Apply(parse, arg, value))
                 return false;
-            if (outputGiven) {
-                error = "only one output file, please";
-                return false;
-            }
-            line.Output = text;
-            outputGiven = true;
-        } else if (arg == "--format") {
-            if (!value(text))
-                return false;
-            const auto* found = std::find_if(FormatNames.begin(), FormatNames.end(),
-                                             [&](const TFormatName& f) { return f.Name == text; });
-            if (found == FormatNames.end()) {
-                error = "unknown format '" + text + "' (jpeg, tiff, png, bmp or pspf)";
-                return false;
-            }
-            line.FormatId = found->Id;
-        } else if (arg == "--quality") {
-            if (!value(text))
-                return false;
-            if (!ParseInteger(text, line.Quality) || line.Quality < 0 || line.Quality > 100) {
-                error = "--quality takes a whole number from 0 to 100, not '" + text + "'";
-                return false;
-            }
-        } else if (arg == "--rotate") {
-            TKelCliOperation operation;
-            operation.Kind = TKelCliOperationKind::Rotate;
-            if (!value(text))
-                return false;
-            if (!ParseDegrees(text, operation.Degrees)) {
-                error = "--rotate takes a number of degrees, not '" + text + "'";
-                return false;
-            }
-            operation.Text = arg + " " + text;
-            line.Operations.push_back(operation);
-        } else if (arg == "--resize") {
-            TKelCliOperation operation;
-            operation.Kind = TKelCliOperationKind::Resize;
-            if (!value(text))
-                return false;
-            if (!ParseSize(text, operation)) {
-                error = "--resize takes WIDTHxHEIGHT or PERCENT%, not '" + text + "'";
-                return false;
-            }
-            operation.Text = arg + " " + text;
-            line.Operations.push_back(operation);
-        } else if (const auto* flag = std::find_if(FlagOperations.begin(), FlagOperations.end(),
-                                                   [&](const TFlagOperation& f) { return f.Flag == arg; });
-                   flag != FlagOperations.end()) {
-            TKelCliOperation operation;
-            operation.Kind = flag->Kind;
-            operation.Text = arg;
-            line.Operations.push_back(operation);
         } else if (arg.size() > 1 && arg[0] == '-') {
             error = "unknown option " + arg;
             return false;
@@ -244,13 +274,13 @@ bool ParseCommandLine(const std::vector<std::string>& args, TKelCommandLine& lin
         return false;
     }
     if (line.Info || line.DetectLevel) {
-        if (outputGiven || !line.Operations.empty() || (line.Info && line.DetectLevel)) {
+        if (parse.OutputGiven || !line.Operations.empty() || (line.Info && line.DetectLevel)) {
             error = std::string(line.Info ? "--info" : "--detect-level") + " takes an input file and nothing else";
             return false;
         }
         return true;
     }
-    if (!outputGiven) {
+    if (!parse.OutputGiven) {
         error = "no output file (-o OUTPUT)";
         return false;
     }
