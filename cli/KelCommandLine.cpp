@@ -138,11 +138,13 @@ struct TParse {
     bool OutputGiven = false;
 };
 
-// One option: its name, whether the next argument is its value, and what it
-// does with it; false with Error set when the value will not do.
+// One option: its name, whether the next argument is its value, whether a
+// batch hands it on to every file's run, and what it does with the value;
+// false with Error set when the value will not do.
 struct TOption {
     std::string_view Name;
     bool TakesValue;
+    bool EachFile;
     bool (*Apply)(TParse& parse, std::string_view name, const std::string& value);
 };
 
@@ -172,13 +174,12 @@ bool SetOutput(TParse& parse, std::string_view, const std::string& value) {
 }
 
 bool SetFormat(TParse& parse, std::string_view, const std::string& value) {
-    const auto* found = std::find_if(FormatNames.begin(), FormatNames.end(),
-                                     [&](const TFormatName& f) { return f.Name == value; });
-    if (found == FormatNames.end()) {
+    parse.Line.FormatId = FormatOfName(value);
+    if (!parse.Line.FormatId) {
         parse.Error = "unknown format '" + value + "' (jpeg, tiff, png, bmp or pspf)";
         return false;
     }
-    parse.Line.FormatId = found->Id;
+    parse.Line.FormatName = value;
     return true;
 }
 
@@ -214,27 +215,57 @@ bool AddResize(TParse& parse, std::string_view name, const std::string& value) {
     return true;
 }
 
+bool SetOutputDir(TParse& parse, std::string_view, const std::string& value) {
+    if (!parse.Line.OutputDir.empty() || value.empty()) {
+        parse.Error = value.empty() ? "--output-dir needs a folder" : "only one output folder, please";
+        return false;
+    }
+    parse.Line.OutputDir = value;
+    return true;
+}
+
+bool SetSuffix(TParse& parse, std::string_view, const std::string& value) {
+    if (value.find('/') != std::string::npos) {
+        parse.Error = "--suffix goes into a file name and cannot hold a '/'";
+        return false;
+    }
+    parse.Line.Suffix = value;
+    return true;
+}
+
+bool SetJobs(TParse& parse, std::string_view, const std::string& value) {
+    if (!ParseInteger(value, parse.Line.Jobs) || parse.Line.Jobs < 1) {
+        parse.Error = "-j takes a whole number of workers from 1 up, not '" + value + "'";
+        return false;
+    }
+    return true;
+}
+
 using K = TKelCliOperationKind;
 
 constexpr TOption Options[] = {
-    {"--help", false, SetFlag<&TKelCommandLine::Help>},
-    {"-h", false, SetFlag<&TKelCommandLine::Help>},
-    {"--info", false, SetFlag<&TKelCommandLine::Info>},
-    {"--detect-level", false, SetFlag<&TKelCommandLine::DetectLevel>},
-    {"--nearest", false, SetFlag<&TKelCommandLine::Nearest>},
-    {"--timings", false, SetFlag<&TKelCommandLine::Timings>},
-    {"-o", true, SetOutput},
-    {"--format", true, SetFormat},
-    {"--quality", true, SetQuality},
-    {"--rotate", true, AddRotation},
-    {"--resize", true, AddResize},
-    {"--cw", false, AddOperation<K::TurnClockwise>},
-    {"--ccw", false, AddOperation<K::TurnAnticlockwise>},
-    {"--half", false, AddOperation<K::HalfTurn>},
-    {"--autocrop", false, AddOperation<K::AutoCrop>},
-    {"--flip-h", false, AddOperation<K::FlipHorizontal>},
-    {"--flip-v", false, AddOperation<K::FlipVertical>},
-    {"--auto-level", false, AddOperation<K::AutoLevel>},
+    {"--help", false, false, SetFlag<&TKelCommandLine::Help>},
+    {"-h", false, false, SetFlag<&TKelCommandLine::Help>},
+    {"--info", false, false, SetFlag<&TKelCommandLine::Info>},
+    {"--detect-level", false, false, SetFlag<&TKelCommandLine::DetectLevel>},
+    {"--nearest", false, true, SetFlag<&TKelCommandLine::Nearest>},
+    {"--timings", false, true, SetFlag<&TKelCommandLine::Timings>},
+    {"-o", true, false, SetOutput},
+    {"--format", true, true, SetFormat},
+    {"--quality", true, true, SetQuality},
+    {"--rotate", true, true, AddRotation},
+    {"--resize", true, true, AddResize},
+    {"--cw", false, true, AddOperation<K::TurnClockwise>},
+    {"--ccw", false, true, AddOperation<K::TurnAnticlockwise>},
+    {"--half", false, true, AddOperation<K::HalfTurn>},
+    {"--autocrop", false, true, AddOperation<K::AutoCrop>},
+    {"--flip-h", false, true, AddOperation<K::FlipHorizontal>},
+    {"--flip-v", false, true, AddOperation<K::FlipVertical>},
+    {"--auto-level", false, true, AddOperation<K::AutoLevel>},
+    {"--output-dir", true, false, SetOutputDir},
+    {"--suffix", true, false, SetSuffix},
+    {"-j", true, false, SetJobs},
+    {"--overwrite", false, false, SetFlag<&TKelCommandLine::Overwrite>},
 };
 
 } // namespace
@@ -257,41 +288,68 @@ bool ParseCommandLine(const std::vector<std::string>& args, TKelCommandLine& lin
             }
             if (!option->Apply(parse, arg, value))
                 return false;
+            if (option->EachFile) {
+                line.FileArgs.push_back(arg);
+                if (option->TakesValue)
+                    line.FileArgs.push_back(value);
+            }
         } else if (arg.size() > 1 && arg[0] == '-') {
             error = "unknown option " + arg;
             return false;
-        } else if (!line.Input.empty()) {
-            error = "only one input file, please ('" + arg + "' is a second)";
-            return false;
         } else {
-            line.Input = arg;
+            line.Inputs.push_back(arg);
         }
     }
     if (line.Help)
         return true;
-    if (line.Input.empty()) {
+    if (line.Inputs.empty()) {
         error = "no input file";
         return false;
     }
+    line.Input = line.Inputs.front();
+    const bool batchOptions = !line.Suffix.empty() || line.Overwrite || !line.OutputDir.empty();
     if (line.Info || line.DetectLevel) {
-        if (parse.OutputGiven || !line.Operations.empty() || (line.Info && line.DetectLevel)) {
+        // Several files' levels are one line each; information is for one file.
+        if (parse.OutputGiven || !line.Operations.empty() || (line.Info && line.DetectLevel) || batchOptions ||
+            (line.Info && (line.Inputs.size() > 1 || line.Jobs != 0))) {
             error = std::string(line.Info ? "--info" : "--detect-level") + " takes an input file and nothing else";
             return false;
         }
         return true;
     }
-    if (!parse.OutputGiven) {
-        error = "no output file (-o OUTPUT)";
+    if (parse.OutputGiven) {
+        if (line.Inputs.size() > 1) {
+            error = "only one input file, please ('" + line.Inputs[1] + "' is a second)";
+            return false;
+        }
+        if (batchOptions || line.Jobs != 0) {
+            error = "-o writes one file; --output-dir, --suffix, --overwrite and -j are for several";
+            return false;
+        }
+        return true;
+    }
+    if (line.OutputDir.empty()) {
+        error = line.Inputs.size() > 1 ? "several input files need --output-dir DIR" : "no output file (-o OUTPUT)";
         return false;
     }
     return true;
 }
 
+std::optional<int32_t> FormatOfName(std::string_view name) {
+    const auto* found = std::find_if(FormatNames.begin(), FormatNames.end(),
+                                     [&](const TFormatName& f) { return f.Name == name; });
+    if (found == FormatNames.end())
+        return std::nullopt;
+    return found->Id;
+}
+
 std::string CommandLineUsage() {
     return "Usage: verlome-cli INPUT [OPERATION ...] -o OUTPUT [--format jpeg|tiff|png|bmp|pspf]\n"
            "                  [--quality N] [--nearest] [--timings]\n"
+           "       verlome-cli INPUT... [OPERATION ...] --output-dir DIR [--suffix TEXT]\n"
+           "                  [--overwrite] [-j N] [output options as above]\n"
            "       verlome-cli --info INPUT\n"
-           "       verlome-cli --detect-level INPUT\n"
+           "       verlome-cli --detect-level INPUT... [-j N]\n"
            "\n"
            "Straightens, turns, resizes and flips a photo as the Verlome window does,\n"
            "keeping its metadata. Operations run in the order given:\n"
@@ -315,10 +373,26 @@ std::string CommandLineUsage() {
            "                   writing (and before a --resize, which needs them)\n"
            "  --timings        milliseconds of decoding, each operation and encoding,\n"
            "                   on standard error\n"
+           "\n"
+           "Batch mode, for several inputs:\n"
+           "  --output-dir DIR write each input into DIR (made when missing) under its\n"
+           "                   own name; the extension of --format when it names another\n"
+           "  --suffix TEXT    put TEXT before each output's extension\n"
+           "  --overwrite      replace outputs that exist; by default they are kept and\n"
+           "                   their inputs count as failed\n"
+           "  -j N             N files at once, each in a process of its own (default:\n"
+           "                   one per core); at most N photos are in memory\n"
+           "A file that fails does not stop the others. Progress goes to standard error\n"
+           "(a bar on a terminal, else a line per file), then a summary naming each\n"
+           "failed file; the exit status is 1 when any failed. Two inputs of the same\n"
+           "name, or an output that is one of the inputs, are refused before anything\n"
+           "is written. Ctrl+C stops the workers and leaves no partial file.\n"
+           "\n"
            "  --info INPUT     the file's format, size, date and camera, and its\n"
            "                   metadata items (id, type, size in bytes)\n"
            "  --detect-level INPUT  the clockwise turn in degrees that levels the photo\n"
            "                   and how sure it is (angle=-1.35 confidence=0.82), or\n"
-           "                   angle=none when it has no clear lines\n"
+           "                   angle=none when it has no clear lines; with several\n"
+           "                   inputs one line each, after the file's name and ': '\n"
            "  --help           this text\n";
 }
