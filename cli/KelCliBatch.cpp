@@ -371,6 +371,11 @@ int RunBatch(const TKelCommandLine& line, const std::string& program, std::ostre
             }
             running.push_back(worker);
         }
+        if (Interrupted && !stopping) {
+            stopping = true;
+            for (const TWorker& worker : running)
+                kill(worker.Pid, SIGTERM);
+        }
         if (running.empty())
             continue;
         int status = 0;
@@ -378,11 +383,6 @@ int RunBatch(const TKelCommandLine& line, const std::string& program, std::ostre
         if (pid < 0) {
             if (errno != EINTR)
                 break;
-            if (Interrupted && !stopping) {
-                stopping = true;
-                for (const TWorker& worker : running)
-                    kill(worker.Pid, SIGTERM);
-            }
             continue;
         }
         const auto found =
@@ -395,7 +395,8 @@ int RunBatch(const TKelCommandLine& line, const std::string& program, std::ostre
         const std::string output = ReadAll(worker.Out);
         std::vector<std::string> messages = Lines(ReadAll(worker.Err));
         CloseOutputs(worker);
-        if (stopping)
+        // Stopped by the interruption: not done, not failed.
+        if (stopping && WIFSIGNALED(status) && (WTERMSIG(status) == SIGTERM || WTERMSIG(status) == SIGINT))
             continue;
         const bool done = WIFEXITED(status) && WEXITSTATUS(status) == 0;
         std::string reason;

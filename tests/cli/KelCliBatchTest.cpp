@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -199,6 +203,28 @@ TEST_F(KelCliBatchRun, GoesOnPastFailuresAndNamesEach) {
     EXPECT_EQ(lines[7], "verlome-cli:   bad.jpg: cannot open it");
     EXPECT_EQ(lines[8], "verlome-cli:   crash.jpg: stopped by signal 11 (Segmentation fault)");
     EXPECT_TRUE(Out.empty());
+}
+
+// Ctrl+C: the running workers are stopped, no more start, and the summary
+// says what is not done.
+TEST_F(KelCliBatchRun, InterruptionStopsTheWorkersAndStartsNoMore) {
+    std::thread interrupt([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        kill(getpid(), SIGINT);
+    });
+    const int status = Run({"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg", "--output-dir", (Folder.Path() / "out").string(),
+                            "-j", "2"});
+    interrupt.join();
+    EXPECT_EQ(status, 130);
+    EXPECT_EQ(Lines(ReadText(Folder.Path() / "args.txt")).size(), 2u);
+    const std::vector<std::string> lines = Lines(Err);
+    ASSERT_EQ(lines.size(), 1u) << Err;
+    EXPECT_EQ(lines[0].rfind("verlome-cli: interrupted: 0 of 5 files written in ", 0), 0u) << Err;
+    EXPECT_NE(lines[0].find(" s; 5 not done"), std::string::npos) << Err;
+    // Ctrl+C is the program's own again.
+    struct sigaction action {};
+    sigaction(SIGINT, nullptr, &action);
+    EXPECT_EQ(action.sa_handler, SIG_DFL);
 }
 
 TEST_F(KelCliBatchRun, LevelsOneLinePerFile) {
