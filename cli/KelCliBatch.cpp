@@ -359,9 +359,12 @@ int RunBatch(const TKelCommandLine& line, const std::string& program, std::ostre
             const TKelBatchFile& file = files[next];
             TWorker worker;
             worker.File = next++;
+            // Anything there, a dangling link too, is kept; what cannot be
+            // looked at is the worker's to report.
             std::error_code statusError;
-            // Anything there, a dangling link too, is kept.
-            if (!line.DetectLevel && !line.Overwrite && fs::symlink_status(file.Output, statusError).type() != fs::file_type::not_found) {
+            const fs::file_type there = fs::symlink_status(file.Output, statusError).type();
+            if (!line.DetectLevel && !line.Overwrite && there != fs::file_type::not_found &&
+                there != fs::file_type::none) {
                 reporter.Failed(file, file.Output + " is there already (--overwrite replaces it)");
                 continue;
             }
