@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cctype>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -29,21 +30,6 @@ constexpr std::array<TFormatName, 7> FormatNames{{
     {"png", IF_PNG},
     {"bmp", IF_BMP},
     {"pspf", ExchangeFormatId},
-}};
-
-struct TFlagOperation {
-    std::string_view Flag;
-    TKelCliOperationKind Kind;
-};
-
-constexpr std::array<TFlagOperation, 7> FlagOperations{{
-    {"--cw", TKelCliOperationKind::TurnClockwise},
-    {"--ccw", TKelCliOperationKind::TurnAnticlockwise},
-    {"--half", TKelCliOperationKind::HalfTurn},
-    {"--autocrop", TKelCliOperationKind::AutoCrop},
-    {"--flip-h", TKelCliOperationKind::FlipHorizontal},
-    {"--flip-v", TKelCliOperationKind::FlipVertical},
-    {"--auto-level", TKelCliOperationKind::AutoLevel},
 }};
 
 // A finite number that is the whole of text (C locale: a decimal point).
@@ -145,123 +131,225 @@ bool ParseSize(const std::string& text, TKelCliOperation& operation) {
            operation.Height > 0;
 }
 
-} // namespace
+// The state of one parse: what the options have said so far.
+struct TParse {
+    TKelCommandLine& Line;
+    std::string& Error;
+    bool OutputGiven = false;
+};
 
-bool ParseCommandLine(const std::vector<std::string>& args, TKelCommandLine& line, std::string& error) {
-    line = TKelCommandLine{};
-    bool outputGiven = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        // The value of an option that takes one.
-        const auto value = [&](std::string& text) {
-            if (i + 1 >= args.size()) {
-                error = arg + " needs a value";
-                return false;
-            }
-            text = args[++i];
-            return true;
-        };
-        std::string text;
-        if (arg == "--help" || arg == "-h") {
-            line.Help = true;
-        } else if (arg == "--info") {
-            line.Info = true;
-        } else if (arg == "--detect-level") {
-            line.DetectLevel = true;
-        } else if (arg == "--nearest") {
-            line.Nearest = true;
-        } else if (arg == "--timings") {
-            line.Timings = true;
-        } else if (arg == "-o") {
-            if (!value(text))
-                return false;
-            if (outputGiven) {
-                error = "only one output file, please";
-                return false;
-            }
-            line.Output = text;
-            outputGiven = true;
-        } else if (arg == "--format") {
-            if (!value(text))
-                return false;
-            const auto* found = std::find_if(FormatNames.begin(), FormatNames.end(),
-                                             [&](const TFormatName& f) { return f.Name == text; });
-            if (found == FormatNames.end()) {
-                error = "unknown format '" + text + "' (jpeg, tiff, png, bmp or pspf)";
-                return false;
-            }
-            line.FormatId = found->Id;
-        } else if (arg == "--quality") {
-            if (!value(text))
-                return false;
-            if (!ParseInteger(text, line.Quality) || line.Quality < 0 || line.Quality > 100) {
-                error = "--quality takes a whole number from 0 to 100, not '" + text + "'";
-                return false;
-            }
-        } else if (arg == "--rotate") {
-            TKelCliOperation operation;
-            operation.Kind = TKelCliOperationKind::Rotate;
-            if (!value(text))
-                return false;
-            if (!ParseDegrees(text, operation.Degrees)) {
-                error = "--rotate takes a number of degrees, not '" + text + "'";
-                return false;
-            }
-            operation.Text = arg + " " + text;
-            line.Operations.push_back(operation);
-        } else if (arg == "--resize") {
-            TKelCliOperation operation;
-            operation.Kind = TKelCliOperationKind::Resize;
-            if (!value(text))
-                return false;
-            if (!ParseSize(text, operation)) {
-                error = "--resize takes WIDTHxHEIGHT or PERCENT%, not '" + text + "'";
-                return false;
-            }
-            operation.Text = arg + " " + text;
-            line.Operations.push_back(operation);
-        } else if (const auto* flag = std::find_if(FlagOperations.begin(), FlagOperations.end(),
-                                                   [&](const TFlagOperation& f) { return f.Flag == arg; });
-                   flag != FlagOperations.end()) {
-            TKelCliOperation operation;
-            operation.Kind = flag->Kind;
-            operation.Text = arg;
-            line.Operations.push_back(operation);
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            error = "unknown option " + arg;
-            return false;
-        } else if (!line.Input.empty()) {
-            error = "only one input file, please ('" + arg + "' is a second)";
-            return false;
-        } else {
-            line.Input = arg;
-        }
-    }
-    if (line.Help)
-        return true;
-    if (line.Input.empty()) {
-        error = "no input file";
+// One option: its name, whether the next argument is its value, whether a
+// batch hands it on to every file's run, and what it does with the value;
+// false with Error set when the value will not do.
+struct TOption {
+    std::string_view Name;
+    bool TakesValue;
+    bool EachFile;
+    bool (*Apply)(TParse& parse, std::string_view name, const std::string& value);
+};
+
+template <bool TKelCommandLine::*Flag>
+bool SetFlag(TParse& parse, std::string_view, const std::string&) {
+    parse.Line.*Flag = true;
+    return true;
+}
+
+template <TKelCliOperationKind Kind>
+bool AddOperation(TParse& parse, std::string_view name, const std::string&) {
+    TKelCliOperation operation;
+    operation.Kind = Kind;
+    operation.Text = name;
+    parse.Line.Operations.push_back(operation);
+    return true;
+}
+
+bool SetOutput(TParse& parse, std::string_view, const std::string& value) {
+    if (parse.OutputGiven) {
+        parse.Error = "only one output file, please";
         return false;
     }
-    if (line.Info || line.DetectLevel) {
-        if (outputGiven || !line.Operations.empty() || (line.Info && line.DetectLevel)) {
-            error = std::string(line.Info ? "--info" : "--detect-level") + " takes an input file and nothing else";
-            return false;
-        }
-        return true;
+    parse.Line.Output = value;
+    parse.OutputGiven = true;
+    return true;
+}
+
+bool SetFormat(TParse& parse, std::string_view, const std::string& value) {
+    parse.Line.FormatId = FormatOfName(value);
+    if (!parse.Line.FormatId) {
+        parse.Error = "unknown format '" + value + "' (jpeg, tiff, png, bmp or pspf)";
+        return false;
     }
-    if (!outputGiven) {
-        error = "no output file (-o OUTPUT)";
+    parse.Line.FormatName = value;
+    return true;
+}
+
+bool SetQuality(TParse& parse, std::string_view, const std::string& value) {
+    if (!ParseInteger(value, parse.Line.Quality) || parse.Line.Quality < 0 || parse.Line.Quality > 100) {
+        parse.Error = "--quality takes a whole number from 0 to 100, not '" + value + "'";
         return false;
     }
     return true;
 }
 
+bool AddRotation(TParse& parse, std::string_view name, const std::string& value) {
+    TKelCliOperation operation;
+    operation.Kind = TKelCliOperationKind::Rotate;
+    if (!ParseDegrees(value, operation.Degrees)) {
+        parse.Error = "--rotate takes a number of degrees, not '" + value + "'";
+        return false;
+    }
+    operation.Text = std::string(name) + " " + value;
+    parse.Line.Operations.push_back(operation);
+    return true;
+}
+
+bool AddResize(TParse& parse, std::string_view name, const std::string& value) {
+    TKelCliOperation operation;
+    operation.Kind = TKelCliOperationKind::Resize;
+    if (!ParseSize(value, operation)) {
+        parse.Error = "--resize takes WIDTHxHEIGHT or PERCENT%, not '" + value + "'";
+        return false;
+    }
+    operation.Text = std::string(name) + " " + value;
+    parse.Line.Operations.push_back(operation);
+    return true;
+}
+
+bool SetOutputDir(TParse& parse, std::string_view, const std::string& value) {
+    if (!parse.Line.OutputDir.empty() || value.empty()) {
+        parse.Error = value.empty() ? "--output-dir needs a folder" : "only one output folder, please";
+        return false;
+    }
+    parse.Line.OutputDir = value;
+    return true;
+}
+
+bool SetSuffix(TParse& parse, std::string_view, const std::string& value) {
+    if (value.find('/') != std::string::npos) {
+        parse.Error = "--suffix goes into a file name and cannot hold a '/'";
+        return false;
+    }
+    parse.Line.Suffix = value;
+    return true;
+}
+
+bool SetJobs(TParse& parse, std::string_view, const std::string& value) {
+    if (!ParseInteger(value, parse.Line.Jobs) || parse.Line.Jobs < 1) {
+        parse.Error = "-j takes a whole number of workers from 1 up, not '" + value + "'";
+        return false;
+    }
+    return true;
+}
+
+using K = TKelCliOperationKind;
+
+constexpr TOption Options[] = {
+    {"--help", false, false, SetFlag<&TKelCommandLine::Help>},
+    {"-h", false, false, SetFlag<&TKelCommandLine::Help>},
+    {"--info", false, false, SetFlag<&TKelCommandLine::Info>},
+    {"--detect-level", false, false, SetFlag<&TKelCommandLine::DetectLevel>},
+    {"--nearest", false, true, SetFlag<&TKelCommandLine::Nearest>},
+    {"--timings", false, true, SetFlag<&TKelCommandLine::Timings>},
+    {"-o", true, false, SetOutput},
+    {"--format", true, true, SetFormat},
+    {"--quality", true, true, SetQuality},
+    {"--rotate", true, true, AddRotation},
+    {"--resize", true, true, AddResize},
+    {"--cw", false, true, AddOperation<K::TurnClockwise>},
+    {"--ccw", false, true, AddOperation<K::TurnAnticlockwise>},
+    {"--half", false, true, AddOperation<K::HalfTurn>},
+    {"--autocrop", false, true, AddOperation<K::AutoCrop>},
+    {"--flip-h", false, true, AddOperation<K::FlipHorizontal>},
+    {"--flip-v", false, true, AddOperation<K::FlipVertical>},
+    {"--auto-level", false, true, AddOperation<K::AutoLevel>},
+    {"--output-dir", true, false, SetOutputDir},
+    {"--suffix", true, false, SetSuffix},
+    {"-j", true, false, SetJobs},
+    {"--overwrite", false, false, SetFlag<&TKelCommandLine::Overwrite>},
+};
+
+} // namespace
+
+bool ParseCommandLine(const std::vector<std::string>& args, TKelCommandLine& line, std::string& error) {
+    line = TKelCommandLine{};
+    TParse parse{line, error};
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const auto* option =
+            std::find_if(std::begin(Options), std::end(Options), [&](const TOption& o) { return o.Name == arg; });
+        if (option != std::end(Options)) {
+            std::string value;
+            if (option->TakesValue) {
+                if (i + 1 >= args.size()) {
+                    error = arg + " needs a value";
+                    return false;
+                }
+                value = args[++i];
+            }
+            if (!option->Apply(parse, arg, value))
+                return false;
+            if (option->EachFile) {
+                line.FileArgs.push_back(arg);
+                if (option->TakesValue)
+                    line.FileArgs.push_back(value);
+            }
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            error = "unknown option " + arg;
+            return false;
+        } else {
+            line.Inputs.push_back(arg);
+        }
+    }
+    if (line.Help)
+        return true;
+    if (line.Inputs.empty()) {
+        error = "no input file";
+        return false;
+    }
+    line.Input = line.Inputs.front();
+    const bool batchOptions = !line.Suffix.empty() || line.Overwrite || !line.OutputDir.empty();
+    if (line.Info || line.DetectLevel) {
+        // Several files' levels are one line each; information is for one file.
+        if (parse.OutputGiven || !line.Operations.empty() || (line.Info && line.DetectLevel) || batchOptions ||
+            (line.Info && (line.Inputs.size() > 1 || line.Jobs != 0))) {
+            error = std::string(line.Info ? "--info" : "--detect-level") + " takes an input file and nothing else";
+            return false;
+        }
+        return true;
+    }
+    if (parse.OutputGiven) {
+        if (line.Inputs.size() > 1) {
+            error = "only one input file, please ('" + line.Inputs[1] + "' is a second)";
+            return false;
+        }
+        if (batchOptions || line.Jobs != 0) {
+            error = "-o writes one file; --output-dir, --suffix, --overwrite and -j are for several";
+            return false;
+        }
+        return true;
+    }
+    if (line.OutputDir.empty()) {
+        error = line.Inputs.size() > 1 ? "several input files need --output-dir DIR" : "no output file (-o OUTPUT)";
+        return false;
+    }
+    return true;
+}
+
+std::optional<int32_t> FormatOfName(std::string_view name) {
+    const auto* found = std::find_if(FormatNames.begin(), FormatNames.end(),
+                                     [&](const TFormatName& f) { return f.Name == name; });
+    if (found == FormatNames.end())
+        return std::nullopt;
+    return found->Id;
+}
+
 std::string CommandLineUsage() {
     return "Usage: verlome-cli INPUT [OPERATION ...] -o OUTPUT [--format jpeg|tiff|png|bmp|pspf]\n"
            "                  [--quality N] [--nearest] [--timings]\n"
+           "       verlome-cli INPUT... [OPERATION ...] --output-dir DIR [--suffix TEXT]\n"
+           "                  [--overwrite] [-j N] [output options as above]\n"
            "       verlome-cli --info INPUT\n"
-           "       verlome-cli --detect-level INPUT\n"
+           "       verlome-cli --detect-level INPUT... [-j N]\n"
            "\n"
            "Straightens, turns, resizes and flips a photo as the Verlome window does,\n"
            "keeping its metadata. Operations run in the order given:\n"
@@ -285,10 +373,26 @@ std::string CommandLineUsage() {
            "                   writing (and before a --resize, which needs them)\n"
            "  --timings        milliseconds of decoding, each operation and encoding,\n"
            "                   on standard error\n"
+           "\n"
+           "Batch mode, for several inputs:\n"
+           "  --output-dir DIR write each input into DIR (made when missing) under its\n"
+           "                   own name; the extension of --format when it names another\n"
+           "  --suffix TEXT    put TEXT before each output's extension\n"
+           "  --overwrite      replace outputs that exist; by default they are kept and\n"
+           "                   their inputs count as failed\n"
+           "  -j N             N files at once, each in a process of its own (default:\n"
+           "                   one per core); at most N photos are in memory\n"
+           "A file that fails does not stop the others. Progress goes to standard error\n"
+           "(a bar on a terminal, else a line per file), then a summary naming each\n"
+           "failed file; the exit status is 1 when any failed. Two inputs of the same\n"
+           "name, or an output that is one of the inputs, are refused before anything\n"
+           "is written. Ctrl+C stops the workers and leaves no partial file.\n"
+           "\n"
            "  --info INPUT     the file's format, size, date and camera, and its\n"
            "                   metadata items (id, type, size in bytes)\n"
            "  --detect-level INPUT  the clockwise turn in degrees that levels the photo\n"
            "                   and how sure it is (angle=-1.35 confidence=0.82), or\n"
-           "                   angle=none when it has no clear lines\n"
+           "                   angle=none when it has no clear lines; with several\n"
+           "                   inputs one line each, after the file's name and ': '\n"
            "  --help           this text\n";
 }

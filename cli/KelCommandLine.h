@@ -1,10 +1,12 @@
 // The arguments of verlome-cli: an input file, the operations in the order
-// given, an output file and its options, or a request for information.
+// given, an output file and its options, or a request for information; or
+// several input files for one output folder (batch mode).
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class TKelCliOperationKind {
@@ -36,17 +38,37 @@ struct TKelCommandLine {
     bool DetectLevel = false;
     bool Nearest = false;
     bool Timings = false;
+    // The input of a single run; the first of several.
     std::string Input;
+    std::vector<std::string> Inputs;
     std::string Output;
     // From --format; none: from the output's extension.
     std::optional<int32_t> FormatId;
+    // As typed after --format.
+    std::string FormatName;
     int Quality = 80;
     std::vector<TKelCliOperation> Operations;
+
+    // Batch mode: each input written into OutputDir under its own name,
+    // with Suffix before the extension, by Jobs workers (0: one per core).
+    std::string OutputDir;
+    std::string Suffix;
+    int Jobs = 0;
+    bool Overwrite = false;
+    // The arguments every file's run gets: the operations and the output's
+    // options, as typed.
+    std::vector<std::string> FileArgs;
+
+    // Several inputs, or an output folder: each file runs on its own.
+    bool Batch() const { return !OutputDir.empty() || Inputs.size() > 1; }
 };
 
 // Parses the arguments after the program's name. False with a one-line
 // reason when they make no valid command.
 bool ParseCommandLine(const std::vector<std::string>& args, TKelCommandLine& line, std::string& error);
+
+// The format --format names (jpeg, jpg, tiff, tif, png, bmp, pspf).
+std::optional<int32_t> FormatOfName(std::string_view name);
 
 // The --help text.
 std::string CommandLineUsage();

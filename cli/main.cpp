@@ -1,4 +1,5 @@
 // verlome-cli: the image tools of Verlome without a window.
+#include "cli/KelCliBatch.h"
 #include "cli/KelCliRun.h"
 #include "cli/KelCommandLine.h"
 #include "core/KelLocalizer.h"
@@ -6,6 +7,7 @@
 #include <iostream>
 #include <new>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 int main(int argc, char** argv) {
@@ -20,6 +22,8 @@ int main(int argc, char** argv) {
         std::cout << CommandLineUsage();
         return 0;
     }
+    if (line.Batch())
+        return RunBatch(line, "/proc/self/exe", std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
     bool done = false;
     try {
         if (line.Info) {

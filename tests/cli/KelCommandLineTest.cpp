@@ -158,4 +158,77 @@ TEST(KelCommandLine, BadLinesSayWhy) {
     }
 }
 
+// Several inputs or an output folder make a batch; every file's run gets
+// the operations and output options as typed.
+TEST(KelCommandLine, BatchLines) {
+    const struct {
+        const char* Args;
+        std::vector<std::string> Inputs;
+        const char* OutputDir;
+        const char* Suffix;
+        int Jobs;
+        bool Overwrite, DetectLevel, Batch;
+        const char* FileArgs;
+    } cases[] = {
+        {"a.jpg b.jpg --cw --output-dir out", {"a.jpg", "b.jpg"}, "out", "", 0, false, false, true, "--cw"},
+        {"a.jpg --output-dir out --suffix _x -j 3 --overwrite --rotate 2 --format png --quality 90 --nearest "
+         "--timings --auto-level",
+         {"a.jpg"}, "out", "_x", 3, true, false, true,
+         "--rotate 2 --format png --quality 90 --nearest --timings --auto-level"},
+        {"--detect-level a.jpg b.jpg c.jpg -j 2", {"a.jpg", "b.jpg", "c.jpg"}, "", "", 2, false, true, true, ""},
+        {"--detect-level a.jpg", {"a.jpg"}, "", "", 0, false, true, false, ""},
+        {"a.jpg --resize 50% -o o.jpg", {"a.jpg"}, "", "", 0, false, false, false, "--resize 50%"},
+    };
+    for (const auto& c : cases) {
+        TKelCommandLine line;
+        std::string error;
+        ASSERT_TRUE(ParseCommandLine(Words(c.Args), line, error)) << c.Args << ": " << error;
+        EXPECT_EQ(line.Inputs, c.Inputs) << c.Args;
+        EXPECT_EQ(line.Input, c.Inputs.front()) << c.Args;
+        EXPECT_EQ(line.OutputDir, c.OutputDir) << c.Args;
+        EXPECT_EQ(line.Suffix, c.Suffix) << c.Args;
+        EXPECT_EQ(line.Jobs, c.Jobs) << c.Args;
+        EXPECT_EQ(line.Overwrite, c.Overwrite) << c.Args;
+        EXPECT_EQ(line.DetectLevel, c.DetectLevel) << c.Args;
+        EXPECT_EQ(line.Batch(), c.Batch) << c.Args;
+        EXPECT_EQ(Words(c.FileArgs), line.FileArgs) << c.Args;
+    }
+}
+
+TEST(KelCommandLine, BadBatchLinesSayWhy) {
+    const struct {
+        const char* Args;
+        const char* Error;
+    } cases[] = {
+        {"a.jpg b.jpg", "several input files need --output-dir DIR"},
+        {"a.jpg b.jpg --cw", "several input files need --output-dir DIR"},
+        {"a.jpg b.jpg -o o --output-dir d", "only one input file, please ('b.jpg' is a second)"},
+        {"a.jpg -o o --output-dir d", "-o writes one file; --output-dir, --suffix, --overwrite and -j are for several"},
+        {"a.jpg -o o --overwrite", "-o writes one file; --output-dir, --suffix, --overwrite and -j are for several"},
+        {"a.jpg -o o --suffix _s", "-o writes one file; --output-dir, --suffix, --overwrite and -j are for several"},
+        {"a.jpg -o o -j 2", "-o writes one file; --output-dir, --suffix, --overwrite and -j are for several"},
+        {"a.jpg --suffix _s", "no output file (-o OUTPUT)"},
+        {"a.jpg --output-dir d --suffix a/b", "--suffix goes into a file name and cannot hold a '/'"},
+        {"a.jpg --output-dir d -j 0", "-j takes a whole number of workers from 1 up, not '0'"},
+        {"a.jpg --output-dir d -j two", "-j takes a whole number of workers from 1 up, not 'two'"},
+        {"a.jpg --output-dir d -j", "-j needs a value"},
+        {"a.jpg --output-dir", "--output-dir needs a value"},
+        {"a.jpg --output-dir d --output-dir e", "only one output folder, please"},
+        {"--detect-level a.jpg --output-dir d", "--detect-level takes an input file and nothing else"},
+        {"--detect-level a.jpg b.jpg --overwrite", "--detect-level takes an input file and nothing else"},
+        {"--info a.jpg b.jpg", "--info takes an input file and nothing else"},
+        {"--info a.jpg -j 2", "--info takes an input file and nothing else"},
+    };
+    for (const auto& c : cases) {
+        TKelCommandLine line;
+        std::string error;
+        EXPECT_FALSE(ParseCommandLine(Words(c.Args), line, error)) << c.Args;
+        EXPECT_EQ(error, c.Error) << c.Args;
+    }
+    TKelCommandLine line;
+    std::string error;
+    EXPECT_FALSE(ParseCommandLine({"a.jpg", "--output-dir", ""}, line, error));
+    EXPECT_EQ(error, "--output-dir needs a folder");
+}
+
 } // namespace

@@ -738,3 +738,124 @@ TEST_F(VerlomeCli, StraightenedPhotoKeepsItsMetadata) {
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::string> TextLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
+// One corrupt file among good ones: the good ones are written as single runs
+// write them, into a folder that is made, and the bad one is named.
+TEST_F(VerlomeCli, BatchGoesOnPastACorruptFileAndNamesIt) {
+    std::filesystem::create_directory(File("in"));
+    const std::string first = MakeImage("in/first.png", 40, 30);
+    const std::string second = MakeImage("in/second.png", 30, 20);
+    const std::string bad = Folder.Write("in/bad.png", "\x89PNG\r\n\x1a\n and then nothing").string();
+    const std::string out = File("out/new");
+    const TRun run = Run({first, bad, second, "--rotate", "7", "--autocrop", "--output-dir", out, "-j", "2"});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Err.find("/3 " + bad + " failed: cannot open " + bad), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("verlome-cli: 2 of 3 files written in "), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("\nverlome-cli:   " + bad + ": cannot open " + bad), std::string::npos) << run.Err;
+    EXPECT_FALSE(std::filesystem::exists(out + "/bad.png"));
+    for (const std::string name : {"first", "second"}) {
+        ASSERT_EQ(Run({File("in/" + name + ".png"), "--rotate", "7", "--autocrop", "-o", File("single.png")}).Status, 0);
+        TKelPixelBuffer single, batch;
+        Load(File("single.png"), single);
+        Load(out + "/" + name + ".png", batch);
+        EXPECT_TRUE(Same(single, batch)) << name;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), {}), 2);
+}
+
+// Without a terminal: a line per file as it is done, then the summary.
+TEST_F(VerlomeCli, BatchProgressIsALinePerFileWithoutATerminal) {
+    const std::string a = MakeImage("a.png", 8, 6);
+    const std::string b = MakeImage("b.png", 8, 6);
+    const std::string out = File("out");
+    const TRun run = Run({a, b, "--cw", "--output-dir", out, "-j", "1"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::vector<std::string> lines = TextLines(run.Err);
+    ASSERT_EQ(lines.size(), 3u) << run.Err;
+    EXPECT_EQ(lines[0], "verlome-cli: 1/2 " + a + " -> " + out + "/a.png");
+    EXPECT_EQ(lines[1], "verlome-cli: 2/2 " + b + " -> " + out + "/b.png");
+    EXPECT_EQ(lines[2].rfind("verlome-cli: 2 of 2 files written in ", 0), 0u) << lines[2];
+    EXPECT_EQ(run.Err.find_first_of("\r\033"), std::string::npos);
+    EXPECT_TRUE(run.Out.empty());
+}
+
+// In a batch an output that is there stays unless --overwrite; the suffix
+// goes before the extension, and --format brings its own.
+TEST_F(VerlomeCli, BatchKeepsOutputsUnlessOverwriteAndTakesASuffix) {
+    std::filesystem::create_directory(File("in"));
+    const std::string a = MakeImage("in/a.png", 10, 8);
+    const std::string b = MakeImage("in/b.png", 12, 8);
+    const std::string kept = Folder.Write("out/a_level.png", "keep me").string();
+    const std::vector<std::string> args{a, b, "--flip-h", "--output-dir", File("out"), "--suffix", "_level"};
+    const TRun keeping = Run(args);
+    EXPECT_EQ(keeping.Status, 1);
+    EXPECT_EQ(ReadText(kept), "keep me");
+    EXPECT_NE(keeping.Err.find(a + " failed: " + kept + " is there already (--overwrite replaces it)"), std::string::npos)
+        << keeping.Err;
+    TKelPixelBuffer image;
+    Load(File("out/b_level.png"), image);
+    EXPECT_EQ(image.Width, 12);
+
+    std::vector<std::string> overwriting = args;
+    overwriting.push_back("--overwrite");
+    const TRun replacing = Run(overwriting);
+    EXPECT_EQ(replacing.Status, 0) << replacing.Err;
+    Load(kept, image);
+    EXPECT_EQ(image.Width, 10);
+    EXPECT_EQ(At(image, 0, 0), Pattern(9, 0));
+
+    ASSERT_EQ(Run({a, "--output-dir", File("out"), "--suffix", "-s", "--format", "jpeg"}).Status, 0);
+    TKelImageInfo info;
+    Load(File("out/a-s.jpeg"), image, &info);
+    EXPECT_EQ(info.FormatId, IF_JPEG);
+}
+
+// Refused before anything is written: two inputs of one name, an input as
+// its own output, an output folder that is a file.
+TEST_F(VerlomeCli, BatchRefusesBeforeWriting) {
+    std::filesystem::create_directory(File("one"));
+    std::filesystem::create_directory(File("two"));
+    const std::string a = MakeImage("one/a.png", 8, 6);
+    const std::string other = MakeImage("two/a.png", 8, 6);
+    const std::string before = ReadText(a);
+    const std::string file = Folder.Write("file", "x").string();
+    const struct {
+        std::vector<std::string> Args;
+        std::string Message;
+    } cases[] = {
+        {{a, other, "--output-dir", File("out")}, "' would both be written as " + File("out") + "/a.png"},
+        {{a, "--cw", "--output-dir", File("one"), "--overwrite"}, "is one of the inputs and would be written over"},
+        {{a, "--cw", "--output-dir", file}, "cannot make the output folder " + file},
+    };
+    for (const auto& c : cases) {
+        const TRun run = Run(c.Args);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(File("out")));
+    EXPECT_EQ(ReadText(a), before);
+}
+
+TEST_F(VerlomeCli, DetectLevelOfSeveralFilesNamesEach) {
+    TKelPixelBuffer grey;
+    LevelScenes::Render([](double, double, double* bgr) { bgr[0] = bgr[1] = bgr[2] = 128; }, 0, 64, 48, 0, grey);
+    std::string error;
+    const std::string flat = File("flat.png");
+    ASSERT_TRUE(SaveImageFile(flat, IF_PNG, grey, grey.Bounds(), nullptr, TKelSaveOptions{}, error));
+    const TRun run = Run({"--detect-level", flat, File("missing.png"), "-j", "1"});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, flat + ": angle=none\n");
+    EXPECT_NE(run.Err.find(File("missing.png") + " failed: cannot open"), std::string::npos) << run.Err;
+}
