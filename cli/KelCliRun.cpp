@@ -278,6 +278,8 @@ bool RunOperations(const TKelCommandLine& line, std::ostream* timings, std::ostr
     if (std::any_of(line.Operations.begin(), line.Operations.end(),
                     [](const TKelCliOperation& operation) { return operation.Kind == TKelCliOperationKind::AutoCrop; }))
         rotation.SetAutoCrop(true);
+    rotation.Engine.KeepAspect = line.KeepAspect;
+    host.Formats.Recompress = line.Recompress;
     // With the filtered rendering before writing, any-angle turns wait for
     // it and are rendered once.
     bool unrendered = false;

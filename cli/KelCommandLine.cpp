@@ -215,6 +215,11 @@ bool AddResize(TParse& parse, std::string_view name, const std::string& value) {
     return true;
 }
 
+bool AddKeepAspectCrop(TParse& parse, std::string_view name, const std::string& value) {
+    parse.Line.KeepAspect = true;
+    return AddOperation<TKelCliOperationKind::AutoCrop>(parse, name, value);
+}
+
 bool SetOutputDir(TParse& parse, std::string_view, const std::string& value) {
     if (!parse.Line.OutputDir.empty() || value.empty()) {
         parse.Error = value.empty() ? "--output-dir needs a folder" : "only one output folder, please";
@@ -259,6 +264,8 @@ constexpr TOption Options[] = {
     {"--ccw", false, true, AddOperation<K::TurnAnticlockwise>},
     {"--half", false, true, AddOperation<K::HalfTurn>},
     {"--autocrop", false, true, AddOperation<K::AutoCrop>},
+    {"--autocrop=keep-aspect", false, true, AddKeepAspectCrop},
+    {"--recompress", false, true, SetFlag<&TKelCommandLine::Recompress>},
     {"--flip-h", false, true, AddOperation<K::FlipHorizontal>},
     {"--flip-v", false, true, AddOperation<K::FlipVertical>},
     {"--auto-level", false, true, AddOperation<K::AutoLevel>},
@@ -359,6 +366,8 @@ std::string CommandLineUsage() {
            "  --half           exact half turn\n"
            "  --autocrop       crop the grey corners away from every rotation, wherever\n"
            "                   it stands on the command line\n"
+           "  --autocrop=keep-aspect  the same, with the largest crop that keeps the\n"
+           "                   photo's proportions\n"
            "  --resize WxH     resize (Lanczos) to W x H pixels; or P% of the size\n"
            "  --flip-h, --flip-v  mirror left-right, top-bottom\n"
            "  --auto-level     turn the photo level by its horizon or plumb by its walls,\n"
@@ -368,6 +377,9 @@ std::string CommandLineUsage() {
            "  -o OUTPUT        the file to write; it is replaced only by a complete file\n"
            "  --format F       its format; by default from its extension\n"
            "  --quality N      JPEG quality 0-100 (default 80)\n"
+           "  --recompress     encode a JPEG anew; by default a JPEG written as JPEG after\n"
+           "                   only quarter turns and flips moves its compressed data\n"
+           "                   without a loss, when its size allows\n"
            "  --nearest        render each turn at once (nearest neighbour) and write it so;\n"
            "                   by default turns are rendered once, with a filter, before\n"
            "                   writing (and before a --resize, which needs them)\n"

@@ -38,6 +38,10 @@ struct TKelCommandLine {
     bool DetectLevel = false;
     bool Nearest = false;
     bool Timings = false;
+    // --autocrop=keep-aspect: the crop keeps the photo's proportions.
+    bool KeepAspect = false;
+    // --recompress: a JPEG is encoded anew even when its data could be moved.
+    bool Recompress = false;
     // The input of a single run; the first of several.
     std::string Input;
     std::vector<std::string> Inputs;

@@ -338,6 +338,51 @@ TEST_F(VerlomeCli, AutoCropCropsEveryRotationWhereverItStands) {
     }
 }
 
+TEST_F(VerlomeCli, KeepAspectCropKeepsTheProportionsOfThePhoto) {
+    const std::string input = MakeImage("in.png", 60, 40);
+    for (const char* degrees : {"3", "-11.5", "30"}) {
+        ASSERT_EQ(Run({input, "--rotate", degrees, "--autocrop=keep-aspect", "-o", File("out.png")}).Status, 0);
+        TKelPixelBuffer out;
+        Load(File("out.png"), out);
+        EXPECT_LT(out.Width, 60) << degrees;
+        EXPECT_LE(std::abs(out.Height - out.Width * 40.0 / 60), 0.5) << degrees << ": " << out.Width << "x" << out.Height;
+    }
+}
+
+TEST_F(VerlomeCli, QuarterTurnsOfAJpegMoveItsDataUnlessRecompressIsAsked) {
+    // 64 x 48 in 16 x 16 blocks: every exact move is perfect.
+    const std::string input = MakeImage("in.jpg", 64, 48, IF_JPEG);
+    const struct {
+        std::vector<std::string> Operations;
+        const char* Jpegtran;
+    } cases[] = {
+        {{"--cw"}, "-rotate 90"},
+        {{"--cw", "--flip-h"}, "-transpose"},
+        {{"--half", "--flip-v"}, "-flip horizontal"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Jpegtran);
+        std::vector<std::string> args{input};
+        args.insert(args.end(), c.Operations.begin(), c.Operations.end());
+        args.insert(args.end(), {"-o", File("out.jpg")});
+        ASSERT_EQ(Run(args).Status, 0);
+        ASSERT_EQ(std::system(("jpegtran -perfect -copy none " + std::string(c.Jpegtran) + " " + Quoted(input) +
+                               " > " + Quoted(File("theirs.jpg")))
+                                  .c_str()),
+                  0);
+        TKelPixelBuffer ours, theirs;
+        Load(File("out.jpg"), ours);
+        Load(File("theirs.jpg"), theirs);
+        EXPECT_TRUE(Same(ours, theirs));
+
+        args.insert(args.end() - 2, "--recompress");
+        ASSERT_EQ(Run(args).Status, 0);
+        TKelPixelBuffer recompressed;
+        Load(File("out.jpg"), recompressed);
+        EXPECT_FALSE(Same(recompressed, theirs)) << "encoded anew, so not the same pixels";
+    }
+}
+
 TEST_F(VerlomeCli, ResizeBySizeOrPercent) {
     const std::string input = MakeImage("in.png", 40, 30);
     const struct {
