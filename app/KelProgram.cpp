@@ -1,8 +1,8 @@
 #include "app/KelProgram.h"
 
+#include "app/Model.h"
 #include "app/framework/KelApplication.h"
 #include "app/framework/KelQtTranslations.h"
-#include "app/Model.h"
 #include "core/KelLocalizer.h"
 #include "print/KelPrinter.h"
 

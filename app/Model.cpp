@@ -44,7 +44,8 @@ std::vector<TModule::TCreationStep> ProgramModules() {
         [&application] { application.CreateModule<TKelGraphicsPrintModule>(); },
         [&application] { application.CreateModule<TKelHelp>(); },
         [&application] {
-            application.CreateModule<TKelAbout>()->SetAboutInfo({ProgramAboutInfo(), QStringLiteral("About")});
+            application.CreateModule<TKelAbout>()->SetAboutInfo(
+                {ProgramAboutInfo(), QStringLiteral("About")});
         },
         [&application] {
             application.CreateModule(ToolPanel);

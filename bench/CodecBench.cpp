@@ -37,22 +37,26 @@ void BM_LoadJpegFile(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(image.Bits);
     }
-    state.counters["MP/s"] = benchmark::Counter(static_cast<double>(image.Width) * image.Height / 1e6,
-                                                benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["MP/s"] =
+        benchmark::Counter(static_cast<double>(image.Width) * image.Height / 1e6,
+                           benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_LoadJpegFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor: TurboJPEG into memory already touched, the file already read.
 void BM_TurboJpegDecodeOnly(benchmark::State& state) {
     std::ifstream file(BenchFile(), std::ios::binary);
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
+                                           std::istreambuf_iterator<char>());
     tjhandle decoder = tjInitDecompress();
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
-    tjDecompressHeader3(decoder, bytes.data(), bytes.size(), &width, &height, &subsampling, &colorspace);
+    tjDecompressHeader3(decoder, bytes.data(), bytes.size(), &width, &height, &subsampling,
+                        &colorspace);
     TKelPixelBuffer image;
     image.SetFormat(PF_BGR24, Rect(0, 0, width, height));
     for (auto _ : state) {
-        tjDecompress2(decoder, bytes.data(), bytes.size(), image.Bits, width, image.Stride, height, TJPF_BGR, 0);
+        tjDecompress2(decoder, bytes.data(), bytes.size(), image.Bits, width, image.Stride, height,
+                      TJPF_BGR, 0);
         benchmark::DoNotOptimize(image.Bits);
     }
     tjDestroy(decoder);

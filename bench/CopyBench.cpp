@@ -16,7 +16,8 @@ static void BM_MemoryCopy(benchmark::State& state) {
         std::memcpy(target.Bits, source.Bits, size);
         benchmark::ClobberMemory();
     }
-    state.counters["MP/s"] = benchmark::Counter(
-        static_cast<double>(source.Width) * source.Height / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["MP/s"] =
+        benchmark::Counter(static_cast<double>(source.Width) * source.Height / 1e6,
+                           benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_MemoryCopy)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -18,8 +18,7 @@ namespace {
 // The JPEG the codec benchmarks open, so the two compare.
 std::string DocumentBenchFile() {
     const char* path = std::getenv("VERLOME_CODEC_BENCH_FILE");
-    return path != nullptr && *path != '\0' ? path
-                                            : VERLOME_BENCH_PHOTO;
+    return path != nullptr && *path != '\0' ? path : VERLOME_BENCH_PHOTO;
 }
 
 void SetMegapixels(benchmark::State& state, int width, int height) {

@@ -11,8 +11,8 @@
 #include "editor/document/KelGraphicsDocument.h"
 #include "imaging/KelLTBitmap.h"
 #include "tools/engine/KelCompressedPixels.h"
-#include "tools/logic/KelImageSnapshot.h"
 #include "tools/engine/KelResampleFilters.h"
+#include "tools/logic/KelImageSnapshot.h"
 #include "tools/logic/KelRotationCommandState.h"
 #include "tools/logic/KelRotationToolCore.h"
 #include "tools/logic/KelSnapshotCompressor.h"
@@ -109,7 +109,9 @@ void BM_RotationHistory(benchmark::State& state, int filterIndex, bool paced) {
             const auto start = std::chrono::steady_clock::now();
             if (!tool.RenderStep(document, StepAngle))
                 state.SkipWithError("a rotation step failed");
-            busy += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            busy +=
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
             peak = std::max(peak, ResidentBytes() - before);
             if (paced)
                 TKelSnapshotCompressor::Instance().WaitIdle();
@@ -150,8 +152,9 @@ BENCHMARK_CAPTURE(BM_RotationHistory, HermitePaced, HermiteFilterIndex, true)
     ->UseRealTime();
 
 void SetMegapixels(benchmark::State& state, const TKelPixels& image) {
-    state.counters["MP/s"] = benchmark::Counter(static_cast<double>(image.Width) * image.Height / 1e6,
-                                                benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["MP/s"] =
+        benchmark::Counter(static_cast<double>(image.Width) * image.Height / 1e6,
+                           benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // Keeping, compressing, comparing or restoring the bench image, given the
@@ -171,7 +174,8 @@ void BM_Snapshot(benchmark::State& state, TSnapshotOperation operation) {
         if (!operation(image, snapshot))
             state.SkipWithError("the operation failed");
     SetMegapixels(state, *image.Pixels());
-    state.counters["ratio"] = static_cast<double>(image.GetHandle().Size) / static_cast<double>(snapshot.Size());
+    state.counters["ratio"] =
+        static_cast<double>(image.GetHandle().Size) / static_cast<double>(snapshot.Size());
 }
 
 // What a step waits for: the raw copy of its picture after.
@@ -200,8 +204,20 @@ bool Restore(TKelLTBitmap& image, TKelImageSnapshot& snapshot) {
 }
 
 BENCHMARK_CAPTURE(BM_Snapshot, Copy, Copy)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Snapshot, Compress, Compress)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Snapshot, Compare, Compare)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Snapshot, Restore, Restore)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Snapshot, Compress, Compress)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Snapshot, Compare, Compare)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Snapshot, Restore, Restore)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

@@ -25,10 +25,15 @@ static void BM_RenderRotation(benchmark::State& state, int filterIndex) {
         if (!engine.RenderRotation())
             state.SkipWithError("rendering failed");
     }
-    state.counters["MP/s"] = benchmark::Counter(static_cast<double>(image.Width) * image.Height / 1e6,
-                                                benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["MP/s"] =
+        benchmark::Counter(static_cast<double>(image.Width) * image.Height / 1e6,
+                           benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK_CAPTURE(BM_RenderRotation, Nearest, 0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_RenderRotation, Nearest, 0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_RenderRotation, Hermite, HermiteFilterIndex)
     ->Arg(1)
     ->Arg(2)

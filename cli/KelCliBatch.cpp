@@ -48,7 +48,8 @@ std::string Lower(std::string text) {
 // The input's extension, unless --format asks for a format it does not name.
 std::string OutputExtension(const TKelCommandLine& line, const fs::path& input) {
     const std::string extension = input.extension().string();
-    if (!line.FormatId || (!extension.empty() && FormatOfName(Lower(extension.substr(1))) == line.FormatId))
+    if (!line.FormatId ||
+        (!extension.empty() && FormatOfName(Lower(extension.substr(1))) == line.FormatId))
         return extension;
     return "." + line.FormatName;
 }
@@ -174,8 +175,10 @@ std::vector<std::string> WorkerArgs(const TKelCommandLine& line, const TKelBatch
 // What is said while the batch runs: progress on err, levels on out.
 class TReporter {
 public:
-    TReporter(const TKelCommandLine& line, size_t total, std::ostream& out, std::ostream& err, bool terminal)
-        : Line(line), Total(total), Out(out), Err(err), Bar(terminal && !line.DetectLevel), Start(TClock::now()) {
+    TReporter(const TKelCommandLine& line, size_t total, std::ostream& out, std::ostream& err,
+              bool terminal)
+        : Line(line), Total(total), Out(out), Err(err), Bar(terminal && !line.DetectLevel),
+          Start(TClock::now()) {
         DrawBar();
     }
 
@@ -198,7 +201,8 @@ public:
     void Failed(const TKelBatchFile& file, const std::string& reason) {
         ++Finished;
         Failures.emplace_back(file.Input, reason);
-        Say("verlome-cli: " + (Line.DetectLevel ? std::string() : Count()) + file.Input + " failed: " + reason);
+        Say("verlome-cli: " + (Line.DetectLevel ? std::string() : Count()) + file.Input +
+            " failed: " + reason);
         DrawBar();
     }
 
@@ -223,7 +227,9 @@ public:
     }
 
 private:
-    std::string Count() const { return std::to_string(Finished) + "/" + std::to_string(Total) + " "; }
+    std::string Count() const {
+        return std::to_string(Finished) + "/" + std::to_string(Total) + " ";
+    }
 
     // A line of its own, above the bar.
     void Say(const std::string& text) {
@@ -295,18 +301,21 @@ bool PlanBatch(const TKelCommandLine& line, std::vector<TKelBatchFile>& files, s
                 error = "'" + input + "' names no file";
                 return false;
             }
-            const std::string name = path.stem().string() + line.Suffix + OutputExtension(line, path);
+            const std::string name =
+                path.stem().string() + line.Suffix + OutputExtension(line, path);
             file.Output = (fs::path(line.OutputDir) / name).string();
             const auto [known, added] = inputOf.emplace(name, input);
             if (!added) {
-                error = "'" + known->second + "' and '" + input + "' would both be written as " + file.Output +
-                        "; give them separate runs";
+                error = "'" + known->second + "' and '" + input + "' would both be written as " +
+                        file.Output + "; give them separate runs";
                 return false;
             }
             struct stat info;
-            if (stat(file.Output.c_str(), &info) == 0 && inputFiles.count({info.st_dev, info.st_ino}) != 0) {
-                error = file.Output + " is one of the inputs and would be written over; give --suffix or "
-                                      "another --output-dir";
+            if (stat(file.Output.c_str(), &info) == 0 &&
+                inputFiles.count({info.st_dev, info.st_ino}) != 0) {
+                error = file.Output +
+                        " is one of the inputs and would be written over; give --suffix or "
+                        "another --output-dir";
                 return false;
             }
         }
@@ -319,18 +328,20 @@ std::string ProgressBar(size_t done, size_t total, size_t failed, double elapsed
     constexpr size_t Width = 30;
     const size_t filled = total == 0 ? Width : done * Width / total;
     std::ostringstream text;
-    text << '[' << std::string(filled, '#') << std::string(Width - filled, '-') << "] " << done << '/' << total
-         << " files";
+    text << '[' << std::string(filled, '#') << std::string(Width - filled, '-') << "] " << done
+         << '/' << total << " files";
     if (failed != 0)
         text << ", " << failed << " failed";
     if (done != 0 && done < total)
-        text << ", " << Duration(elapsedSeconds / static_cast<double>(done) * static_cast<double>(total - done))
+        text << ", "
+             << Duration(elapsedSeconds / static_cast<double>(done) *
+                         static_cast<double>(total - done))
              << " left";
     return text.str();
 }
 
-int RunBatch(const TKelCommandLine& line, const std::string& program, std::ostream& out, std::ostream& err,
-             bool terminal) {
+int RunBatch(const TKelCommandLine& line, const std::string& program, std::ostream& out,
+             std::ostream& err, bool terminal) {
     std::vector<TKelBatchFile> files;
     std::string error;
     if (!PlanBatch(line, files, error)) {
@@ -343,7 +354,9 @@ int RunBatch(const TKelCommandLine& line, const std::string& program, std::ostre
         fs::create_directories(line.OutputDir, made);
         if (!fs::is_directory(line.OutputDir)) {
             err << "verlome-cli: cannot make the output folder " << line.OutputDir
-                << (made ? ": " + made.message() : std::string(": a file of that name is in the way")) << '\n';
+                << (made ? ": " + made.message()
+                         : std::string(": a file of that name is in the way"))
+                << '\n';
             return 2;
         }
     }
@@ -388,8 +401,8 @@ int RunBatch(const TKelCommandLine& line, const std::string& program, std::ostre
                 break;
             continue;
         }
-        const auto found =
-            std::find_if(running.begin(), running.end(), [pid](const TWorker& w) { return w.Pid == pid; });
+        const auto found = std::find_if(running.begin(), running.end(),
+                                        [pid](const TWorker& w) { return w.Pid == pid; });
         if (found == running.end())
             continue;
         TWorker worker = *found;
@@ -399,18 +412,20 @@ int RunBatch(const TKelCommandLine& line, const std::string& program, std::ostre
         std::vector<std::string> messages = Lines(ReadAll(worker.Err));
         CloseOutputs(worker);
         // Stopped by the interruption: not done, not failed.
-        if (stopping && WIFSIGNALED(status) && (WTERMSIG(status) == SIGTERM || WTERMSIG(status) == SIGINT))
+        if (stopping && WIFSIGNALED(status) &&
+            (WTERMSIG(status) == SIGTERM || WTERMSIG(status) == SIGINT))
             continue;
         const bool done = WIFEXITED(status) && WEXITSTATUS(status) == 0;
         std::string reason;
         if (!done) {
             if (WIFSIGNALED(status))
-                reason = std::string("stopped by signal ") + std::to_string(WTERMSIG(status)) + " (" +
-                         strsignal(WTERMSIG(status)) + ")";
+                reason = std::string("stopped by signal ") + std::to_string(WTERMSIG(status)) +
+                         " (" + strsignal(WTERMSIG(status)) + ")";
             else if (!messages.empty())
                 reason = Message(messages.back());
             else
-                reason = "failed without a word (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
+                reason = "failed without a word (exit status " +
+                         std::to_string(WEXITSTATUS(status)) + ")";
             if (!WIFSIGNALED(status) && !messages.empty())
                 messages.pop_back();
         }

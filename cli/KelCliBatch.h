@@ -33,5 +33,5 @@ std::string ProgressBar(size_t done, size_t total, size_t failed, double elapsed
 // Ctrl+C stops the workers (the safe save leaves no half-written file)
 // and starts no more. The exit status: 0 when every file was done, 1 when
 // any failed, 2 when the batch cannot start, 130 when interrupted.
-int RunBatch(const TKelCommandLine& line, const std::string& program, std::ostream& out, std::ostream& err,
-             bool terminal);
+int RunBatch(const TKelCommandLine& line, const std::string& program, std::ostream& out,
+             std::ostream& err, bool terminal);

@@ -16,7 +16,9 @@ public:
 
     TKelGraphicsFormats& GetFormats() override { return Formats; }
     bool PromptToSave() const override { return false; }
-    TKelSaveChangesAnswer AskSaveChanges(const std::string&) override { return TKelSaveChangesAnswer::No; }
+    TKelSaveChangesAnswer AskSaveChanges(const std::string&) override {
+        return TKelSaveChangesAnswer::No;
+    }
     // There is no dialog to ask for a name.
     bool SaveAsWithDialog(TKelDocument&) override { return false; }
     // The command line keeps its document itself.

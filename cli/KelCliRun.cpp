@@ -5,10 +5,10 @@
 #include "editor/document/KelExchangeFile.h"
 #include "editor/document/KelGraphicsDocument.h"
 #include "imaging/codec/KelImageFile.h"
+#include "tools/engine/KelRotationGeometry.h"
 #include "tools/logic/KelFlipToolCore.h"
 #include "tools/logic/KelGraphicsToolCore.h"
 #include "tools/logic/KelResizeToolCore.h"
-#include "tools/engine/KelRotationGeometry.h"
 #include "tools/logic/KelRotationToolCore.h"
 #include "tools/logic/KelSnapshotCompressor.h"
 
@@ -64,8 +64,8 @@ std::string Upper(std::string text) {
 
 // The format the output is written in: --format, else the registry's row
 // whose masks take the output's extension.
-bool OutputFormat(const TKelCommandLine& line, const TKelGraphicsFormats& formats, int32_t& formatId,
-                  std::string& error) {
+bool OutputFormat(const TKelCommandLine& line, const TKelGraphicsFormats& formats,
+                  int32_t& formatId, std::string& error) {
     if (line.FormatId) {
         formatId = *line.FormatId;
         return true;
@@ -90,8 +90,8 @@ bool OutputFormat(const TKelCommandLine& line, const TKelGraphicsFormats& format
 }
 
 // The size --resize asks for, checked against what a file may hold.
-bool ResizeTarget(const TKelCliOperation& operation, const TKelGraphicsDocument& document, int& width,
-                  int& height, std::string& error) {
+bool ResizeTarget(const TKelCliOperation& operation, const TKelGraphicsDocument& document,
+                  int& width, int& height, std::string& error) {
     width = operation.Width;
     height = operation.Height;
     if (operation.Percent) {
@@ -121,7 +121,8 @@ void PrintExchangeInfo(const TKelExchangeHeader& header, std::ostream& out) {
     constexpr int FormatLabelString = 215;
     constexpr int SizeLabelString = 504;
     out << GetLocalString(FormatLabelString) << ": PSPF\n"
-        << GetLocalString(SizeLabelString) << ": " << header.Width << " x " << header.Height << '\n';
+        << GetLocalString(SizeLabelString) << ": " << header.Width << " x " << header.Height
+        << '\n';
 }
 
 struct TTools {
@@ -139,8 +140,9 @@ void DeferRotation(TKelRotationToolCore& rotation, long double delta) {
     rotation.RenderedResampled = false;
 }
 
-bool RunOperation(const TKelCliOperation& operation, TKelGraphicsDocument& document, const TTools& tools,
-                  bool defer, bool& unrendered, std::ostream& notes, std::string& error) {
+bool RunOperation(const TKelCliOperation& operation, TKelGraphicsDocument& document,
+                  const TTools& tools, bool defer, bool& unrendered, std::ostream& notes,
+                  std::string& error) {
     bool done = true;
     // Quarter turns and flips carry the accumulated angle along; a resize
     // needs the turned picture itself.
@@ -158,7 +160,8 @@ bool RunOperation(const TKelCliOperation& operation, TKelGraphicsDocument& docum
         if (operation.Kind == TKelCliOperationKind::AutoLevel) {
             const std::optional<long double> level = tools.Rotation.LevelAngle(document);
             if (!level) {
-                notes << "verlome-cli: " << operation.Text << ": no level line found; the picture is not turned\n";
+                notes << "verlome-cli: " << operation.Text
+                      << ": no level line found; the picture is not turned\n";
                 break;
             }
             delta = ClockwiseDegreesToAngle(*level) - tools.Rotation.Engine.Angle;
@@ -219,14 +222,15 @@ bool PrintFileInfo(const std::string& fileName, std::ostream& out, std::string& 
     TKelImageInfo image;
     TKelCustomProperties properties;
     std::unique_ptr<TKelFileInfo> info;
-    if (!ReadImageInfo(fileName, image, &properties, error) || !TKelGraphicsFormats().GetFileInfo(fileName, info)) {
+    if (!ReadImageInfo(fileName, image, &properties, error) ||
+        !TKelGraphicsFormats().GetFileInfo(fileName, info)) {
         error = WithReason("cannot read " + fileName, error);
         return false;
     }
     out << info->GetDescription() << '\n';
     for (const TKelPropertyRecord& record : properties.Records())
-        out << "0x" << std::hex << std::uppercase << std::setw(4) << std::setfill('0') << record.Id << std::dec
-            << " type " << record.Type << " size " << record.Size << '\n';
+        out << "0x" << std::hex << std::uppercase << std::setw(4) << std::setfill('0') << record.Id
+            << std::dec << " type " << record.Type << " size " << record.Size << '\n';
     return true;
 }
 
@@ -249,7 +253,8 @@ bool PrintLevel(const std::string& fileName, std::ostream& out, std::string& err
     return true;
 }
 
-bool RunOperations(const TKelCommandLine& line, std::ostream* timings, std::ostream& notes, std::string& error) {
+bool RunOperations(const TKelCommandLine& line, std::ostream* timings, std::ostream& notes,
+                   std::string& error) {
     TKelCliHost host(line.Quality);
     int32_t formatId = 0;
     if (!OutputFormat(line, host.Formats, formatId, error))
@@ -276,7 +281,9 @@ bool RunOperations(const TKelCommandLine& line, std::ostream* timings, std::ostr
     TKelSnapshotCompressor::Instance().SetEnabled(false);
     // --autocrop crops every rendering, wherever it stands.
     if (std::any_of(line.Operations.begin(), line.Operations.end(),
-                    [](const TKelCliOperation& operation) { return operation.Kind == TKelCliOperationKind::AutoCrop; }))
+                    [](const TKelCliOperation& operation) {
+                        return operation.Kind == TKelCliOperationKind::AutoCrop;
+                    }))
         rotation.SetAutoCrop(true);
     rotation.Engine.KeepAspect = line.KeepAspect;
     host.Formats.Recompress = line.Recompress;

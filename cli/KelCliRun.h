@@ -19,4 +19,5 @@ bool PrintLevel(const std::string& fileName, std::ostream& out, std::string& err
 // logic, and writes the output. With timings, the milliseconds of each
 // stage go there; notes (an --auto-level that finds nothing) go to notes.
 // False with a one-line reason; the output is then as it was.
-bool RunOperations(const TKelCommandLine& line, std::ostream* timings, std::ostream& notes, std::string& error);
+bool RunOperations(const TKelCommandLine& line, std::ostream* timings, std::ostream& notes,
+                   std::string& error);

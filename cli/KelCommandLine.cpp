@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <cctype>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -55,7 +55,8 @@ std::optional<long double> DecimalRemainder(std::string_view text) {
     std::string digits;
     long point = -1;
     size_t i = 0;
-    for (; i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.'); ++i) {
+    for (; i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.');
+         ++i) {
         if (text[i] == '.') {
             if (point >= 0)
                 return std::nullopt;
@@ -85,7 +86,8 @@ std::optional<long double> DecimalRemainder(std::string_view text) {
         return std::nullopt;
     int remainder = 0;
     for (long k = 0; k < wholeDigits; ++k) {
-        const int digit = k < static_cast<long>(digits.size()) ? digits[static_cast<size_t>(k)] - '0' : 0;
+        const int digit =
+            k < static_cast<long>(digits.size()) ? digits[static_cast<size_t>(k)] - '0' : 0;
         remainder = (remainder * 10 + digit) % 360;
     }
     std::string reduced(sign);
@@ -184,7 +186,8 @@ bool SetFormat(TParse& parse, std::string_view, const std::string& value) {
 }
 
 bool SetQuality(TParse& parse, std::string_view, const std::string& value) {
-    if (!ParseInteger(value, parse.Line.Quality) || parse.Line.Quality < 0 || parse.Line.Quality > 100) {
+    if (!ParseInteger(value, parse.Line.Quality) || parse.Line.Quality < 0 ||
+        parse.Line.Quality > 100) {
         parse.Error = "--quality takes a whole number from 0 to 100, not '" + value + "'";
         return false;
     }
@@ -222,7 +225,8 @@ bool AddKeepAspectCrop(TParse& parse, std::string_view name, const std::string& 
 
 bool SetOutputDir(TParse& parse, std::string_view, const std::string& value) {
     if (!parse.Line.OutputDir.empty() || value.empty()) {
-        parse.Error = value.empty() ? "--output-dir needs a folder" : "only one output folder, please";
+        parse.Error =
+            value.empty() ? "--output-dir needs a folder" : "only one output folder, please";
         return false;
     }
     parse.Line.OutputDir = value;
@@ -277,13 +281,14 @@ constexpr TOption Options[] = {
 
 } // namespace
 
-bool ParseCommandLine(const std::vector<std::string>& args, TKelCommandLine& line, std::string& error) {
+bool ParseCommandLine(const std::vector<std::string>& args, TKelCommandLine& line,
+                      std::string& error) {
     line = TKelCommandLine{};
     TParse parse{line, error};
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const auto* option =
-            std::find_if(std::begin(Options), std::end(Options), [&](const TOption& o) { return o.Name == arg; });
+        const auto* option = std::find_if(std::begin(Options), std::end(Options),
+                                          [&](const TOption& o) { return o.Name == arg; });
         if (option != std::end(Options)) {
             std::string value;
             if (option->TakesValue) {
@@ -317,9 +322,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, TKelCommandLine& lin
     const bool batchOptions = !line.Suffix.empty() || line.Overwrite || !line.OutputDir.empty();
     if (line.Info || line.DetectLevel) {
         // Several files' levels are one line each; information is for one file.
-        if (parse.OutputGiven || !line.Operations.empty() || (line.Info && line.DetectLevel) || batchOptions ||
-            (line.Info && (line.Inputs.size() > 1 || line.Jobs != 0))) {
-            error = std::string(line.Info ? "--info" : "--detect-level") + " takes an input file and nothing else";
+        if (parse.OutputGiven || !line.Operations.empty() || (line.Info && line.DetectLevel) ||
+            batchOptions || (line.Info && (line.Inputs.size() > 1 || line.Jobs != 0))) {
+            error = std::string(line.Info ? "--info" : "--detect-level") +
+                    " takes an input file and nothing else";
             return false;
         }
         return true;
@@ -330,13 +336,15 @@ bool ParseCommandLine(const std::vector<std::string>& args, TKelCommandLine& lin
             return false;
         }
         if (batchOptions || line.Jobs != 0) {
-            error = "-o writes one file; --output-dir, --suffix, --overwrite and -j are for several";
+            error =
+                "-o writes one file; --output-dir, --suffix, --overwrite and -j are for several";
             return false;
         }
         return true;
     }
     if (line.OutputDir.empty()) {
-        error = line.Inputs.size() > 1 ? "several input files need --output-dir DIR" : "no output file (-o OUTPUT)";
+        error = line.Inputs.size() > 1 ? "several input files need --output-dir DIR"
+                                       : "no output file (-o OUTPUT)";
         return false;
     }
     return true;

@@ -10,15 +10,15 @@
 #include <vector>
 
 enum class TKelCliOperationKind {
-    Rotate,         // Degrees clockwise
-    TurnClockwise,  // exact quarter and half turns
+    Rotate,        // Degrees clockwise
+    TurnClockwise, // exact quarter and half turns
     TurnAnticlockwise,
     HalfTurn,
-    AutoCrop,       // every any-angle rendering sets the crop
-    Resize,         // to Width x Height, or by Percent when that is set
+    AutoCrop, // every any-angle rendering sets the crop
+    Resize,   // to Width x Height, or by Percent when that is set
     FlipHorizontal,
     FlipVertical,
-    AutoLevel,      // turn by the detected level correction, if any
+    AutoLevel, // turn by the detected level correction, if any
 };
 
 struct TKelCliOperation {
@@ -69,7 +69,8 @@ struct TKelCommandLine {
 
 // Parses the arguments after the program's name. False with a one-line
 // reason when they make no valid command.
-bool ParseCommandLine(const std::vector<std::string>& args, TKelCommandLine& line, std::string& error);
+bool ParseCommandLine(const std::vector<std::string>& args, TKelCommandLine& line,
+                      std::string& error);
 
 // The format --format names (jpeg, jpg, tiff, tif, png, bmp, pspf).
 std::optional<int32_t> FormatOfName(std::string_view name);

@@ -30,7 +30,8 @@ std::string Cut(std::string_view text) {
     size_t characters = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         // Every byte but a continuation byte starts a character.
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && ++characters > MaxTextCharacters)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 &&
+            ++characters > MaxTextCharacters)
             return std::string(text.substr(0, i));
     }
     return std::string(text);

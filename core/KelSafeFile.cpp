@@ -110,7 +110,8 @@ bool CheckSaveTarget(const std::filesystem::path& fileName, std::filesystem::pat
             const char* refused = RefusedKind(info);
             if (refused == nullptr)
                 return true;
-            error = target == fileName ? "It is " : "The link leads to " + target.string() + ", which is ";
+            error = target == fileName ? "It is "
+                                       : "The link leads to " + target.string() + ", which is ";
             error += refused;
             error += '.';
             return false;
@@ -168,7 +169,8 @@ bool TKelSafeFile::Open(const std::filesystem::path& fileName, std::string& erro
     if (Handle < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         for (int attempt = 0; attempt < 100 && Handle < 0; ++attempt) {
             TemporaryName = ::TemporaryName();
-            Handle = openat(Folder, TemporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            Handle = openat(Folder, TemporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                            0600);
             if (Handle < 0 && errno != EEXIST)
                 break;
         }

@@ -4,8 +4,8 @@
 
 #include <utility>
 
-TKelDialogPreviewThread::TKelDialogPreviewThread(const TKelFileFormats& formats,
-                                                 QObject& receiver, TDeliver deliver)
+TKelDialogPreviewThread::TKelDialogPreviewThread(const TKelFileFormats& formats, QObject& receiver,
+                                                 TDeliver deliver)
     : Formats(formats), Receiver(receiver), Deliver(std::move(deliver)),
       Worker(&TKelDialogPreviewThread::Execute, this) {}
 

@@ -61,8 +61,9 @@ TKelOpenDialog::TKelOpenDialog(QWidget* owner, const TKelFileFormats& formats)
         grid->addWidget(PreviewPanel, 0, grid->columnCount(), grid->rowCount(), 1);
 
     PreviewThread = std::make_unique<TKelDialogPreviewThread>(
-        Formats, *this,
-        [this](std::unique_ptr<TKelThumbnail> thumbnail) { ThumbnailArrived(std::move(thumbnail)); });
+        Formats, *this, [this](std::unique_ptr<TKelThumbnail> thumbnail) {
+            ThumbnailArrived(std::move(thumbnail));
+        });
     connect(this, &QFileDialog::currentChanged, this, &TKelOpenDialog::SelectionChanged);
     connect(this, &QDialog::finished, this, [this] {
         PreviewThread->Terminate();
@@ -127,7 +128,8 @@ void TKelOpenDialog::ThumbnailArrived(std::unique_ptr<TKelThumbnail> thumbnail) 
 void TKelOpenDialog::PlacePreviewBox() {
     const int infoHeight =
         static_cast<int>(std::lround(InfoLines * InfoLabel->fontMetrics().height()));
-    PreviewBox->setFixedHeight(std::max(0, PreviewPanel->height() - 2 * PreviewBorder - infoHeight));
+    PreviewBox->setFixedHeight(
+        std::max(0, PreviewPanel->height() - 2 * PreviewBorder - infoHeight));
 }
 
 void TKelOpenDialog::PaintPreview() {

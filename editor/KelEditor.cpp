@@ -8,10 +8,10 @@
 #include "core/KelSDFWriter.h"
 #include "core/KelStringNumbers.h"
 #include "core/KelUnicode.h"
+#include "editor/KelCursorOverride.h"
 #include "editor/KelDialogs.h"
 #include "editor/KelFileNames.h"
 #include "editor/document/KelDocumentFormats.h"
-#include "editor/KelCursorOverride.h"
 
 #include <QAction>
 #include <QApplication>
@@ -149,9 +149,8 @@ TKelEditor::TKelEditor() {
         TMainForm::ShortcutWithStandard(QKeySequence(Qt::CTRL | Qt::Key_O), QKeySequence::Open),
         this, &TKelEditor::OpenClick, 1, MainForm->FileMenuItem, MainForm->FileMenuSeparator);
     // Hidden; Save As does the saving.
-    SaveMenuItem = MainForm->CreateCommandItem(LocalText(16), {}, this,
-                                               &TKelEditor::SaveAsClick, 2, MainForm->FileMenuItem,
-                                               MainForm->FileMenuSeparator);
+    SaveMenuItem = MainForm->CreateCommandItem(LocalText(16), {}, this, &TKelEditor::SaveAsClick, 2,
+                                               MainForm->FileMenuItem, MainForm->FileMenuSeparator);
     SaveMenuItem->setVisible(false);
     SaveAsMenuItem = MainForm->CreateCommandItem(
         LocalText(16) + QStringLiteral("..."),
@@ -164,13 +163,13 @@ TKelEditor::TKelEditor() {
         MainForm->CreateSeparatorItem(MainForm->FileMenuItem, MainForm->ExitMenuItem);
 
     StandardToolbar = MainForm->CreateToolbar(LocalText(162));
-    MainForm->CreateToolButton(StandardToolbar, nullptr, nullptr, LocalText(12), 1,
-                               this, &TKelEditor::OpenClick, OpenToolButton);
-    MainForm->CreateToolButton(StandardToolbar, nullptr, nullptr, LocalText(16), 2,
-                               this, &TKelEditor::SaveAsClick, SaveToolButton);
+    MainForm->CreateToolButton(StandardToolbar, nullptr, nullptr, LocalText(12), 1, this,
+                               &TKelEditor::OpenClick, OpenToolButton);
+    MainForm->CreateToolButton(StandardToolbar, nullptr, nullptr, LocalText(16), 2, this,
+                               &TKelEditor::SaveAsClick, SaveToolButton);
 
-    EditMenuItem = MainForm->CreateSubmenuItem(LocalText(24), nullptr,
-                                               MainForm->ViewMenuItem->menuAction());
+    EditMenuItem =
+        MainForm->CreateSubmenuItem(LocalText(24), nullptr, MainForm->ViewMenuItem->menuAction());
     UndoMenuItem = MainForm->CreateCommandItem(
         LocalText(25),
         TMainForm::ShortcutWithStandard(QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence::Undo),
@@ -185,10 +184,10 @@ TKelEditor::TKelEditor() {
                                                   &TKelEditor::RedoAllClick, -1, EditMenuItem);
 
     EditToolbarSeparator = StandardToolbar->addSeparator();
-    MainForm->CreateToolButton(StandardToolbar, nullptr, nullptr, LocalText(25), 8,
-                               this, &TKelEditor::UndoClick, UndoToolButton);
-    MainForm->CreateToolButton(StandardToolbar, nullptr, nullptr, LocalText(26), 9,
-                               this, &TKelEditor::RedoClick, RedoToolButton);
+    MainForm->CreateToolButton(StandardToolbar, nullptr, nullptr, LocalText(25), 8, this,
+                               &TKelEditor::UndoClick, UndoToolButton);
+    MainForm->CreateToolButton(StandardToolbar, nullptr, nullptr, LocalText(26), 9, this,
+                               &TKelEditor::RedoClick, RedoToolButton);
 
     MainForm->OnCloseQuery = [this](bool& canClose) { MainFormCloseQuery(canClose); };
     // The documents own their views, which live in the window: they go
@@ -240,8 +239,7 @@ void TKelEditor::UpdateCaption() {
     if (MultiDocument || document == nullptr)
         MainForm->setWindowTitle(title);
     else
-        MainForm->setWindowTitle(DisplayNameOf(document->Title) + QStringLiteral("[*] - ") +
-                                 title);
+        MainForm->setWindowTitle(DisplayNameOf(document->Title) + QStringLiteral("[*] - ") + title);
 }
 
 void TKelEditor::RemoveDocument(TKelDocument& document) {

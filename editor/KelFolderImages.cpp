@@ -29,8 +29,9 @@ std::string UpperExtension(std::string_view name) {
     if (dot == std::string_view::npos)
         return {};
     std::string extension(name.substr(dot));
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](char c) { return static_cast<char>(UpperAscii(static_cast<unsigned char>(c))); });
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](char c) {
+        return static_cast<char>(UpperAscii(static_cast<unsigned char>(c)));
+    });
     return extension;
 }
 

@@ -11,8 +11,8 @@
 #include "editor/KelEditorTool.h"
 #include "editor/KelFileNames.h"
 #include "editor/KelFolderImages.h"
-#include "editor/document/KelGraphicsDocument.h"
 #include "editor/KelJPEGOptions.h"
+#include "editor/document/KelGraphicsDocument.h"
 #include "tools/KelScrollTool.h"
 #include "view/KelGraphicDocumentView.h"
 #include "view/KelGraphicsView.h"
@@ -47,17 +47,15 @@ void SetHint(QAction* button, const QString& text) {
 TKelGraphicsEditor::TKelGraphicsEditor() : Formats(std::make_unique<TKelGraphicsFormats>()) {
     MainForm->OnDropFile = [this](const QString& fileName) { OpenFile(fileName); };
 
-    MainForm->CreateToolButton(StandardToolbar, nullptr, SaveToolButton,
-                               LocalText(2104),
+    MainForm->CreateToolButton(StandardToolbar, nullptr, SaveToolButton, LocalText(2104),
                                MainForm->GetImageIndex(QStringLiteral("PrevImage")), this,
                                &TKelGraphicsEditor::PrevImageClick, PrevImageButton);
-    MainForm->CreateToolButton(StandardToolbar, nullptr, SaveToolButton,
-                               LocalText(2105),
+    MainForm->CreateToolButton(StandardToolbar, nullptr, SaveToolButton, LocalText(2105),
                                MainForm->GetImageIndex(QStringLiteral("NextImage")), this,
                                &TKelGraphicsEditor::NextImageClick, NextImageButton);
 
-    ZoomMenuSeparator =
-        MainForm->CreateSeparatorItem(MainForm->ViewMenuItem, MainForm->ToolbarsMenuItem->menuAction());
+    ZoomMenuSeparator = MainForm->CreateSeparatorItem(MainForm->ViewMenuItem,
+                                                      MainForm->ToolbarsMenuItem->menuAction());
     ZoomToolbarSeparator = StandardToolbar->addSeparator();
 
     const int zoomInGlyph = MainForm->GetImageIndex(QStringLiteral("ZoomIn"));
@@ -66,33 +64,33 @@ TKelGraphicsEditor::TKelGraphicsEditor() : Formats(std::make_unique<TKelGraphics
     const int bestFitGlyph = MainForm->GetImageIndex(QStringLiteral("BestFit"));
     ZoomInMenuItem = MainForm->CreateCommandItem(
         LocalText(98),
-        TMainForm::ShortcutWithStandard(QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus)),
-                                        QKeySequence::ZoomIn),
+        TMainForm::ShortcutWithStandard(
+            QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus)),
+            QKeySequence::ZoomIn),
         this, &TKelGraphicsEditor::ZoomInClick, zoomInGlyph, MainForm->ViewMenuItem,
         ZoomMenuSeparator);
     ZoomOutMenuItem = MainForm->CreateCommandItem(
         LocalText(99),
-        TMainForm::ShortcutWithStandard(QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Minus)),
-                                        QKeySequence::ZoomOut),
+        TMainForm::ShortcutWithStandard(
+            QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Minus)),
+            QKeySequence::ZoomOut),
         this, &TKelGraphicsEditor::ZoomOutClick, zoomOutGlyph, MainForm->ViewMenuItem,
         ZoomMenuSeparator);
-    ActualSizeMenuItem = MainForm->CreateCommandItem(
-        LocalText(166), {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_0)}, this,
-        &TKelGraphicsEditor::ActualSizeClick, actualSizeGlyph, MainForm->ViewMenuItem,
-        ZoomMenuSeparator);
-    ScaleToBestFitMenuItem = MainForm->CreateCommandItem(
-        LocalText(178), {}, this, &TKelGraphicsEditor::BestFitClick, bestFitGlyph,
-        MainForm->ViewMenuItem, ZoomMenuSeparator);
-    MainForm->CreateToolButton(StandardToolbar, nullptr, nullptr, LocalText(98),
-                               zoomInGlyph, this, &TKelGraphicsEditor::ZoomInClick, ZoomInButton);
-    MainForm->CreateToolButton(StandardToolbar, nullptr, nullptr, LocalText(99),
-                               zoomOutGlyph, this, &TKelGraphicsEditor::ZoomOutClick, ZoomOutButton);
-    MainForm->CreateToolButton(StandardToolbar, nullptr, nullptr, LocalText(166),
-                               actualSizeGlyph, this, &TKelGraphicsEditor::ActualSizeClick,
-                               ActualSizeButton);
-    MainForm->CreateToolButton(StandardToolbar, nullptr, nullptr, LocalText(178),
-                               bestFitGlyph, this, &TKelGraphicsEditor::BestFitClick,
-                               ScaleToBestFitButton);
+    ActualSizeMenuItem =
+        MainForm->CreateCommandItem(LocalText(166), {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_0)},
+                                    this, &TKelGraphicsEditor::ActualSizeClick, actualSizeGlyph,
+                                    MainForm->ViewMenuItem, ZoomMenuSeparator);
+    ScaleToBestFitMenuItem =
+        MainForm->CreateCommandItem(LocalText(178), {}, this, &TKelGraphicsEditor::BestFitClick,
+                                    bestFitGlyph, MainForm->ViewMenuItem, ZoomMenuSeparator);
+    MainForm->CreateToolButton(StandardToolbar, nullptr, nullptr, LocalText(98), zoomInGlyph, this,
+                               &TKelGraphicsEditor::ZoomInClick, ZoomInButton);
+    MainForm->CreateToolButton(StandardToolbar, nullptr, nullptr, LocalText(99), zoomOutGlyph, this,
+                               &TKelGraphicsEditor::ZoomOutClick, ZoomOutButton);
+    MainForm->CreateToolButton(StandardToolbar, nullptr, nullptr, LocalText(166), actualSizeGlyph,
+                               this, &TKelGraphicsEditor::ActualSizeClick, ActualSizeButton);
+    MainForm->CreateToolButton(StandardToolbar, nullptr, nullptr, LocalText(178), bestFitGlyph,
+                               this, &TKelGraphicsEditor::BestFitClick, ScaleToBestFitButton);
 
     CreateStatusPanels();
     CreateEmptyHint();
@@ -297,10 +295,9 @@ void TKelGraphicsEditor::EnterCompanionMode(bool flag) {
     NextImageButton->setVisible(false);
     MainForm->FileMenuItem->menuAction()->setVisible(false);
     StandardToolbar->addSeparator();
-    OkButton = StandardToolbar->addAction(LocalText(OkString), this,
-                                          &TKelGraphicsEditor::OkClick);
-    CancelButton = StandardToolbar->addAction(LocalText(CancelString), this,
-                                              &TKelGraphicsEditor::CancelClick);
+    OkButton = StandardToolbar->addAction(LocalText(OkString), this, &TKelGraphicsEditor::OkClick);
+    CancelButton =
+        StandardToolbar->addAction(LocalText(CancelString), this, &TKelGraphicsEditor::CancelClick);
     TKelEditor::EnterCompanionMode(flag);
 }
 
@@ -447,8 +444,7 @@ void TKelGraphicsEditor::ScanFolder(const std::string& fileName) {
     FolderIndex = at != FolderImages.end() ? static_cast<int>(at - FolderImages.begin()) : -1;
 }
 
-void TKelGraphicsEditor::ShowPointerStatus(const TPoint& imagePoint, int red, int green,
-                                           int blue) {
+void TKelGraphicsEditor::ShowPointerStatus(const TPoint& imagePoint, int red, int green, int blue) {
     XStatusPanel->setText(QString::number(imagePoint.X));
     YStatusPanel->setText(QString::number(imagePoint.Y));
     RStatusPanel->setText(QString::number(red));
@@ -501,9 +497,9 @@ void TKelGraphicsEditor::Localize() {
 void TKelGraphicsEditor::UpdateControls() {
     TKelEditor::UpdateControls();
     const bool hasDocument = SaveAsMenuItem->isEnabled();
-    for (QAction* item : {ZoomInMenuItem, ZoomOutMenuItem, ActualSizeMenuItem,
-                          ScaleToBestFitMenuItem, ZoomInButton, ZoomOutButton, ActualSizeButton,
-                          ScaleToBestFitButton})
+    for (QAction* item :
+         {ZoomInMenuItem, ZoomOutMenuItem, ActualSizeMenuItem, ScaleToBestFitMenuItem, ZoomInButton,
+          ZoomOutButton, ActualSizeButton, ScaleToBestFitButton})
         item->setEnabled(hasDocument);
     const int count = static_cast<int>(FolderImages.size());
     PrevImageButton->setEnabled(count > 0 && FolderIndex > 0);

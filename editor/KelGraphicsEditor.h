@@ -6,8 +6,8 @@
 #pragma once
 
 #include "editor/KelEditor.h"
-#include "editor/document/KelGraphicsFormats.h"
 #include "editor/KelZoomSteps.h"
+#include "editor/document/KelGraphicsFormats.h"
 #include "view/KelGraphicsViewHost.h"
 
 #include <memory>

@@ -17,9 +17,7 @@
 #include <limits>
 #include <string>
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 int PresetIndex(int value) {
     int index = static_cast<int>(QualityPresets.size()) - 1;
@@ -116,7 +114,8 @@ int TKelJPEGOptionsForm::GetQuality() const {
 
 void TKelJPEGOptionsForm::SetLossless(bool lossless) {
     // The line as tall as its text wraps to; the buttons move below it.
-    LosslessLabel->resize(LosslessLabel->width(), LosslessLabel->heightForWidth(LosslessLabel->width()));
+    LosslessLabel->resize(LosslessLabel->width(),
+                          LosslessLabel->heightForWidth(LosslessLabel->width()));
     const int shift = lossless ? LosslessLabel->height() + 6 : 0;
     LosslessLabel->setVisible(lossless);
     QualityGroupBox->setEnabled(!lossless);
@@ -137,9 +136,8 @@ void TKelJPEGOptionsForm::Localize() {
     CancelButton->setText(LocalText(CancelString));
     const bool wasUpdating = Updating;
     Updating = true;
-    const std::array<QString, 5> presets{LocalText(208), LocalText(209),
-                                         LocalText(210), LocalText(211),
-                                         LocalText(212)};
+    const std::array<QString, 5> presets{LocalText(208), LocalText(209), LocalText(210),
+                                         LocalText(211), LocalText(212)};
     for (size_t i = 0; i < presets.size(); ++i)
         QualityComboBox->setItemText(static_cast<int>(i), presets[i]);
     Updating = wasUpdating;

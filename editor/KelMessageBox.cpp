@@ -43,8 +43,8 @@ TKelMessageBox::TKelMessageBox(QWidget* parent, const QString& caption, const QS
                                const QString& checkText, bool checked)
     : QDialog(parent), Message(message), Icon(IconOf(icon, *style())) {
     setWindowTitle(caption);
-    const QRect text = fontMetrics().boundingRect(QRect(0, 0, WrapWidth, INT_MAX / 2),
-                                                  Qt::TextWordWrap, message);
+    const QRect text =
+        fontMetrics().boundingRect(QRect(0, 0, WrapWidth, INT_MAX / 2), Qt::TextWordWrap, message);
     const int iconSide = Icon.isNull() ? 0 : style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
     int checkHeight = 0;
     if (!checkText.isEmpty()) {

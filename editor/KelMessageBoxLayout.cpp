@@ -35,7 +35,8 @@ TKelMessageBoxLayout LayoutMessageBox(int textWidth, int textHeight, int iconWid
     const int buttonsTop = layout.ClientHeight - 34;
     for (int i = 0; i < buttonCount; ++i) {
         const int left = buttonsLeft + ButtonPitch * i;
-        layout.Buttons.push_back(Rect(left, buttonsTop, left + ButtonWidth, buttonsTop + ButtonHeight));
+        layout.Buttons.push_back(
+            Rect(left, buttonsTop, left + ButtonWidth, buttonsTop + ButtonHeight));
     }
     return layout;
 }

@@ -16,7 +16,8 @@ namespace {
 // A folder of this process that holds the input as its one language file.
 const std::filesystem::path& LanguagesFolder() {
     static const std::filesystem::path folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "verlome-fuzz-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "verlome-fuzz-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr)
             std::abort();
         return std::filesystem::path(pattern);

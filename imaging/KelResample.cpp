@@ -44,9 +44,9 @@ struct TPlan {
     int64_t Readable = 0; // bytes of pixels from a row base to the row's end
     TResampleColumns Columns;
     TResampleRows Rows;
-    int32_t FirstRow = 0;  // smallest source row used
-    int32_t LastRow = 0;   // largest source row used
-    int32_t RingRows = 0;  // filtered rows kept per thread
+    int32_t FirstRow = 0; // smallest source row used
+    int32_t LastRow = 0;  // largest source row used
+    int32_t RingRows = 0; // filtered rows kept per thread
     int32_t StripWidth = 0;
     int32_t RowLength = 0; // 32-bit elements per filtered row
     bool Clamp = false;
@@ -87,7 +87,8 @@ bool PackColumns(const TMappingTable& table, TPlan& plan) {
     int64_t widest = 1;
     for (const TCluster& cluster : table) {
         x0 = std::min(x0, cluster.front().Index);
-        widest = std::max<int64_t>(widest, int64_t{cluster.back().Index} - cluster.front().Index + 1);
+        widest =
+            std::max<int64_t>(widest, int64_t{cluster.back().Index} - cluster.front().Index + 1);
     }
     TResampleColumns& columns = plan.Columns;
     columns.Taps = static_cast<int32_t>((widest + 3) / 4 * 4);
@@ -157,9 +158,10 @@ public:
     explicit TWorker(const TPlan& plan) : Plan(plan) {}
 
     bool Allocate() {
-        const size_t bytes = static_cast<size_t>(Plan.RingRows) * static_cast<size_t>(Plan.RowLength) * sizeof(int32_t);
-        Ring = std::unique_ptr<int32_t[], TPixelMemoryDeleter>(static_cast<int32_t*>(AllocatePixelMemory(bytes)),
-                                                               TPixelMemoryDeleter{bytes});
+        const size_t bytes = static_cast<size_t>(Plan.RingRows) *
+                             static_cast<size_t>(Plan.RowLength) * sizeof(int32_t);
+        Ring = std::unique_ptr<int32_t[], TPixelMemoryDeleter>(
+            static_cast<int32_t*>(AllocatePixelMemory(bytes)), TPixelMemoryDeleter{bytes});
         Tags.assign(static_cast<size_t>(Plan.RingRows), NoRow);
         Windows.assign(static_cast<size_t>(Plan.RingRows), nullptr);
         return Ring != nullptr;
@@ -176,16 +178,21 @@ public:
                 const int32_t taps = Plan.Rows.Count[k];
                 for (int32_t t = 0; t < taps; ++t)
                     Windows[t] = FilteredRow(first + t, from, to);
-                Plan.Kernels->Vertical(Windows.data(), Plan.Rows.Weights.data() + Plan.Rows.Offset[k], taps,
-                                       3 * (to - from), Plan.Clamp,
-                                       Plan.Dest->PixelAddress(Plan.Clip.Left + from, Plan.Clip.Top + k));
+                Plan.Kernels->Vertical(
+                    Windows.data(), Plan.Rows.Weights.data() + Plan.Rows.Offset[k], taps,
+                    3 * (to - from), Plan.Clamp,
+                    Plan.Dest->PixelAddress(Plan.Clip.Left + from, Plan.Clip.Top + k));
             }
         }
     }
 
 private:
-    size_t Slot(int32_t y) const { return static_cast<size_t>((int64_t{y} - Plan.FirstRow) % Plan.RingRows); }
-    int32_t* SlotRow(size_t slot) const { return Ring.get() + slot * static_cast<size_t>(Plan.RowLength); }
+    size_t Slot(int32_t y) const {
+        return static_cast<size_t>((int64_t{y} - Plan.FirstRow) % Plan.RingRows);
+    }
+    int32_t* SlotRow(size_t slot) const {
+        return Ring.get() + slot * static_cast<size_t>(Plan.RowLength);
+    }
 
     // The ring holds one row more than the widest window, so filling row
     // y + 1 beside y never evicts a row of the current window: the row
@@ -225,11 +232,13 @@ int ChooseThreads(const TResampleOptions& options, const TRect& clip) {
 void RunBands(const TPlan& plan, std::vector<std::unique_ptr<TWorker>>& workers) {
     const int64_t rows = plan.Clip.Height();
     const int64_t bands = static_cast<int64_t>(workers.size()) * BandsPerThread;
-    const int64_t bandRows = workers.size() == 1 ? rows : std::max(MinBandRows, (rows + bands - 1) / bands);
+    const int64_t bandRows =
+        workers.size() == 1 ? rows : std::max(MinBandRows, (rows + bands - 1) / bands);
     std::atomic<int64_t> next{0};
     auto work = [&](TWorker& worker) {
         for (int64_t from; (from = next.fetch_add(bandRows)) < rows;)
-            worker.Run(static_cast<int32_t>(from), static_cast<int32_t>(std::min(rows, from + bandRows)));
+            worker.Run(static_cast<int32_t>(from),
+                       static_cast<int32_t>(std::min(rows, from + bandRows)));
     };
     std::vector<std::thread> helpers;
     for (size_t i = 1; i < workers.size(); ++i) {
@@ -246,8 +255,9 @@ void RunBands(const TPlan& plan, std::vector<std::unique_ptr<TWorker>>& workers)
 
 } // namespace
 
-bool Resample(TKelPixels& dest, const TRect& destRect, const TRect& clipRect, const TKelPixels& source,
-              const TRect& sourceRect, const TPixelResampler& filter, const TResampleOptions& options) {
+bool Resample(TKelPixels& dest, const TRect& destRect, const TRect& clipRect,
+              const TKelPixels& source, const TRect& sourceRect, const TPixelResampler& filter,
+              const TResampleOptions& options) {
     TPlan plan;
     if (!IntersectRect(plan.Clip, dest.Bounds(), clipRect))
         return true;
@@ -255,17 +265,18 @@ bool Resample(TKelPixels& dest, const TRect& destRect, const TRect& clipRect, co
         return false;
 
     TMappingTable horizontal, vertical;
-    if (!BuildMappingTable(destRect.Left, destRect.Right, plan.Clip.Left, plan.Clip.Right, sourceRect.Left,
-                           sourceRect.Right, filter, horizontal) ||
-        !BuildMappingTable(destRect.Top, destRect.Bottom, plan.Clip.Top, plan.Clip.Bottom, sourceRect.Top,
-                           sourceRect.Bottom, filter, vertical))
+    if (!BuildMappingTable(destRect.Left, destRect.Right, plan.Clip.Left, plan.Clip.Right,
+                           sourceRect.Left, sourceRect.Right, filter, horizontal) ||
+        !BuildMappingTable(destRect.Top, destRect.Bottom, plan.Clip.Top, plan.Clip.Bottom,
+                           sourceRect.Top, sourceRect.Bottom, filter, vertical))
         return false;
     if (horizontal.empty() || vertical.empty())
         return true;
 
     // Every tap index lies inside sourceRect; it must lie inside the source.
     TRect inside;
-    if (source.Bits == nullptr || !IntersectRect(inside, sourceRect, source.Bounds()) || inside != sourceRect)
+    if (source.Bits == nullptr || !IntersectRect(inside, sourceRect, source.Bounds()) ||
+        inside != sourceRect)
         return false;
     // Partial sums of either order stay below 255 * heaviest * heaviest.
     const int64_t heaviestColumn = HeaviestCluster(horizontal);

@@ -26,8 +26,8 @@ struct TResampleKernels {
     // Weighs count elements of taps rows of horizontal sums into bytes: the
     // total (weighted 65536) shifted right by 16, clamped to 0..255 or, without
     // clamp, only its bits 16-23.
-    void (*Vertical)(const int32_t* const* rows, const int32_t* weights, int32_t taps, int32_t count,
-                     bool clamp, uint8_t* out);
+    void (*Vertical)(const int32_t* const* rows, const int32_t* weights, int32_t taps,
+                     int32_t count, bool clamp, uint8_t* out);
 };
 
 // Plain code for any processor.
@@ -54,8 +54,8 @@ inline void SumColumn(const uint8_t* window, const int16_t* weights, int32_t cou
     out[2] = r;
 }
 
-inline uint8_t SumElement(const int32_t* const* rows, const int32_t* weights, int32_t taps, int32_t e,
-                          bool clamp) {
+inline uint8_t SumElement(const int32_t* const* rows, const int32_t* weights, int32_t taps,
+                          int32_t e, bool clamp) {
     int32_t sum = 0;
     for (int32_t t = 0; t < taps; ++t)
         sum += rows[t][e] * weights[t];

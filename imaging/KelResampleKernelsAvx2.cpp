@@ -14,8 +14,9 @@ namespace {
 // 3, as 16-bit (b0, b1, g0, g1, r0, r1, 0, 0), so that one multiply-add by
 // (w0, w1, w0, w1, w0, w1, 0, 0 | w2, w3, ...) sums two taps per channel.
 __attribute__((target("avx2"))) inline __m256i FourTaps(const uint8_t* window, __m256i pairs) {
-    const __m256i order = _mm256_setr_epi8(0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1, //
-                                           6, -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1);
+    const __m256i order =
+        _mm256_setr_epi8(0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1, //
+                         6, -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1);
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window));
     return _mm256_madd_epi16(_mm256_shuffle_epi8(_mm256_broadcastsi128_si256(bytes), order), pairs);
 }
@@ -23,17 +24,19 @@ __attribute__((target("avx2"))) inline __m256i FourTaps(const uint8_t* window, _
 // The three sums of a column and a zero land in out[0..3]; out[3] is the
 // next column's first sum or the row's spare element.
 __attribute__((target("avx2"))) inline void StoreColumn(__m256i sums, int32_t* out) {
-    const __m128i total = _mm_add_epi32(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+    const __m128i total =
+        _mm_add_epi32(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), total);
 }
 
 // Two rows at once share the weights.
 template <bool Pair>
-__attribute__((target("avx2"))) void HorizontalAvx2T(const uint8_t* rowA, const uint8_t* rowB, int32_t* outA,
-                                                     int32_t* outB, int64_t readable, const TResampleColumns& columns,
-                                                     int32_t from, int32_t to) {
-    const __m256i weightOrder = _mm256_setr_epi8(0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, -1, -1, -1, -1, //
-                                                 4, 5, 6, 7, 4, 5, 6, 7, 4, 5, 6, 7, -1, -1, -1, -1);
+__attribute__((target("avx2"))) void
+HorizontalAvx2T(const uint8_t* rowA, const uint8_t* rowB, int32_t* outA, int32_t* outB,
+                int64_t readable, const TResampleColumns& columns, int32_t from, int32_t to) {
+    const __m256i weightOrder =
+        _mm256_setr_epi8(0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, -1, -1, -1, -1, //
+                         4, 5, 6, 7, 4, 5, 6, 7, 4, 5, 6, 7, -1, -1, -1, -1);
     const int32_t taps = columns.Taps;
     // The last 16-byte load of a window ends this far after its start.
     const int64_t reach = 3 * int64_t{taps} + 4;
@@ -77,7 +80,8 @@ __attribute__((target("avx2"))) inline __m256i ShiftSums(__m256i sums, bool clam
     return _mm256_and_si256(_mm256_srli_epi32(sums, 16), _mm256_set1_epi32(0xFF));
 }
 
-__attribute__((target("avx2"))) void VerticalAvx2(const int32_t* const* rows, const int32_t* weights, int32_t taps,
+__attribute__((target("avx2"))) void VerticalAvx2(const int32_t* const* rows,
+                                                  const int32_t* weights, int32_t taps,
                                                   int32_t count, bool clamp, uint8_t* out) {
     // Undoes the lane interleaving of the two packs.
     const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
@@ -100,8 +104,10 @@ __attribute__((target("avx2"))) void VerticalAvx2(const int32_t* const* rows, co
     for (; e + 8 <= count; e += 8) {
         __m256i s = _mm256_setzero_si256();
         for (int32_t t = 0; t < taps; ++t)
-            s = _mm256_add_epi32(s, _mm256_mullo_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[t] + e)),
-                                                       _mm256_set1_epi32(weights[t])));
+            s = _mm256_add_epi32(
+                s, _mm256_mullo_epi32(
+                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[t] + e)),
+                       _mm256_set1_epi32(weights[t])));
         const __m256i words = _mm256_packs_epi32(ShiftSums(s, clamp), ShiftSums(s, clamp));
         const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(words, words), order);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + e), _mm256_castsi256_si128(bytes));

@@ -51,7 +51,9 @@ struct TAxis {
     double Reach; // kernel half-width in source pixels
     bool Down;
 
-    int32_t Clamp(int64_t j) const { return static_cast<int32_t>(std::clamp<int64_t>(j, SrcLo, SrcHi - 1)); }
+    int32_t Clamp(int64_t j) const {
+        return static_cast<int32_t>(std::clamp<int64_t>(j, SrcLo, SrcHi - 1));
+    }
 
     // Fills the cluster of the destination pixel whose centre lies at c in
     // source coordinates; false when a weight does not fit 32 bits.
@@ -64,8 +66,12 @@ struct TAxis {
         for (int64_t j = static_cast<int64_t>(lo); j <= static_cast<int64_t>(hi); ++j) {
             const long double offset = static_cast<long double>(c) - j;
             const long double value =
-                Down ? Scale * static_cast<long double>(filter.Filter(static_cast<double>(offset * Scale))) * 256.0L
-                     : static_cast<long double>(filter.Filter(static_cast<double>(offset))) * 256.0L;
+                Down
+                    ? Scale *
+                          static_cast<long double>(
+                              filter.Filter(static_cast<double>(offset * Scale))) *
+                          256.0L
+                    : static_cast<long double>(filter.Filter(static_cast<double>(offset))) * 256.0L;
             int32_t weight;
             if (!RoundWeight(value, weight))
                 return false;
@@ -81,7 +87,8 @@ struct TAxis {
         } else if (sum != 256) {
             TClusterEntry& middle = cluster[(cluster.size() - 1) / 2];
             const int64_t corrected = middle.Weight - (sum - 256);
-            if (corrected < std::numeric_limits<int32_t>::min() || corrected > std::numeric_limits<int32_t>::max())
+            if (corrected < std::numeric_limits<int32_t>::min() ||
+                corrected > std::numeric_limits<int32_t>::max())
                 return false;
             middle.Weight = static_cast<int32_t>(corrected);
         }
@@ -121,7 +128,8 @@ bool BuildMappingTable(int32_t dstLo, int32_t dstHi, int32_t clipLo, int32_t cli
     axis.Inverse = static_cast<double>(1.0L / axis.Scale);
     axis.Down = axis.Scale < 1.0;
     const double support = filter.Support();
-    axis.Reach = axis.Down ? static_cast<double>(static_cast<long double>(axis.Inverse) * support) : support;
+    axis.Reach =
+        axis.Down ? static_cast<double>(static_cast<long double>(axis.Inverse) * support) : support;
 
     table.resize(static_cast<size_t>(n));
     const long double origin = static_cast<long double>(srcLo) - 0.5L;

@@ -75,9 +75,8 @@ std::vector<TKelAboutInfo> ProgramAboutInfo() {
 
 TKelAbout::TKelAbout() {
     AboutMenuSeparator = MainForm->CreateSeparatorItem(MainForm->HelpMenuItem);
-    AboutMenuItem =
-        MainForm->CreateCommandItem(LocalText(47), {}, this,
-                                    &TKelAbout::AboutMenuItemClick, -1, MainForm->HelpMenuItem);
+    AboutMenuItem = MainForm->CreateCommandItem(
+        LocalText(47), {}, this, &TKelAbout::AboutMenuItemClick, -1, MainForm->HelpMenuItem);
 }
 
 void TKelAbout::AboutMenuItemClick() {

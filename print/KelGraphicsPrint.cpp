@@ -2,10 +2,10 @@
 
 #include "app/framework/KelApplication.h"
 #include "app/framework/KelLocalText.h"
-#include "core/KelStringNumbers.h"
 #include "app/framework/KelMainForm.h"
-#include "editor/document/KelGraphicsDocument.h"
+#include "core/KelStringNumbers.h"
 #include "editor/KelGraphicsEditor.h"
+#include "editor/document/KelGraphicsDocument.h"
 #include "print/KelGraphicsPrintForm.h"
 #include "print/KelPrinter.h"
 

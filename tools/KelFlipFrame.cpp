@@ -1,11 +1,11 @@
 #include "tools/KelFlipFrame.h"
 
 #include "app/framework/KelLocalText.h"
-#include "editor/document/KelGraphicsDocument.h"
 #include "editor/KelGraphicsEditor.h"
+#include "editor/document/KelGraphicsDocument.h"
 #include "tools/KelFlipTool.h"
-#include "tools/logic/KelFlipToolCore.h"
 #include "tools/KelPaintBox.h"
+#include "tools/logic/KelFlipToolCore.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -73,7 +73,8 @@ void TKelFlipFrame::FlipVertical() {
 void TKelFlipFrame::UpdatePreviews(TKelGraphicsDocument* document) {
     if (document == nullptr || Tool == nullptr || !Tool->Active)
         return;
-    const int side = std::min(FlipHorizontalPaintBox->width(), FlipHorizontalPaintBox->height()) - 2;
+    const int side =
+        std::min(FlipHorizontalPaintBox->width(), FlipHorizontalPaintBox->height()) - 2;
     HorizontalPreview = document->CreateScaledCopy(side);
     VerticalPreview = HorizontalPreview != nullptr ? HorizontalPreview->Clone() : nullptr;
     // A preview that cannot be had (memory) is left out.

@@ -4,8 +4,8 @@
 #include "app/framework/KelToolPanel.h"
 #include "editor/KelGraphicsEditor.h"
 #include "tools/KelFlipFrame.h"
-#include "tools/logic/KelRotationToolCore.h"
 #include "tools/KelWindowToolHooks.h"
+#include "tools/logic/KelRotationToolCore.h"
 
 // The window around the flip logic: the busy cursor, the editor's undo and
 // the frame's previews.

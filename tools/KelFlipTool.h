@@ -3,8 +3,8 @@
 // angle so later renderings from the mirrored original agree.
 #pragma once
 
-#include "tools/logic/KelFlipToolCore.h"
 #include "tools/KelPanelTool.h"
+#include "tools/logic/KelFlipToolCore.h"
 
 #include <cstdint>
 #include <memory>

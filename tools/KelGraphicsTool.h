@@ -45,7 +45,9 @@ public:
     TKelGraphicsDocument* Document();
 
     int ControlCount() const { return static_cast<int>(Controls.size()); }
-    TKelGraphicsToolControl& Control(int index) const { return *Controls.at(static_cast<size_t>(index)); }
+    TKelGraphicsToolControl& Control(int index) const {
+        return *Controls.at(static_cast<size_t>(index));
+    }
 
     // The view attached to; nullptr while detached.
     TKelGraphicsView* View = nullptr;

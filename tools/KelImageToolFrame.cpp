@@ -70,11 +70,13 @@ void TKelImageToolFrame::UpdateNavigation() {
         FollowEditor(*button);
 }
 
-void TKelImageToolFrame::PaintPreview(QPainter& painter, const QWidget& box, TKelLTBitmap* preview) {
+void TKelImageToolFrame::PaintPreview(QPainter& painter, const QWidget& box,
+                                      TKelLTBitmap* preview) {
     if (preview == nullptr || preview->Pixels() == nullptr)
         return;
     const int left = (box.width() - preview->Width()) / 2;
     const int top = (box.height() - preview->Height()) / 2;
     TKelCanvasPainter canvas(painter);
-    preview->Draw(canvas, Rect(left, top, left + preview->Width(), top + preview->Height()), nullptr, nullptr);
+    preview->Draw(canvas, Rect(left, top, left + preview->Width(), top + preview->Height()),
+                  nullptr, nullptr);
 }

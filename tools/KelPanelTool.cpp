@@ -3,8 +3,8 @@
 #include "app/framework/KelLocalText.h"
 #include "app/framework/KelMainForm.h"
 #include "app/framework/KelToolPanel.h"
-#include "editor/document/KelGraphicsDocument.h"
 #include "editor/KelGraphicsEditor.h"
+#include "editor/document/KelGraphicsDocument.h"
 #include "tools/KelImageToolFrame.h"
 
 #include <QAction>
@@ -15,7 +15,8 @@ void TKelPanelTool::CreateButton(int text, const QString& glyph) {
     QToolBar* toolbar = ToolPanel != nullptr ? ToolPanel->Toolbar : GraphicsEditor->StandardToolbar;
     TKelGraphicsTool* tool = this;
     MainForm->CreateToolButton(toolbar, nullptr, nullptr, LocalText(text),
-                               MainForm->GetImageIndex(glyph), tool, &TKelGraphicsTool::Select, Button);
+                               MainForm->GetImageIndex(glyph), tool, &TKelGraphicsTool::Select,
+                               Button);
     Button->setCheckable(true);
 }
 

@@ -122,8 +122,8 @@ void TKelResize2Frame::Localize() {
     IncreaseTBXLabel->setText(LocalText(533));
     DecreaseTBXLabel->setText(LocalText(532));
     const std::pair<QToolButton*, int> hints[] = {
-        {HalfTBXButton, 2321},   {ThirdTBXButton, 2322},  {FourthTBXButton, 2323},
-        {FifthTBXButton, 2324},  {DoubleTBXButton, 2325}, {TripleTBXButton, 2326},
+        {HalfTBXButton, 2321},      {ThirdTBXButton, 2322},     {FourthTBXButton, 2323},
+        {FifthTBXButton, 2324},     {DoubleTBXButton, 2325},    {TripleTBXButton, 2326},
         {QuadrupleTBXButton, 2327}, {QuintupleTBXButton, 2328},
     };
     for (const auto& [button, number] : hints)

@@ -3,8 +3,8 @@
 #include "app/framework/KelApplication.h"
 #include "app/framework/KelLocalText.h"
 #include "app/framework/KelToolPanel.h"
-#include "editor/document/KelGraphicsDocument.h"
 #include "editor/KelGraphicsEditor.h"
+#include "editor/document/KelGraphicsDocument.h"
 #include "imaging/KelPixelHelpers.h"
 #include "imaging/codec/KelImageFormats.h"
 #include "tools/KelResize2Frame.h"
@@ -137,8 +137,8 @@ bool TKelResize2Tool::ReportRefusal(TKelResizeRefusal refusal) {
     QString text;
     switch (refusal) {
     case TKelResizeRefusal::AboveLimit:
-        text = LocalText(3011)
-                   .replace(QStringLiteral("%s"), QLocale().toString(qlonglong{MaxImagePixels}));
+        text = LocalText(3011).replace(QStringLiteral("%s"),
+                                       QLocale().toString(qlonglong{MaxImagePixels}));
         break;
     case TKelResizeRefusal::NoMemory:
         text = LocalText(3010);
@@ -173,6 +173,7 @@ void TKelResize2Tool::DocumentOpened(TKelGraphicsDocument& document) {
 void TKelResize2Tool::UpdateControls() {
     TKelPanelTool::UpdateControls();
     if (Frame != nullptr)
-        Frame->ApplyButton->setEnabled(Frame->GetControlsEnabled() &&
-                                       (NewWidth != CurrentWidth() || NewHeight != CurrentHeight()));
+        Frame->ApplyButton->setEnabled(
+            Frame->GetControlsEnabled() &&
+            (NewWidth != CurrentWidth() || NewHeight != CurrentHeight()));
 }

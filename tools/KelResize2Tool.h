@@ -4,8 +4,8 @@
 #pragma once
 
 #include "tools/KelPanelTool.h"
-#include "tools/logic/KelResizeToolCore.h"
 #include "tools/KelWindowToolHooks.h"
+#include "tools/logic/KelResizeToolCore.h"
 
 #include <memory>
 

@@ -2,12 +2,12 @@
 
 #include "app/framework/KelMainForm.h"
 #include "app/framework/KelToolPanel.h"
-#include "editor/document/KelGraphicsDocument.h"
 #include "editor/KelGraphicsEditor.h"
+#include "editor/document/KelGraphicsDocument.h"
 #include "tools/KelProgressMeter.h"
 #include "tools/KelRotationToolControl.h"
-#include "tools/logic/KelRotationToolCore.h"
 #include "tools/KelRotationToolFrame.h"
+#include "tools/logic/KelRotationToolCore.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -57,7 +57,8 @@ bool IsUserInput(QEvent::Type type) {
 
 TKelRotationTool::TKelRotationTool() : RotationCore(std::make_unique<TKelRotationToolCore>(this)) {
     if (MainForm == nullptr || ToolPanel == nullptr || GraphicsEditor == nullptr)
-        throw std::runtime_error("The rotation tool needs the main window, the editor and the tool panel.");
+        throw std::runtime_error(
+            "The rotation tool needs the main window, the editor and the tool panel.");
     CreateButton(2300, QStringLiteral("Rotation"));
     ToolPanel->AddFrame(Frame);
     Frame->Tool = this;

@@ -18,8 +18,7 @@ class TKelRotationToolCore;
 class TKelRotationToolFrame;
 class TProgressMeter;
 
-class TKelRotationTool : public TKelPanelTool,
-                         public TKelWindowToolHooks<TKelRotationToolHooks> {
+class TKelRotationTool : public TKelPanelTool, public TKelWindowToolHooks<TKelRotationToolHooks> {
 public:
     // Needs the main window and the tool panel.
     TKelRotationTool();

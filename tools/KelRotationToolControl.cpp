@@ -1,17 +1,17 @@
 #include "tools/KelRotationToolControl.h"
 
-#include "editor/document/KelGraphicsDocument.h"
 #include "editor/KelGraphicsEditor.h"
-#include "tools/engine/KelRotationEngine.h"
+#include "editor/document/KelGraphicsDocument.h"
 #include "tools/KelRotationTool.h"
 #include "tools/KelRotationToolFrame.h"
+#include "tools/engine/KelRotationEngine.h"
 #include "tools/logic/KelRotationToolCore.h"
 #include "view/KelGraphicsView.h"
 #include "view/KelViewCanvas.h"
 
 #include <QPainter>
-#include <QPushButton>
 #include <QPen>
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -94,7 +94,8 @@ bool TKelRotationToolControl::MouseMove(const TKelShiftState&, const TPoint& poi
     return true;
 }
 
-bool TKelRotationToolControl::MouseUp(Qt::MouseButton button, const TKelShiftState&, const TPoint&) {
+bool TKelRotationToolControl::MouseUp(Qt::MouseButton button, const TKelShiftState&,
+                                      const TPoint&) {
     const bool handled = Active && button == Qt::LeftButton && Dragging;
     if (Dragging) {
         Dragging = false;
@@ -104,15 +105,17 @@ bool TKelRotationToolControl::MouseUp(Qt::MouseButton button, const TKelShiftSta
         return false;
     // Where the button came up does not count: the line ends where the
     // pointer last was over the image.
-    RotationTool.Rotation().StraightenLine(View.Document, TPoint{StartX, StartY}, TPoint{EndX, EndY});
+    RotationTool.Rotation().StraightenLine(View.Document, TPoint{StartX, StartY},
+                                           TPoint{EndX, EndY});
     return true;
 }
 
 bool TKelRotationToolControl::KeyDown(int key, const TKelShiftState& shift) {
-    constexpr Qt::KeyboardModifiers commandKeys = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    constexpr Qt::KeyboardModifiers commandKeys =
+        Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     TKelRotationToolFrame* frame = RotationTool.Frame;
-    if (!Active || key != Qt::Key_A || (shift.Keys & commandKeys) != Qt::NoModifier || frame == nullptr ||
-        !frame->AutoButton->isEnabled())
+    if (!Active || key != Qt::Key_A || (shift.Keys & commandKeys) != Qt::NoModifier ||
+        frame == nullptr || !frame->AutoButton->isEnabled())
         return false;
     frame->AutoButtonClick();
     return true;

@@ -25,7 +25,8 @@ public:
 
     // A drag starts on the image with the primary button, while the tool is
     // the editor's active tool and not busy.
-    bool MouseDown(Qt::MouseButton button, const TKelShiftState& shift, const TPoint& point) override;
+    bool MouseDown(Qt::MouseButton button, const TKelShiftState& shift,
+                   const TPoint& point) override;
     // The line's end follows the pointer while it is over the image.
     bool MouseMove(const TKelShiftState& shift, const TPoint& point) override;
     // Turns the picture by the step that levels the line drawn.

@@ -18,7 +18,8 @@ public:
     void Deactivate() override;
     // The open hand while active, the closed hand while dragging.
     bool GetCursor(const TKelShiftState& shift, const TPoint& point, int& cursor) override;
-    bool MouseDown(Qt::MouseButton button, const TKelShiftState& shift, const TPoint& point) override;
+    bool MouseDown(Qt::MouseButton button, const TKelShiftState& shift,
+                   const TPoint& point) override;
     bool MouseMove(const TKelShiftState& shift, const TPoint& point) override;
     bool MouseUp(Qt::MouseButton button, const TKelShiftState& shift, const TPoint& point) override;
     // Space activates the tool; + and - zoom but are left to the controls

@@ -6,8 +6,8 @@
 
 #include "core/KelTypes.h"
 #include "imaging/KelCanvasPixels.h"
-#include "view/geometry/KelMapMode.h"
 #include "view/KelViewState.h"
+#include "view/geometry/KelMapMode.h"
 
 #include <QImage>
 #include <QRegion>

@@ -25,9 +25,9 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <string>
 
 // Resources of a static library must be registered by name, from outside

@@ -101,7 +101,8 @@ int TKelToolPanelModule::WindowHeightForWholeFrames() {
     const QWidget& frames = *FrameArea->widget();
     const int framesHeight =
         std::max(frames.sizeHint().height(), frames.minimumSizeHint().height());
-    const int panelHeight = Panel->sizeHint().height() - FrameArea->sizeHint().height() + framesHeight;
+    const int panelHeight =
+        Panel->sizeHint().height() - FrameArea->sizeHint().height() + framesHeight;
     return Window->height() + std::max(0, panelHeight - Panel->height());
 }
 

@@ -16,7 +16,8 @@ TKelWindowGoneFilter::TKelWindowGoneFilter(const QWidget& window, std::function<
     : Window(window), OnGone(std::move(onGone)) {}
 
 bool TKelWindowGoneFilter::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
-    if (eventType == "xcb_generic_event_t" && OnGone && IsDestroyOf(message, Window.internalWinId()))
+    if (eventType == "xcb_generic_event_t" && OnGone &&
+        IsDestroyOf(message, Window.internalWinId()))
         std::exchange(OnGone, nullptr)();
     return false;
 }

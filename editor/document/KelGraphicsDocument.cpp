@@ -112,7 +112,8 @@ bool TKelGraphicsDocument::CopyImagesTo(TKelPixelBuffer& image, TKelPixelBuffer*
     return CopyToBuffer(Image, image);
 }
 
-bool TKelGraphicsDocument::SetImageSize(int width, int height, bool scaleCrop, TKelLTBitmap* previous) {
+bool TKelGraphicsDocument::SetImageSize(int width, int height, bool scaleCrop,
+                                        TKelLTBitmap* previous) {
     const int oldWidth = Image.Width();
     const int oldHeight = Image.Height();
     const TKelPixelFormat format =

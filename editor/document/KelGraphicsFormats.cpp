@@ -139,7 +139,7 @@ bool TKelGraphicsFormats::LoadImage(TKelGraphicsDocument& document, const std::s
     document.Properties.Clear();
     bool memoryRefused = false;
     const TKelPixelAllocator allocate = [&document, &memoryRefused](int width,
-                                                                   int height) -> TKelPixels* {
+                                                                    int height) -> TKelPixels* {
         memoryRefused = !document.Image.Allocate(width, height, PF_BGR24);
         return memoryRefused ? nullptr : document.Image.Pixels();
     };
@@ -182,7 +182,8 @@ bool TKelGraphicsFormats::SaveDocument(TKelDocument& document, const std::string
     if (formatId == IF_JPEG) {
         int quality = JPEGQuality;
         // Declining the options abandons the save; no error to show.
-        if (Editor != nullptr && !Editor->AskJpegQuality(quality, MakeLossless(*graphics, lossless)))
+        if (Editor != nullptr &&
+            !Editor->AskJpegQuality(quality, MakeLossless(*graphics, lossless)))
             return false;
         JPEGQuality = std::clamp(quality, 0, 100);
     }
@@ -204,11 +205,12 @@ bool TKelGraphicsFormats::SaveDocument(TKelDocument& document, const std::string
     // pixels that are written.
     bool saved;
     if (formatId == IF_JPEG && MakeLossless(*graphics, lossless)) {
-        saved = LastSaveLossless = SaveLosslessJpeg(fileName, lossless, pixels->Width, pixels->Height,
-                                                    &graphics->Properties, options, FLastError);
+        saved = LastSaveLossless =
+            SaveLosslessJpeg(fileName, lossless, pixels->Width, pixels->Height,
+                             &graphics->Properties, options, FLastError);
     } else {
-        saved = SaveImageFile(fileName, formatId, *pixels, graphics->GetCropRect(), &graphics->Properties,
-                              options, FLastError);
+        saved = SaveImageFile(fileName, formatId, *pixels, graphics->GetCropRect(),
+                              &graphics->Properties, options, FLastError);
     }
     // Written over the original, the new file is where a later lossless save
     // starts (its decoded picture need not equal ours, which the comparison
@@ -223,7 +225,8 @@ bool TKelGraphicsFormats::SaveDocument(TKelDocument& document, const std::string
     return saved;
 }
 
-bool TKelGraphicsFormats::MakeLossless(TKelGraphicsDocument& document, std::vector<uint8_t>& jpeg) const {
+bool TKelGraphicsFormats::MakeLossless(TKelGraphicsDocument& document,
+                                       std::vector<uint8_t>& jpeg) const {
     const TKelPixels* pixels = document.GetImageBuffer();
     if (Recompress || document.SourceJpeg.empty() || pixels == nullptr || document.HasCropRect())
         return false;

@@ -1,13 +1,13 @@
 #include "imaging/codec/KelImageFile.h"
 
+#include "core/KelSafeFile.h"
 #include "imaging/KelPixelBuffer.h"
 #include "imaging/KelPixelPermute.h"
+#include "imaging/codec/KelFileBytes.h"
 #include "imaging/codec/KelJpegCodec.h"
 #include "imaging/codec/KelMetadata.h"
 #include "imaging/codec/KelPngCodec.h"
 #include "imaging/codec/KelQtCodec.h"
-#include "core/KelSafeFile.h"
-#include "imaging/codec/KelFileBytes.h"
 #include "imaging/codec/KelTiffCodec.h"
 
 #include <algorithm>
@@ -96,7 +96,8 @@ int RoundResolution(double dotsPerInch) {
 }
 
 // The format's own header first, then Exif, then the default.
-void FillInfo(const TOpenedImage& image, const TKelCustomProperties& metadata, TKelImageInfo& info) {
+void FillInfo(const TOpenedImage& image, const TKelCustomProperties& metadata,
+              TKelImageInfo& info) {
     const TKelImageDecoder& decoder = *image.Decoder;
     const bool swap = SwapsAxes(image.Orientation);
     info.FormatId = image.FormatId;
@@ -124,8 +125,8 @@ bool DecodeUpright(TKelImageDecoder& decoder, int orientation, const TKelPixelAl
     if (target == nullptr || target->Bits == nullptr || target->PixelFormat != PF_BGR24 ||
         target->Width != uprightWidth || target->Height != uprightHeight ||
         target->Stride < static_cast<int64_t>(uprightWidth) * 3) {
-        error = "There is not enough memory for an image of " + std::to_string(uprightWidth) + " x " +
-                std::to_string(uprightHeight) + " pixels.";
+        error = "There is not enough memory for an image of " + std::to_string(uprightWidth) +
+                " x " + std::to_string(uprightHeight) + " pixels.";
         return false;
     }
     const TOrientationStep& step = OrientationSteps[orientation];
@@ -169,7 +170,8 @@ bool LoadImageFile(const std::string& path, const TKelPixelAllocator& allocate, 
 }
 
 bool LoadImageThumbnail(const std::string& path, int boxWidth, int boxHeight,
-                        const TKelPixelAllocator& allocate, TKelImageInfo& info, std::string& error) {
+                        const TKelPixelAllocator& allocate, TKelImageInfo& info,
+                        std::string& error) {
     TKelCustomProperties metadata;
     TOpenedImage image;
     if (!OpenImage(path, image, metadata, error))
@@ -205,9 +207,9 @@ bool ReadImageInfo(const std::string& path, TKelImageInfo& info, TKelCustomPrope
     return true;
 }
 
-bool SaveImageFile(const std::string& path, int formatId, const TKelPixels& pixels, const TRect& rect,
-                   const TKelCustomProperties* properties, const TKelSaveOptions& options,
-                   std::string& error) {
+bool SaveImageFile(const std::string& path, int formatId, const TKelPixels& pixels,
+                   const TRect& rect, const TKelCustomProperties* properties,
+                   const TKelSaveOptions& options, std::string& error) {
     TRect part;
     if (pixels.Bits == nullptr || pixels.PixelFormat != PF_BGR24 ||
         !IntersectRect(part, rect, pixels.Bounds())) {
@@ -218,7 +220,8 @@ bool SaveImageFile(const std::string& path, int formatId, const TKelPixels& pixe
     bool ok;
     switch (formatId) {
     case IF_JPEG:
-        ok = EncodeJpeg(pixels, part, options.Quality, options.ResolutionX, options.ResolutionY, file, error);
+        ok = EncodeJpeg(pixels, part, options.Quality, options.ResolutionX, options.ResolutionY,
+                        file, error);
         break;
     case IF_PNG:
         ok = EncodePng(pixels, part, options.ResolutionX, options.ResolutionY, file, error);
@@ -243,7 +246,8 @@ bool ReadFileStamp(const std::string& path, TKelFileStamp& stamp) {
     if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
         return false;
     stamp.Size = static_cast<uintmax_t>(status.st_size);
-    stamp.ModifiedNanoseconds = static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    stamp.ModifiedNanoseconds =
+        static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
     return true;
 }
 
@@ -261,8 +265,9 @@ bool SamePicture(const TKelPixels& a, const TKelPixels& b) {
 
 // The stored picture moved as transform moves a JPEG's blocks, into moved.
 bool MovePixels(const TKelPixels& stored, TKelJpegTransform transform, TKelPixelBuffer& moved) {
-    const bool swap = transform == TKelJpegTransform::Rotate90 || transform == TKelJpegTransform::Rotate270 ||
-                      transform == TKelJpegTransform::Transpose || transform == TKelJpegTransform::Transverse;
+    const bool swap =
+        transform == TKelJpegTransform::Rotate90 || transform == TKelJpegTransform::Rotate270 ||
+        transform == TKelJpegTransform::Transpose || transform == TKelJpegTransform::Transverse;
     const TRect bounds = swap ? Rect(0, 0, stored.Height, stored.Width) : stored.Bounds();
     if (!moved.SetFormat(PF_BGR24, bounds))
         return false;
@@ -296,8 +301,8 @@ bool MovePixels(const TKelPixels& stored, TKelJpegTransform transform, TKelPixel
 
 } // namespace
 
-bool MakeLosslessJpeg(const std::string& sourcePath, const TKelFileStamp& stamp, const TKelPixels& picture,
-                      std::vector<uint8_t>& jpeg, std::string& why) {
+bool MakeLosslessJpeg(const std::string& sourcePath, const TKelFileStamp& stamp,
+                      const TKelPixels& picture, std::vector<uint8_t>& jpeg, std::string& why) {
     TKelFileStamp now;
     if (!ReadFileStamp(sourcePath, now) || !(now == stamp)) {
         why = "The original file has changed since it was opened.";
@@ -320,10 +325,12 @@ bool MakeLosslessJpeg(const std::string& sourcePath, const TKelFileStamp& stamp,
         return false;
     for (const TKelJpegTransform transform :
          {TKelJpegTransform::None, TKelJpegTransform::Rotate90, TKelJpegTransform::Rotate180,
-          TKelJpegTransform::Rotate270, TKelJpegTransform::FlipHorizontal, TKelJpegTransform::FlipVertical,
-          TKelJpegTransform::Transpose, TKelJpegTransform::Transverse}) {
-        const bool swap = transform == TKelJpegTransform::Rotate90 || transform == TKelJpegTransform::Rotate270 ||
-                          transform == TKelJpegTransform::Transpose || transform == TKelJpegTransform::Transverse;
+          TKelJpegTransform::Rotate270, TKelJpegTransform::FlipHorizontal,
+          TKelJpegTransform::FlipVertical, TKelJpegTransform::Transpose,
+          TKelJpegTransform::Transverse}) {
+        const bool swap =
+            transform == TKelJpegTransform::Rotate90 || transform == TKelJpegTransform::Rotate270 ||
+            transform == TKelJpegTransform::Transpose || transform == TKelJpegTransform::Transverse;
         if ((swap ? stored.Height : stored.Width) != picture.Width ||
             (swap ? stored.Width : stored.Height) != picture.Height)
             continue;
@@ -333,7 +340,8 @@ bool MakeLosslessJpeg(const std::string& sourcePath, const TKelFileStamp& stamp,
             return false;
         }
         if (SamePicture(moved, picture))
-            return TransformJpegLossless(image.Bytes.data(), image.Bytes.size(), transform, jpeg, why);
+            return TransformJpegLossless(image.Bytes.data(), image.Bytes.size(), transform, jpeg,
+                                         why);
     }
     why = "The picture is no longer a turn or mirror of the original file.";
     return false;

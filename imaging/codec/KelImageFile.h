@@ -49,7 +49,8 @@ bool LoadImageFile(const std::string& path, const TKelPixelAllocator& allocate, 
 // into the box; other formats decode at full size. allocate gets the size
 // decoded; info has the file's full size.
 bool LoadImageThumbnail(const std::string& path, int boxWidth, int boxHeight,
-                        const TKelPixelAllocator& allocate, TKelImageInfo& info, std::string& error);
+                        const TKelPixelAllocator& allocate, TKelImageInfo& info,
+                        std::string& error);
 
 // Format, upright size, resolution (as far as the header tells) and metadata
 // records, without decoding the pixels.
@@ -60,9 +61,9 @@ bool ReadImageInfo(const std::string& path, TKelImageInfo& info, TKelCustomPrope
 // IF_JPEG, IF_TIFF, IF_PNG or IF_BMP, read in place, with the metadata records
 // (for JPEG, PNG and TIFF). The file at path is replaced only when all of it
 // was written; on failure it is untouched and error says why.
-bool SaveImageFile(const std::string& path, int formatId, const TKelPixels& pixels, const TRect& rect,
-                   const TKelCustomProperties* properties, const TKelSaveOptions& options,
-                   std::string& error);
+bool SaveImageFile(const std::string& path, int formatId, const TKelPixels& pixels,
+                   const TRect& rect, const TKelCustomProperties* properties,
+                   const TKelSaveOptions& options, std::string& error);
 
 // Size and modification time of a file: whether it changed since it was read.
 struct TKelFileStamp {
@@ -78,8 +79,8 @@ bool ReadFileStamp(const std::string& path, TKelFileStamp& stamp);
 // opening included) and the move is perfect for the file's blocks. The file
 // is read again only when it still has stamp. False with the reason
 // otherwise; the caller then encodes the picture as usual.
-bool MakeLosslessJpeg(const std::string& sourcePath, const TKelFileStamp& stamp, const TKelPixels& picture,
-                      std::vector<uint8_t>& jpeg, std::string& why);
+bool MakeLosslessJpeg(const std::string& sourcePath, const TKelFileStamp& stamp,
+                      const TKelPixels& picture, std::vector<uint8_t>& jpeg, std::string& why);
 // Writes a JPEG made by MakeLosslessJpeg as SaveImageFile writes an encoded
 // one: the resolution into its JFIF header, the metadata records for a
 // picture of width x height, and the same safe replace of the file.

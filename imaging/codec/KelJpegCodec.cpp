@@ -84,7 +84,8 @@ void ReadFrame(const uint8_t* segment, size_t length, uint8_t marker, TJpegFrame
     frame.Components.clear();
     for (size_t i = 0; i < count && 6 + 3 * i + 3 <= length; ++i) {
         const uint8_t* c = segment + 6 + 3 * i;
-        frame.Components.push_back(TJpegComponent{c[0], static_cast<uint8_t>(std::max(c[1] >> 4, 1)),
+        frame.Components.push_back(TJpegComponent{c[0],
+                                                  static_cast<uint8_t>(std::max(c[1] >> 4, 1)),
                                                   static_cast<uint8_t>(std::max(c[1] & 15, 1))});
     }
 }
@@ -166,8 +167,9 @@ bool CheckJpegData(const uint8_t* data, size_t size, std::string& error) {
         // a sequential scan one more for the end of the block (one-code
         // tables, all-zero blocks). Arithmetic coding has no such floor; the
         // stop at the first warning bounds what its data can make.
-        const uint64_t bitsPerBlock =
-            frame.Arithmetic || !carriesDc ? 0 : frame.Progressive ? 1 : 2;
+        const uint64_t bitsPerBlock = frame.Arithmetic || !carriesDc ? 0
+                                      : frame.Progressive            ? 1
+                                                                     : 2;
         uint64_t blocks = 0;
         for (size_t i = 0; i < count; ++i)
             for (TJpegComponent& component : frame.Components)
@@ -176,8 +178,8 @@ bool CheckJpegData(const uint8_t* data, size_t size, std::string& error) {
                     component.Covered = component.Covered || carriesDc;
                 }
         if (static_cast<uint64_t>(end - pos) < (blocks * bitsPerBlock + 7) / 8) {
-            error = "The JPEG data is too short for a picture of " + std::to_string(frame.Width) + " x " +
-                    std::to_string(frame.Height) + " pixels.";
+            error = "The JPEG data is too short for a picture of " + std::to_string(frame.Width) +
+                    " x " + std::to_string(frame.Height) + " pixels.";
             return false;
         }
         pos = end;
@@ -258,7 +260,8 @@ bool TKelJpegDecoder::Decode(const TKelDecodeTarget& target, std::string& error)
     // Stopping at the first warning keeps the decoder from filling the rest
     // of a damaged picture; the limit on progressive scans bounds the time a
     // crafted file can take.
-    const int flags = (target.BottomUp ? TJFLAG_BOTTOMUP : 0) | TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
+    const int flags =
+        (target.BottomUp ? TJFLAG_BOTTOMUP : 0) | TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
     if (tjDecompress2(Handle, Data, Size, pixels.Bits, DecodeWidth, pixels.Stride, DecodeHeight,
                       TJPF_BGR, flags) != 0) {
         // A warning means missing or damaged data was filled in: refuse the
@@ -313,8 +316,9 @@ bool TransformJpegLossless(const uint8_t* data, size_t size, TKelJpegTransform t
         error = "The JPEG transformer could not be started.";
         return false;
     }
-    static constexpr int Operations[] = {TJXOP_NONE,  TJXOP_ROT90, TJXOP_ROT180,    TJXOP_ROT270,
-                                         TJXOP_HFLIP, TJXOP_VFLIP, TJXOP_TRANSPOSE, TJXOP_TRANSVERSE};
+    static constexpr int Operations[] = {TJXOP_NONE,      TJXOP_ROT90,     TJXOP_ROT180,
+                                         TJXOP_ROT270,    TJXOP_HFLIP,     TJXOP_VFLIP,
+                                         TJXOP_TRANSPOSE, TJXOP_TRANSVERSE};
     tjtransform operation{};
     operation.op = Operations[static_cast<int>(transform)];
     operation.options = TJXOPT_PERFECT | TJXOPT_COPYNONE;

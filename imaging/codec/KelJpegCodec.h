@@ -37,7 +37,16 @@ void WriteJfifDensity(std::vector<uint8_t>& jpeg, int resolutionX, int resolutio
 // The exact moves of a picture that a JPEG's compressed data can make
 // without decoding: the identity, the quarter and half turns (clockwise) and
 // the four mirrors.
-enum class TKelJpegTransform { None, Rotate90, Rotate180, Rotate270, FlipHorizontal, FlipVertical, Transpose, Transverse };
+enum class TKelJpegTransform {
+    None,
+    Rotate90,
+    Rotate180,
+    Rotate270,
+    FlipHorizontal,
+    FlipVertical,
+    Transpose,
+    Transverse
+};
 
 // Moves the blocks of a JPEG's compressed data (libjpeg-turbo's lossless
 // transform); markers other than the picture's are left out, as the save

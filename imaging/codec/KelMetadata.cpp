@@ -106,16 +106,19 @@ void ReadExif(Exiv2::Image& image, TKelCustomProperties& properties) {
 void ReadBlocks(Exiv2::Image& image, TKelCustomProperties& properties) {
     if (image.iccProfileDefined()) {
         const Exiv2::DataBuf* icc = image.iccProfile();
-        properties.SetValue(MetadataIdIcc, Exiv2::undefined, static_cast<size_t>(icc->size_), icc->pData_);
+        properties.SetValue(MetadataIdIcc, Exiv2::undefined, static_cast<size_t>(icc->size_),
+                            icc->pData_);
     }
     if (!image.iptcData().empty()) {
         const Exiv2::DataBuf iptc = Exiv2::IptcParser::encode(image.iptcData());
-        properties.SetValue(MetadataIdIptc, Exiv2::undefined, static_cast<size_t>(iptc.size_), iptc.pData_);
+        properties.SetValue(MetadataIdIptc, Exiv2::undefined, static_cast<size_t>(iptc.size_),
+                            iptc.pData_);
     }
     // The packet as stored, not exiv2's re-serialisation of it: a TIFF keeps
     // it in a tag of the primary image, the other formats in a block exiv2
     // hands over as it is.
-    const Exiv2::ExifData::const_iterator tag = image.exifData().findKey(Exiv2::ExifKey("Exif.Image.XMLPacket"));
+    const Exiv2::ExifData::const_iterator tag =
+        image.exifData().findKey(Exiv2::ExifKey("Exif.Image.XMLPacket"));
     if (tag != image.exifData().end()) {
         std::vector<uint8_t> xmp(tag->size());
         tag->copy(xmp.data(), Exiv2::littleEndian);
@@ -227,7 +230,8 @@ void BuildMetadata(Exiv2::Image& image, int formatId, const TKelCustomProperties
         if (value.get() != nullptr)
             exif.add(Exiv2::ExifKey(tag, GroupOfDirectory(directory)), value.get());
     }
-    const Exiv2::ExifData::iterator orientation = exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
+    const Exiv2::ExifData::iterator orientation =
+        exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
     if (orientation != exif.end())
         *orientation = static_cast<uint16_t>(1);
     SetDimension(exif, "Exif.Photo.PixelXDimension", width);
@@ -243,7 +247,8 @@ void ReadMetadata(const uint8_t* data, size_t size, TKelCustomProperties& proper
     properties.Clear();
     SetUp();
     try {
-        const Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(data, static_cast<long>(size));
+        const Exiv2::Image::AutoPtr image =
+            Exiv2::ImageFactory::open(data, static_cast<long>(size));
         image->readMetadata();
         ReadExif(*image, properties);
         ReadBlocks(*image, properties);

@@ -85,8 +85,8 @@ bool SetTransforms(TState& state, size_t& rowBytes) {
     png_structp png = state.Png;
     const int colorType = png_get_color_type(png, state.Info);
     const int bitDepth = png_get_bit_depth(png, state.Info);
-    const bool transparent =
-        (colorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, state.Info, PNG_INFO_tRNS) != 0;
+    const bool transparent = (colorType & PNG_COLOR_MASK_ALPHA) != 0 ||
+                             png_get_valid(png, state.Info, PNG_INFO_tRNS) != 0;
     if (colorType == PNG_COLOR_TYPE_PALETTE)
         png_set_palette_to_rgb(png);
     if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8)

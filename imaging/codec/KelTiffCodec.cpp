@@ -199,9 +199,12 @@ bool TKelTiffDecoder::Decode(const TKelDecodeTarget& target, std::string& error)
                     // Premultiplied: over white is colour plus the uncovered part.
                     const uint32_t pixel = from[x];
                     const uint32_t uncovered = 255 - TIFFGetA(pixel);
-                    to[0] = static_cast<uint8_t>(std::min<uint32_t>(TIFFGetB(pixel) + uncovered, 255));
-                    to[1] = static_cast<uint8_t>(std::min<uint32_t>(TIFFGetG(pixel) + uncovered, 255));
-                    to[2] = static_cast<uint8_t>(std::min<uint32_t>(TIFFGetR(pixel) + uncovered, 255));
+                    to[0] =
+                        static_cast<uint8_t>(std::min<uint32_t>(TIFFGetB(pixel) + uncovered, 255));
+                    to[1] =
+                        static_cast<uint8_t>(std::min<uint32_t>(TIFFGetG(pixel) + uncovered, 255));
+                    to[2] =
+                        static_cast<uint8_t>(std::min<uint32_t>(TIFFGetR(pixel) + uncovered, 255));
                 }
             }
         }

@@ -10,14 +10,14 @@
 #include "info/KelHelp.h"
 #include "info/KelSystemInfo.h"
 #include "print/KelGraphicsPrint.h"
+#include "tests/app/framework/KelAppFixture.h"
+#include "tests/app/framework/KelLoggingModule.h"
 #include "tools/KelFlipTool.h"
 #include "tools/KelOriginalImageTool.h"
 #include "tools/KelResize2Tool.h"
 #include "tools/KelRotationTool.h"
 #include "tools/KelScrollTool.h"
 #include "view/KelScreenCursors.h"
-#include "tests/app/framework/KelAppFixture.h"
-#include "tests/app/framework/KelLoggingModule.h"
 
 #include <QDockWidget>
 #include <QMenu>
@@ -95,7 +95,8 @@ TEST_F(ModelTest, ComponentsAreCreatedInTheirFixedOrder) {
     EXPECT_NE(dynamic_cast<TModule*>(Application->GetComponent(0)), nullptr);
     EXPECT_EQ(Application->GetComponent(1), GraphicsEditor);
     EXPECT_EQ(Application->GetComponent(2), MainForm) << "made by the editor";
-    EXPECT_NE(dynamic_cast<TKelScrollTool*>(Application->GetComponent(3)), nullptr) << "made by the editor";
+    EXPECT_NE(dynamic_cast<TKelScrollTool*>(Application->GetComponent(3)), nullptr)
+        << "made by the editor";
     EXPECT_NE(dynamic_cast<TKelSystemInfoModule*>(Application->GetComponent(4)), nullptr);
     EXPECT_NE(dynamic_cast<TKelGraphicsPrintModule*>(Application->GetComponent(5)), nullptr);
     EXPECT_NE(dynamic_cast<TKelHelp*>(Application->GetComponent(6)), nullptr);
@@ -115,7 +116,8 @@ TEST_F(ModelTest, ComponentsAreCreatedInTheirFixedOrder) {
     EXPECT_EQ(Application->GetMainWindow(), MainForm);
     EXPECT_NE(ToolPanel->Panel->titleBarWidget(), nullptr) << "no caption while docked";
     const QList<QAction*> standard = GraphicsEditor->StandardToolbar->actions();
-    EXPECT_TRUE(standard.at(standard.size() - 2)->isSeparator()) << "before the original image button";
+    EXPECT_TRUE(standard.at(standard.size() - 2)->isSeparator())
+        << "before the original image button";
     // Rotation, a blank 8 pixels wide, resize, another blank, flip.
     const QList<QAction*> tools = ToolPanel->Toolbar->actions();
     ASSERT_EQ(tools.size(), 5);
@@ -184,9 +186,9 @@ TEST_F(ModelTest, TheLanguageMenuSwitchesEveryCaption) {
     ProcessEvents();
 
     // String numbers in the order the captions show; -n: string n with "...".
-    const std::vector<int> numbers{161, 10,  -12, 15,  -16, 13,  -21, 23,  24,  25,  168, 26, 169,
-                                   34,  98,  99,  166, 178, 176, 163, 162, 24,  41,  46,  128,
-                                   165, 131, 47,  107, 176};
+    const std::vector<int> numbers{161, 10, -12, 15, -16, 13,  -21, 23,  24,  25,
+                                   168, 26, 169, 34, 98,  99,  166, 178, 176, 163,
+                                   162, 24, 41,  46, 128, 165, 131, 47,  107, 176};
     QStringList expected;
     for (const int number : numbers)
         expected << (number < 0 ? German(-number) + QStringLiteral("...") : German(number));
@@ -241,12 +243,11 @@ TEST_F(ModelTest, AFailingModuleStopsTheModuleSetAndIsReported) {
     TLoggingModule* made = nullptr;
     TFailingModule* failing = nullptr;
     TModule* module = nullptr;
-    Application->CreateModule(module,
-                              std::vector<TModule::TCreationStep>{
-                                  [&] { Application->CreateModule(made, log, "A"); },
-                                  [&] { Application->CreateModule(failing); },
-                                  [&] { laterStepRan = true; },
-                              });
+    Application->CreateModule(module, std::vector<TModule::TCreationStep>{
+                                          [&] { Application->CreateModule(made, log, "A"); },
+                                          [&] { Application->CreateModule(failing); },
+                                          [&] { laterStepRan = true; },
+                                      });
 
     EXPECT_EQ(reported, "probe failed");
     EXPECT_FALSE(laterStepRan);

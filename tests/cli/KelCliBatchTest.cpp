@@ -78,16 +78,20 @@ TEST(KelCliBatch, RefusesAnOutputTwiceOrAnOutputThatIsAnInput) {
         std::string Error;
     } cases[] = {
         {{a, other, "--output-dir", "out"},
-         "'" + a + "' and '" + other + "' would both be written as out/a.jpg; give them separate runs"},
+         "'" + a + "' and '" + other +
+             "' would both be written as out/a.jpg; give them separate runs"},
         {{a, a, "--output-dir", "out"},
          "'" + a + "' and '" + a + "' would both be written as out/a.jpg; give them separate runs"},
         {{a, "--output-dir", in, "--overwrite"},
-         in + "/a.jpg is one of the inputs and would be written over; give --suffix or another --output-dir"},
+         in + "/a.jpg is one of the inputs and would be written over; give --suffix or another "
+              "--output-dir"},
         // Through another name of the same folder.
         {{a, "--output-dir", in + "/../in"},
-         in + "/../in/a.jpg is one of the inputs and would be written over; give --suffix or another --output-dir"},
+         in + "/../in/a.jpg is one of the inputs and would be written over; give --suffix or "
+              "another --output-dir"},
         {{a, level, "--output-dir", in, "--suffix", "_level"},
-         in + "/a_level.jpg is one of the inputs and would be written over; give --suffix or another "
+         in + "/a_level.jpg is one of the inputs and would be written over; give --suffix or "
+              "another "
               "--output-dir"},
     };
     for (const auto& c : cases) {
@@ -128,20 +132,24 @@ protected:
     void SetUp() override {
         Worker = (Folder.Path() / "worker.sh").string();
         const std::string dir = Folder.Path().string();
-        std::ofstream(Worker) << "#!/bin/sh\n"
-                                 "d='" + dir + "'\n"
-                                 "echo \"$*\" >> \"$d/args.txt\"\n"
-                                 "touch \"$d/running.$$\"\n"
-                                 "ls \"$d\" | grep -c '^running\\.' >> \"$d/counts.txt\"\n"
-                                 "sleep 0.4\n"
-                                 "rm \"$d/running.$$\"\n"
-                                 "case \"$*\" in\n"
-                                 "  *bad*) echo 'verlome-cli: a note first' >&2; echo 'verlome-cli: cannot open it' >&2; exit 1;;\n"
-                                 "  *crash*) kill -SEGV $$;;\n"
-                                 "  *note*) echo 'verlome-cli: --auto-level: no level line found' >&2;;\n"
-                                 "  *level*) echo 'angle=1.50 confidence=0.50';;\n"
-                                 "esac\n"
-                                 "exit 0\n";
+        std::ofstream(Worker)
+            << "#!/bin/sh\n"
+               "d='" +
+                   dir +
+                   "'\n"
+                   "echo \"$*\" >> \"$d/args.txt\"\n"
+                   "touch \"$d/running.$$\"\n"
+                   "ls \"$d\" | grep -c '^running\\.' >> \"$d/counts.txt\"\n"
+                   "sleep 0.4\n"
+                   "rm \"$d/running.$$\"\n"
+                   "case \"$*\" in\n"
+                   "  *bad*) echo 'verlome-cli: a note first' >&2; echo 'verlome-cli: cannot open "
+                   "it' >&2; exit 1;;\n"
+                   "  *crash*) kill -SEGV $$;;\n"
+                   "  *note*) echo 'verlome-cli: --auto-level: no level line found' >&2;;\n"
+                   "  *level*) echo 'angle=1.50 confidence=0.50';;\n"
+                   "esac\n"
+                   "exit 0\n";
         chmod(Worker.c_str(), 0755);
     }
 
@@ -170,8 +178,9 @@ TEST_F(KelCliBatchRun, RunsNWorkersAtOnceAndNeverMore) {
     for (const int jobs : {1, 3}) {
         std::filesystem::remove(Folder.Path() / "counts.txt");
         std::filesystem::remove(Folder.Path() / "args.txt");
-        std::vector<std::string> args{"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg", "f.jpg", "--cw", "--output-dir", out,
-                                      "--overwrite", "-j", std::to_string(jobs)};
+        std::vector<std::string> args{"a.jpg", "b.jpg",       "c.jpg", "d.jpg",
+                                      "e.jpg", "f.jpg",       "--cw",  "--output-dir",
+                                      out,     "--overwrite", "-j",    std::to_string(jobs)};
         ASSERT_EQ(Run(args), 0) << Err;
         const std::vector<int> counts = Counts();
         ASSERT_EQ(counts.size(), 6u);
@@ -189,13 +198,15 @@ TEST_F(KelCliBatchRun, RunsNWorkersAtOnceAndNeverMore) {
 
 TEST_F(KelCliBatchRun, GoesOnPastFailuresAndNamesEach) {
     const std::string out = (Folder.Path() / "out").string();
-    ASSERT_EQ(Run({"good.jpg", "bad.jpg", "crash.jpg", "note.jpg", "--output-dir", out, "-j", "1"}), 1);
+    ASSERT_EQ(Run({"good.jpg", "bad.jpg", "crash.jpg", "note.jpg", "--output-dir", out, "-j", "1"}),
+              1);
     const std::vector<std::string> lines = Lines(Err);
     ASSERT_EQ(lines.size(), 9u) << Err;
     EXPECT_EQ(lines[0], "verlome-cli: 1/4 good.jpg -> " + out + "/good.jpg");
     EXPECT_EQ(lines[1], "verlome-cli: bad.jpg: a note first");
     EXPECT_EQ(lines[2], "verlome-cli: 2/4 bad.jpg failed: cannot open it");
-    EXPECT_EQ(lines[3], "verlome-cli: 3/4 crash.jpg failed: stopped by signal 11 (Segmentation fault)");
+    EXPECT_EQ(lines[3],
+              "verlome-cli: 3/4 crash.jpg failed: stopped by signal 11 (Segmentation fault)");
     EXPECT_EQ(lines[4], "verlome-cli: note.jpg: --auto-level: no level line found");
     EXPECT_EQ(lines[5], "verlome-cli: 4/4 note.jpg -> " + out + "/note.jpg");
     EXPECT_EQ(lines[6].rfind("verlome-cli: 2 of 4 files written in ", 0), 0u) << lines[6];
@@ -212,8 +223,8 @@ TEST_F(KelCliBatchRun, InterruptionStopsTheWorkersAndStartsNoMore) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         kill(getpid(), SIGINT);
     });
-    const int status = Run({"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg", "--output-dir", (Folder.Path() / "out").string(),
-                            "-j", "2"});
+    const int status = Run({"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg", "--output-dir",
+                            (Folder.Path() / "out").string(), "-j", "2"});
     interrupt.join();
     EXPECT_EQ(status, 130);
     EXPECT_EQ(Lines(ReadText(Folder.Path() / "args.txt")).size(), 2u);

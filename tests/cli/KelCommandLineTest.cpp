@@ -49,12 +49,13 @@ TEST(KelCommandLine, RotationDegreesLoseWholeTurnsExactly) {
         {"360000000000000000001", 1.0L},
         {"1e308", 280.0L},
         {"+1.0000000000000000000001e25", 200.0L}, // 10^25 + 10^3
-        {"0x1.68p9", 0.0L}, // 720 in hexadecimal
+        {"0x1.68p9", 0.0L},                       // 720 in hexadecimal
     };
     for (const auto& c : cases) {
         TKelCommandLine line;
         std::string error;
-        ASSERT_TRUE(ParseCommandLine({"in.jpg", "--rotate", c.Text, "-o", "o"}, line, error)) << c.Text << error;
+        ASSERT_TRUE(ParseCommandLine({"in.jpg", "--rotate", c.Text, "-o", "o"}, line, error))
+            << c.Text << error;
         ASSERT_EQ(line.Operations.size(), 1u);
         EXPECT_EQ(line.Operations[0].Degrees, c.Degrees) << c.Text;
         EXPECT_EQ(line.Operations[0].Text, std::string("--rotate ") + c.Text);
@@ -71,19 +72,21 @@ TEST(KelCommandLine, ValidLinesKeepTheOperationsInOrder) {
     } cases[] = {
         {"in.jpg -o out.jpg", "", std::nullopt, 80, false, false},
         {"in.jpg --rotate 3 -o out.jpg", "--rotate 3=3", std::nullopt, 80, false, false},
-        {"-o out.png --rotate -1.5 in.jpg --cw", "--rotate -1.5=-1.5 --cw", std::nullopt, 80, false, false},
-        {"in.jpg --ccw --half --autocrop --flip-h --flip-v -o o", "--ccw --half --autocrop --flip-h --flip-v",
-         std::nullopt, 80, false, false},
+        {"-o out.png --rotate -1.5 in.jpg --cw", "--rotate -1.5=-1.5 --cw", std::nullopt, 80, false,
+         false},
+        {"in.jpg --ccw --half --autocrop --flip-h --flip-v -o o",
+         "--ccw --half --autocrop --flip-h --flip-v", std::nullopt, 80, false, false},
         {"in.jpg --resize 640x480 --resize 50% --resize 12.5% -o o",
          "--resize 640x480=640x480 --resize 50%=50% --resize 12.5%=12.5%", std::nullopt, 80, false,
          false},
         {"in.jpg --resize 3X2 -o o", "--resize 3X2=3x2", std::nullopt, 80, false, false},
-        {"in.jpg -o o --format pspf --quality 100 --nearest --timings", "", ExchangeFormatId, 100, true, true},
+        {"in.jpg -o o --format pspf --quality 100 --nearest --timings", "", ExchangeFormatId, 100,
+         true, true},
         {"in.jpg -o o --format tif --quality 0", "", IF_TIFF, 0, false, false},
         {"in.jpg -o o --format jpeg", "", IF_JPEG, 80, false, false},
         {"in.jpg -o o --format bmp", "", IF_BMP, 80, false, false},
-        {"in.jpg --rotate 1e-3 --rotate .5 -o o", "--rotate 1e-3=0.001 --rotate .5=0.5", std::nullopt, 80,
-         false, false},
+        {"in.jpg --rotate 1e-3 --rotate .5 -o o", "--rotate 1e-3=0.001 --rotate .5=0.5",
+         std::nullopt, 80, false, false},
     };
     for (const auto& c : cases) {
         TKelCommandLine line;
@@ -142,7 +145,8 @@ TEST(KelCommandLine, BadLinesSayWhy) {
         {"in.jpg --resize 10 -o o", "--resize takes WIDTHxHEIGHT or PERCENT%, not '10'"},
         {"in.jpg --resize 10x -o o", "--resize takes WIDTHxHEIGHT or PERCENT%, not '10x'"},
         {"in.jpg --resize -5% -o o", "--resize takes WIDTHxHEIGHT or PERCENT%, not '-5%'"},
-        {"in.jpg --resize 99999999999x2 -o o", "--resize takes WIDTHxHEIGHT or PERCENT%, not '99999999999x2'"},
+        {"in.jpg --resize 99999999999x2 -o o",
+         "--resize takes WIDTHxHEIGHT or PERCENT%, not '99999999999x2'"},
         {"in.jpg -o o --quality 101", "--quality takes a whole number from 0 to 100, not '101'"},
         {"in.jpg -o o --quality 7.5", "--quality takes a whole number from 0 to 100, not '7.5'"},
         {"in.jpg -o o --format gif", "unknown format 'gif' (jpeg, tiff, png, bmp or pspf)"},
@@ -170,12 +174,35 @@ TEST(KelCommandLine, BatchLines) {
         bool Overwrite, DetectLevel, Batch;
         const char* FileArgs;
     } cases[] = {
-        {"a.jpg b.jpg --cw --output-dir out", {"a.jpg", "b.jpg"}, "out", "", 0, false, false, true, "--cw"},
-        {"a.jpg --output-dir out --suffix _x -j 3 --overwrite --rotate 2 --format png --quality 90 --nearest "
+        {"a.jpg b.jpg --cw --output-dir out",
+         {"a.jpg", "b.jpg"},
+         "out",
+         "",
+         0,
+         false,
+         false,
+         true,
+         "--cw"},
+        {"a.jpg --output-dir out --suffix _x -j 3 --overwrite --rotate 2 --format png --quality 90 "
+         "--nearest "
          "--timings --auto-level",
-         {"a.jpg"}, "out", "_x", 3, true, false, true,
+         {"a.jpg"},
+         "out",
+         "_x",
+         3,
+         true,
+         false,
+         true,
          "--rotate 2 --format png --quality 90 --nearest --timings --auto-level"},
-        {"--detect-level a.jpg b.jpg c.jpg -j 2", {"a.jpg", "b.jpg", "c.jpg"}, "", "", 2, false, true, true, ""},
+        {"--detect-level a.jpg b.jpg c.jpg -j 2",
+         {"a.jpg", "b.jpg", "c.jpg"},
+         "",
+         "",
+         2,
+         false,
+         true,
+         true,
+         ""},
         {"--detect-level a.jpg", {"a.jpg"}, "", "", 0, false, true, false, ""},
         {"a.jpg --resize 50% -o o.jpg", {"a.jpg"}, "", "", 0, false, false, false, "--resize 50%"},
     };
@@ -203,19 +230,26 @@ TEST(KelCommandLine, BadBatchLinesSayWhy) {
         {"a.jpg b.jpg", "several input files need --output-dir DIR"},
         {"a.jpg b.jpg --cw", "several input files need --output-dir DIR"},
         {"a.jpg b.jpg -o o --output-dir d", "only one input file, please ('b.jpg' is a second)"},
-        {"a.jpg -o o --output-dir d", "-o writes one file; --output-dir, --suffix, --overwrite and -j are for several"},
-        {"a.jpg -o o --overwrite", "-o writes one file; --output-dir, --suffix, --overwrite and -j are for several"},
-        {"a.jpg -o o --suffix _s", "-o writes one file; --output-dir, --suffix, --overwrite and -j are for several"},
-        {"a.jpg -o o -j 2", "-o writes one file; --output-dir, --suffix, --overwrite and -j are for several"},
+        {"a.jpg -o o --output-dir d",
+         "-o writes one file; --output-dir, --suffix, --overwrite and -j are for several"},
+        {"a.jpg -o o --overwrite",
+         "-o writes one file; --output-dir, --suffix, --overwrite and -j are for several"},
+        {"a.jpg -o o --suffix _s",
+         "-o writes one file; --output-dir, --suffix, --overwrite and -j are for several"},
+        {"a.jpg -o o -j 2",
+         "-o writes one file; --output-dir, --suffix, --overwrite and -j are for several"},
         {"a.jpg --suffix _s", "no output file (-o OUTPUT)"},
-        {"a.jpg --output-dir d --suffix a/b", "--suffix goes into a file name and cannot hold a '/'"},
+        {"a.jpg --output-dir d --suffix a/b",
+         "--suffix goes into a file name and cannot hold a '/'"},
         {"a.jpg --output-dir d -j 0", "-j takes a whole number of workers from 1 up, not '0'"},
         {"a.jpg --output-dir d -j two", "-j takes a whole number of workers from 1 up, not 'two'"},
         {"a.jpg --output-dir d -j", "-j needs a value"},
         {"a.jpg --output-dir", "--output-dir needs a value"},
         {"a.jpg --output-dir d --output-dir e", "only one output folder, please"},
-        {"--detect-level a.jpg --output-dir d", "--detect-level takes an input file and nothing else"},
-        {"--detect-level a.jpg b.jpg --overwrite", "--detect-level takes an input file and nothing else"},
+        {"--detect-level a.jpg --output-dir d",
+         "--detect-level takes an input file and nothing else"},
+        {"--detect-level a.jpg b.jpg --overwrite",
+         "--detect-level takes an input file and nothing else"},
         {"--info a.jpg b.jpg", "--info takes an input file and nothing else"},
         {"--info a.jpg -j 2", "--info takes an input file and nothing else"},
     };

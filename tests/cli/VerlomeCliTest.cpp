@@ -3,9 +3,9 @@
 #include "editor/document/KelGraphicsDocument.h"
 #include "imaging/KelPixelBuffer.h"
 #include "imaging/codec/KelImageFile.h"
+#include "tests/core/KelTestFolder.h"
 #include "tests/imaging/codec/ExiftoolListing.h"
 #include "tests/imaging/codec/MinimalJpeg.h"
-#include "tests/core/KelTestFolder.h"
 #include "tests/tools/level/LevelScenes.h"
 #include "tools/logic/KelFlipToolCore.h"
 #include "tools/logic/KelResizeToolCore.h"
@@ -14,9 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -24,17 +25,17 @@
 #include <numbers>
 #include <set>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 const std::string Program = std::string(VERLOME_BIN_DIR) + "/verlome-cli";
-const std::string MetadataFixture = std::string(VERLOME_SOURCE_DIR) + "/tests/imaging/codec/data/full-metadata-orientation6.jpg";
+const std::string MetadataFixture =
+    std::string(VERLOME_SOURCE_DIR) + "/tests/imaging/codec/data/full-metadata-orientation6.jpg";
 
 std::string Quoted(const std::string& text) {
     std::string quoted = "'";
@@ -56,7 +57,8 @@ struct TRun {
 
 // B, G, R of the fixtures' pattern: every pixel differs from its neighbours.
 std::array<uint8_t, 3> Pattern(int x, int y) {
-    return {static_cast<uint8_t>(x * 7 + y), static_cast<uint8_t>(y * 11 + 3), static_cast<uint8_t>(x * 13 + y * 5 + 1)};
+    return {static_cast<uint8_t>(x * 7 + y), static_cast<uint8_t>(y * 11 + 3),
+            static_cast<uint8_t>(x * 13 + y * 5 + 1)};
 }
 
 class VerlomeCli : public testing::Test {
@@ -88,7 +90,8 @@ protected:
     std::string File(const std::string& name) const { return (Folder.Path() / name).string(); }
 
     // A width x height pattern written as name (format from the id).
-    std::string MakeImage(const std::string& name, int width, int height, int formatId = IF_PNG) const {
+    std::string MakeImage(const std::string& name, int width, int height,
+                          int formatId = IF_PNG) const {
         TKelPixelBuffer image;
         EXPECT_TRUE(image.SetFormat(PF_BGR24, Rect(0, 0, width, height)));
         for (int y = 0; y < height; ++y)
@@ -97,18 +100,21 @@ protected:
                 std::copy(p.begin(), p.end(), image.PixelAddress(x, y));
             }
         std::string error;
-        EXPECT_TRUE(SaveImageFile(File(name), formatId, image, image.Bounds(), nullptr, TKelSaveOptions{}, error))
+        EXPECT_TRUE(SaveImageFile(File(name), formatId, image, image.Bounds(), nullptr,
+                                  TKelSaveOptions{}, error))
             << error;
         return File(name);
     }
 
-    static void Load(const std::string& path, TKelPixelBuffer& image, TKelImageInfo* info = nullptr) {
+    static void Load(const std::string& path, TKelPixelBuffer& image,
+                     TKelImageInfo* info = nullptr) {
         TKelImageInfo ignored;
         std::string error;
         const TKelPixelAllocator allocate = [&image](int width, int height) -> TKelPixels* {
             return image.SetFormat(PF_BGR24, Rect(0, 0, width, height)) ? &image : nullptr;
         };
-        ASSERT_TRUE(LoadImageFile(path, allocate, info != nullptr ? *info : ignored, nullptr, error))
+        ASSERT_TRUE(
+            LoadImageFile(path, allocate, info != nullptr ? *info : ignored, nullptr, error))
             << path << ": " << error;
     }
 
@@ -121,7 +127,8 @@ protected:
         if (a.Width != b.Width || a.Height != b.Height)
             return false;
         for (int y = 0; y < a.Height; ++y)
-            if (!std::equal(a.PixelAddress(0, y), a.PixelAddress(0, y) + a.Width * 3, b.PixelAddress(0, y)))
+            if (!std::equal(a.PixelAddress(0, y), a.PixelAddress(0, y) + a.Width * 3,
+                            b.PixelAddress(0, y)))
                 return false;
         return true;
     }
@@ -138,11 +145,26 @@ TEST_F(VerlomeCli, ExactOperationsPermuteThePixels) {
         int Width, Height;
         TPoint (*Source)(int x, int y);
     } cases[] = {
-        {"--cw", 30, 40, [](int x, int y) { return TPoint{y, 29 - x}; }},
-        {"--ccw", 30, 40, [](int x, int y) { return TPoint{39 - y, x}; }},
-        {"--half", 40, 30, [](int x, int y) { return TPoint{39 - x, 29 - y}; }},
-        {"--flip-h", 40, 30, [](int x, int y) { return TPoint{39 - x, y}; }},
-        {"--flip-v", 40, 30, [](int x, int y) { return TPoint{x, 29 - y}; }},
+        {"--cw", 30, 40,
+         [](int x, int y) {
+             return TPoint{y, 29 - x};
+         }},
+        {"--ccw", 30, 40,
+         [](int x, int y) {
+             return TPoint{39 - y, x};
+         }},
+        {"--half", 40, 30,
+         [](int x, int y) {
+             return TPoint{39 - x, 29 - y};
+         }},
+        {"--flip-h", 40, 30,
+         [](int x, int y) {
+             return TPoint{39 - x, y};
+         }},
+        {"--flip-v", 40, 30,
+         [](int x, int y) {
+             return TPoint{x, 29 - y};
+         }},
     };
     for (const auto& c : cases) {
         const TRun run = Run({input, c.Operation, "-o", File("out.png")});
@@ -191,7 +213,8 @@ TEST_F(VerlomeCli, RotationsRenderOnceFromTheOriginal) {
 // What the command line wrote when every --rotate was rendered at once
 // (nearest neighbour) and once more with the filter before writing: the
 // operations of args run one by one through the tools on image.
-void RenderEveryStep(const std::vector<std::string>& args, const TKelPixelBuffer& image, TKelPixelBuffer& written) {
+void RenderEveryStep(const std::vector<std::string>& args, const TKelPixelBuffer& image,
+                     TKelPixelBuffer& written) {
     TKelCommandLine line;
     std::string error;
     ASSERT_TRUE(ParseCommandLine(args, line, error)) << error;
@@ -204,7 +227,8 @@ void RenderEveryStep(const std::vector<std::string>& args, const TKelPixelBuffer
     for (const TKelCliOperation& operation : line.Operations) {
         switch (operation.Kind) {
         case TKelCliOperationKind::Rotate:
-            ASSERT_TRUE(rotation.RenderStep(document, -operation.Degrees * std::numbers::pi_v<long double> / 180));
+            ASSERT_TRUE(rotation.RenderStep(document, -operation.Degrees *
+                                                          std::numbers::pi_v<long double> / 180));
             break;
         case TKelCliOperationKind::TurnClockwise:
             ASSERT_TRUE(rotation.ClockwiseClick(document));
@@ -235,8 +259,8 @@ void RenderEveryStep(const std::vector<std::string>& args, const TKelPixelBuffer
     const TRect crop = document.GetCropRect();
     ASSERT_TRUE(written.SetFormat(PF_BGR24, Rect(0, 0, crop.Width(), crop.Height())));
     for (int y = 0; y < crop.Height(); ++y)
-        std::copy_n(document.Image.Pixels()->PixelAddress(crop.Left, crop.Top + y), crop.Width() * 3,
-                    written.PixelAddress(0, y));
+        std::copy_n(document.Image.Pixels()->PixelAddress(crop.Left, crop.Top + y),
+                    crop.Width() * 3, written.PixelAddress(0, y));
 }
 
 // Turns wait for the filtered rendering before writing and are rendered
@@ -271,17 +295,21 @@ TEST_F(VerlomeCli, DetectsAndLevelsTheHorizon) {
     // A horizon leaning 2 degrees clockwise.
     LevelScenes::Render(LevelScenes::Horizon, 2, 600, 400, 6, scene);
     std::string error;
-    ASSERT_TRUE(SaveImageFile(File("leaning.png"), IF_PNG, scene, scene.Bounds(), nullptr, TKelSaveOptions{}, error));
+    ASSERT_TRUE(SaveImageFile(File("leaning.png"), IF_PNG, scene, scene.Bounds(), nullptr,
+                              TKelSaveOptions{}, error));
     TKelPixelBuffer grey;
-    LevelScenes::Render([](double, double, double* bgr) { bgr[0] = bgr[1] = bgr[2] = 128; }, 0, 64, 48, 0, grey);
+    LevelScenes::Render([](double, double, double* bgr) { bgr[0] = bgr[1] = bgr[2] = 128; }, 0, 64,
+                        48, 0, grey);
     const std::string flat = File("flat.png");
-    ASSERT_TRUE(SaveImageFile(flat, IF_PNG, grey, grey.Bounds(), nullptr, TKelSaveOptions{}, error));
+    ASSERT_TRUE(
+        SaveImageFile(flat, IF_PNG, grey, grey.Bounds(), nullptr, TKelSaveOptions{}, error));
 
     const TRun detected = Run({"--detect-level", File("leaning.png")});
     ASSERT_EQ(detected.Status, 0) << detected.Err;
     double angle = 0;
     double confidence = 0;
-    ASSERT_EQ(std::sscanf(detected.Out.c_str(), "angle=%lf confidence=%lf", &angle, &confidence), 2) << detected.Out;
+    ASSERT_EQ(std::sscanf(detected.Out.c_str(), "angle=%lf confidence=%lf", &angle, &confidence), 2)
+        << detected.Out;
     EXPECT_NEAR(angle, -2, 0.2);
     EXPECT_GT(confidence, 0);
     EXPECT_EQ(Run({"--detect-level", flat}).Out, "angle=none\n");
@@ -300,7 +328,8 @@ TEST_F(VerlomeCli, DetectsAndLevelsTheHorizon) {
     // Nothing to level: a note, and the picture as it was.
     const TRun none = Run({flat, "--auto-level", "-o", File("same.png")});
     ASSERT_EQ(none.Status, 0);
-    EXPECT_EQ(none.Err, "verlome-cli: --auto-level: no level line found; the picture is not turned\n");
+    EXPECT_EQ(none.Err,
+              "verlome-cli: --auto-level: no level line found; the picture is not turned\n");
     TKelPixelBuffer original, same;
     Load(flat, original);
     Load(File("same.png"), same);
@@ -315,8 +344,10 @@ TEST_F(VerlomeCli, AutoCropCropsEveryRotationWhereverItStands) {
         std::vector<std::string> Late, Early;
     } cases[] = {
         {{"--rotate", "10", "--autocrop"}, {"--autocrop", "--rotate", "10"}},
-        {{"--rotate", "10", "--autocrop", "--nearest"}, {"--autocrop", "--rotate", "10", "--nearest"}},
-        {{"--rotate", "4", "--cw", "--rotate", "6", "--autocrop"}, {"--autocrop", "--rotate", "4", "--cw", "--rotate", "6"}},
+        {{"--rotate", "10", "--autocrop", "--nearest"},
+         {"--autocrop", "--rotate", "10", "--nearest"}},
+        {{"--rotate", "4", "--cw", "--rotate", "6", "--autocrop"},
+         {"--autocrop", "--rotate", "4", "--cw", "--rotate", "6"}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> late{input}, early{input};
@@ -332,8 +363,9 @@ TEST_F(VerlomeCli, AutoCropCropsEveryRotationWhereverItStands) {
         EXPECT_TRUE(Same(lateImage, earlyImage)) << c.Late.back();
         EXPECT_LT(earlyImage.Width, 40);
         EXPECT_LT(earlyImage.Height, 40);
-        for (const TPoint corner : {TPoint{0, 0}, TPoint{earlyImage.Width - 1, 0}, TPoint{0, earlyImage.Height - 1},
-                                    TPoint{earlyImage.Width - 1, earlyImage.Height - 1}})
+        for (const TPoint corner :
+             {TPoint{0, 0}, TPoint{earlyImage.Width - 1, 0}, TPoint{0, earlyImage.Height - 1},
+              TPoint{earlyImage.Width - 1, earlyImage.Height - 1}})
             EXPECT_NE(At(earlyImage, corner.X, corner.Y), grey);
     }
 }
@@ -341,11 +373,14 @@ TEST_F(VerlomeCli, AutoCropCropsEveryRotationWhereverItStands) {
 TEST_F(VerlomeCli, KeepAspectCropKeepsTheProportionsOfThePhoto) {
     const std::string input = MakeImage("in.png", 60, 40);
     for (const char* degrees : {"3", "-11.5", "30"}) {
-        ASSERT_EQ(Run({input, "--rotate", degrees, "--autocrop=keep-aspect", "-o", File("out.png")}).Status, 0);
+        ASSERT_EQ(Run({input, "--rotate", degrees, "--autocrop=keep-aspect", "-o", File("out.png")})
+                      .Status,
+                  0);
         TKelPixelBuffer out;
         Load(File("out.png"), out);
         EXPECT_LT(out.Width, 60) << degrees;
-        EXPECT_LE(std::abs(out.Height - out.Width * 40.0 / 60), 0.5) << degrees << ": " << out.Width << "x" << out.Height;
+        EXPECT_LE(std::abs(out.Height - out.Width * 40.0 / 60), 0.5)
+            << degrees << ": " << out.Width << "x" << out.Height;
     }
 }
 
@@ -366,8 +401,8 @@ TEST_F(VerlomeCli, QuarterTurnsOfAJpegMoveItsDataUnlessRecompressIsAsked) {
         args.insert(args.end(), c.Operations.begin(), c.Operations.end());
         args.insert(args.end(), {"-o", File("out.jpg")});
         ASSERT_EQ(Run(args).Status, 0);
-        ASSERT_EQ(std::system(("jpegtran -perfect -copy none " + std::string(c.Jpegtran) + " " + Quoted(input) +
-                               " > " + Quoted(File("theirs.jpg")))
+        ASSERT_EQ(std::system(("jpegtran -perfect -copy none " + std::string(c.Jpegtran) + " " +
+                               Quoted(input) + " > " + Quoted(File("theirs.jpg")))
                                   .c_str()),
                   0);
         TKelPixelBuffer ours, theirs;
@@ -388,7 +423,8 @@ TEST_F(VerlomeCli, ResizeBySizeOrPercent) {
     const struct {
         const char* Size;
         int Width, Height;
-    } cases[] = {{"20x15", 20, 15}, {"50%", 20, 15}, {"1x1", 1, 1}, {"250%", 100, 75}, {"0.1%", 1, 1}};
+    } cases[] = {
+        {"20x15", 20, 15}, {"50%", 20, 15}, {"1x1", 1, 1}, {"250%", 100, 75}, {"0.1%", 1, 1}};
     for (const auto& c : cases) {
         const TRun run = Run({input, "--resize", c.Size, "-o", File("out.png")});
         ASSERT_EQ(run.Status, 0) << c.Size << ": " << run.Err;
@@ -405,8 +441,11 @@ TEST_F(VerlomeCli, FormatComesFromTheOptionOrTheExtension) {
         std::vector<std::string> Args;
         int FormatId;
     } cases[] = {
-        {{"-o", File("a.JPG")}, IF_JPEG}, {{"-o", File("a.tiff")}, IF_TIFF}, {{"-o", File("a.bmp")}, IF_BMP},
-        {{"-o", File("a.data"), "--format", "png"}, IF_PNG}, {{"-o", File("a.png"), "--format", "jpg"}, IF_JPEG},
+        {{"-o", File("a.JPG")}, IF_JPEG},
+        {{"-o", File("a.tiff")}, IF_TIFF},
+        {{"-o", File("a.bmp")}, IF_BMP},
+        {{"-o", File("a.data"), "--format", "png"}, IF_PNG},
+        {{"-o", File("a.png"), "--format", "jpg"}, IF_JPEG},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{input};
@@ -434,7 +473,8 @@ TEST_F(VerlomeCli, ExchangeFileRoundTripIsExact) {
     const std::string input = MakeImage("in.png", 23, 17);
     ASSERT_EQ(Run({input, "-o", File("a.pspf")}).Status, 0);
     EXPECT_EQ(ReadText(File("a.pspf")).substr(0, 4), "PSPF");
-    ASSERT_EQ(Run({File("a.pspf"), "--flip-h", "-o", File("b.data"), "--format", "pspf"}).Status, 0);
+    ASSERT_EQ(Run({File("a.pspf"), "--flip-h", "-o", File("b.data"), "--format", "pspf"}).Status,
+              0);
     ASSERT_EQ(Run({File("b.data"), "--flip-h", "-o", File("c.png")}).Status, 0);
     TKelPixelBuffer before, after;
     Load(input, before);
@@ -464,12 +504,17 @@ TEST_F(VerlomeCli, BadCommandsChangeNothingAndSayWhyOnOneLine) {
         const char* Message;
     } cases[] = {
         {{}, 2, "verlome-cli: no input file (verlome-cli --help tells more)\n"},
-        {{input, "--rotate", "abc", "-o", output}, 2,
-         "verlome-cli: --rotate takes a number of degrees, not 'abc' (verlome-cli --help tells more)\n"},
-        {{input, "--bogus", "-o", output}, 2, "verlome-cli: unknown option --bogus (verlome-cli --help tells more)\n"},
-        {{input, "--cw"}, 2, "verlome-cli: no output file (-o OUTPUT) (verlome-cli --help tells more)\n"},
-        {{input, "-o", File("out.gif")}, 1,
-         nullptr},
+        {{input, "--rotate", "abc", "-o", output},
+         2,
+         "verlome-cli: --rotate takes a number of degrees, not 'abc' (verlome-cli --help tells "
+         "more)\n"},
+        {{input, "--bogus", "-o", output},
+         2,
+         "verlome-cli: unknown option --bogus (verlome-cli --help tells more)\n"},
+        {{input, "--cw"},
+         2,
+         "verlome-cli: no output file (-o OUTPUT) (verlome-cli --help tells more)\n"},
+        {{input, "-o", File("out.gif")}, 1, nullptr},
         {{File("missing.png"), "-o", output}, 1, nullptr},
         {{text, "-o", output}, 1, nullptr},
         {{Folder.Path().string(), "-o", output}, 1, nullptr},
@@ -496,10 +541,12 @@ TEST_F(VerlomeCli, BadCommandsChangeNothingAndSayWhyOnOneLine) {
 
 TEST_F(VerlomeCli, RuntimeMessagesNameTheTrouble) {
     const std::string input = MakeImage("in.png", 40, 30);
-    EXPECT_EQ(Run({input, "-o", File("out.gif")}).Err,
-              "verlome-cli: cannot tell the format of " + File("out.gif") + " from its name; give --format\n");
+    EXPECT_EQ(Run({input, "-o", File("out.gif")}).Err, "verlome-cli: cannot tell the format of " +
+                                                           File("out.gif") +
+                                                           " from its name; give --format\n");
     EXPECT_EQ(Run({File("missing.png"), "-o", File("o.png")}).Err,
-              "verlome-cli: cannot open " + File("missing.png") + ": The file cannot be opened: No such file or directory.\n");
+              "verlome-cli: cannot open " + File("missing.png") +
+                  ": The file cannot be opened: No such file or directory.\n");
     const TRun large = Run({input, "--resize", "100000x100000", "-o", File("o.png")});
     EXPECT_EQ(large.Err.rfind("verlome-cli: --resize 100000x100000: ", 0), 0u) << large.Err;
 }
@@ -521,17 +568,22 @@ TEST_F(VerlomeCli, HelpAndTimings) {
         EXPECT_EQ(line.substr(line.size() - 3), " ms") << line;
         stages.push_back(line.substr(0, colon));
     }
-    EXPECT_EQ(stages, (std::vector<std::string>{"decode", "--rotate 2", "--cw", "rendering before writing", "encode"}));
+    EXPECT_EQ(stages, (std::vector<std::string>{"decode", "--rotate 2", "--cw",
+                                                "rendering before writing", "encode"}));
 }
 
 TEST_F(VerlomeCli, InfoPrintsTheDescriptionAndEveryMetadataItem) {
     const TRun run = Run({"--info", MetadataFixture});
     ASSERT_EQ(run.Status, 0) << run.Err;
-    EXPECT_EQ(run.Out.rfind("Format: JPEG\nSize: 32 x 48\nDate: 2024:05:06 07:08:09\nCamera: Verlome Test Camera\n", 0),
-              0u)
+    EXPECT_EQ(
+        run.Out.rfind(
+            "Format: JPEG\nSize: 32 x 48\nDate: 2024:05:06 07:08:09\nCamera: Verlome Test Camera\n",
+            0),
+        0u)
         << run.Out;
-    for (const char* item : {"\n0x010F type 2 size 8\n", "\n0x0112 type 3 size 2\n", "\n0x0001 type 2 size 2\n",
-                             "\n0x40001 type 2 size 4\n", "\n0x5017 type 3 size 2\n"})
+    for (const char* item :
+         {"\n0x010F type 2 size 8\n", "\n0x0112 type 3 size 2\n", "\n0x0001 type 2 size 2\n",
+          "\n0x40001 type 2 size 4\n", "\n0x5017 type 3 size 2\n"})
         EXPECT_NE(run.Out.find(item), std::string::npos) << item;
 
     const TRun plain = Run({"--info", MakeImage("plain.png", 5, 4)});
@@ -550,9 +602,11 @@ TEST_F(VerlomeCli, NeverWritesOverWhatIsNotARegularFile) {
     } kinds[] = {
         {"a named pipe", [](const std::string& p) { return mkfifo(p.c_str(), 0644) == 0; },
          "It is a named pipe, not a file."},
-        {"a device", [](const std::string& p) { return mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; },
+        {"a device",
+         [](const std::string& p) { return mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; },
          "It is a device, not a file."},
-        {"a folder", [](const std::string& p) { return std::filesystem::create_directory(p); }, "It is a folder."},
+        {"a folder", [](const std::string& p) { return std::filesystem::create_directory(p); },
+         "It is a folder."},
         {"a write-protected file",
          [](const std::string& p) {
              std::ofstream(p) << "keep me";
@@ -597,13 +651,17 @@ TEST_F(VerlomeCli, WritesThroughALink) {
         std::filesystem::create_symlink(std::string("real/picture-") + format, link);
         ASSERT_EQ(Run({input, "--flip-h", "-o", link, "--format", format}).Status, 0);
         EXPECT_TRUE(std::filesystem::is_symlink(link));
-        ASSERT_EQ(Run({File(std::string("real/picture-") + format), "--flip-h", "-o", File("back.png")}).Status, 0);
+        ASSERT_EQ(
+            Run({File(std::string("real/picture-") + format), "--flip-h", "-o", File("back.png")})
+                .Status,
+            0);
         TKelPixelBuffer before, after;
         Load(input, before);
         Load(File("back.png"), after);
         EXPECT_TRUE(Same(before, after));
         // Nothing else in either folder.
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(File("real")), {}), format[1] == 'n' ? 1 : 2);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(File("real")), {}),
+                  format[1] == 'n' ? 1 : 2);
     }
 }
 
@@ -621,7 +679,9 @@ TEST_F(VerlomeCli, ExchangeFileOutputIsReplacedWhole) {
     EXPECT_TRUE(Same(before, after));
 
     const std::string old = ReadText(File("a.pspf"));
-    const auto entries = [&] { return std::distance(std::filesystem::directory_iterator(Folder.Path()), {}); };
+    const auto entries = [&] {
+        return std::distance(std::filesystem::directory_iterator(Folder.Path()), {});
+    };
     const auto count = entries();
     // A disk with room for one kilobyte: the 3.6 KB picture does not fit.
     const std::string fullDisk = "trap '' XFSZ; ulimit -f 1; ";
@@ -715,7 +775,8 @@ TEST_F(VerlomeCli, JpegDataTooShortForItsHeaderCostsLittleMemory) {
         {"the same under 22300 x 22300", withData(largest, smallPicture, true)},
         {"the same, progressive", withData(progressive, smallPicture / 2, true)},
         {"a 20000 x 20000 file cut in half", withData(huge, huge.NeededBytes() / 2, false)},
-        {"a 20000 x 20000 file a little short, with its end marker", withData(huge, huge.NeededBytes() - 1000, true)},
+        {"a 20000 x 20000 file a little short, with its end marker",
+         withData(huge, huge.NeededBytes() - 1000, true)},
     };
     constexpr long Limit = 100l << 20;
     for (const auto& c : cases) {
@@ -744,7 +805,8 @@ TEST_F(VerlomeCli, InfoReadsAnExchangeFile) {
 // The metadata exiftool lists for path, through a listing file in folder.
 std::multiset<std::string> ExiftoolLinesOf(const std::string& path, const std::string& folder) {
     const std::string listing = folder + "/exiftool.txt";
-    EXPECT_EQ(std::system(("exiftool -a -G1 -s " + Quoted(path) + " >" + Quoted(listing)).c_str()), 0);
+    EXPECT_EQ(std::system(("exiftool -a -G1 -s " + Quoted(path) + " >" + Quoted(listing)).c_str()),
+              0);
     return ExiftoolLines(ReadText(listing));
 }
 
@@ -753,8 +815,10 @@ std::multiset<std::string> ExiftoolLinesOf(const std::string& path, const std::s
 TEST_F(VerlomeCli, StraightenedPhotoKeepsItsMetadata) {
     const TRun run = Run({MetadataFixture, "--rotate", "3", "-o", File("out.jpg")});
     ASSERT_EQ(run.Status, 0) << run.Err;
-    const std::multiset<std::string> before = ExiftoolLinesOf(MetadataFixture, Folder.Path().string());
-    const std::multiset<std::string> after = ExiftoolLinesOf(File("out.jpg"), Folder.Path().string());
+    const std::multiset<std::string> before =
+        ExiftoolLinesOf(MetadataFixture, Folder.Path().string());
+    const std::multiset<std::string> after =
+        ExiftoolLinesOf(File("out.jpg"), Folder.Path().string());
     ASSERT_GT(before.size(), 60u) << "exiftool missing?";
 
     std::multiset<std::string> gone = Minus(before, after);
@@ -802,16 +866,23 @@ TEST_F(VerlomeCli, BatchGoesOnPastACorruptFileAndNamesIt) {
     std::filesystem::create_directory(File("in"));
     const std::string first = MakeImage("in/first.png", 40, 30);
     const std::string second = MakeImage("in/second.png", 30, 20);
-    const std::string bad = Folder.Write("in/bad.png", "\x89PNG\r\n\x1a\n and then nothing").string();
+    const std::string bad =
+        Folder.Write("in/bad.png", "\x89PNG\r\n\x1a\n and then nothing").string();
     const std::string out = File("out/new");
-    const TRun run = Run({first, bad, second, "--rotate", "7", "--autocrop", "--output-dir", out, "-j", "2"});
+    const TRun run =
+        Run({first, bad, second, "--rotate", "7", "--autocrop", "--output-dir", out, "-j", "2"});
     EXPECT_EQ(run.Status, 1);
-    EXPECT_NE(run.Err.find("/3 " + bad + " failed: cannot open " + bad), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("/3 " + bad + " failed: cannot open " + bad), std::string::npos)
+        << run.Err;
     EXPECT_NE(run.Err.find("verlome-cli: 2 of 3 files written in "), std::string::npos) << run.Err;
-    EXPECT_NE(run.Err.find("\nverlome-cli:   " + bad + ": cannot open " + bad), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("\nverlome-cli:   " + bad + ": cannot open " + bad), std::string::npos)
+        << run.Err;
     EXPECT_FALSE(std::filesystem::exists(out + "/bad.png"));
     for (const std::string name : {"first", "second"}) {
-        ASSERT_EQ(Run({File("in/" + name + ".png"), "--rotate", "7", "--autocrop", "-o", File("single.png")}).Status, 0);
+        ASSERT_EQ(Run({File("in/" + name + ".png"), "--rotate", "7", "--autocrop", "-o",
+                       File("single.png")})
+                      .Status,
+                  0);
         TKelPixelBuffer single, batch;
         Load(File("single.png"), single);
         Load(out + "/" + name + ".png", batch);
@@ -843,11 +914,14 @@ TEST_F(VerlomeCli, BatchKeepsOutputsUnlessOverwriteAndTakesASuffix) {
     const std::string a = MakeImage("in/a.png", 10, 8);
     const std::string b = MakeImage("in/b.png", 12, 8);
     const std::string kept = Folder.Write("out/a_level.png", "keep me").string();
-    const std::vector<std::string> args{a, b, "--flip-h", "--output-dir", File("out"), "--suffix", "_level"};
+    const std::vector<std::string> args{a,           b,          "--flip-h", "--output-dir",
+                                        File("out"), "--suffix", "_level"};
     const TRun keeping = Run(args);
     EXPECT_EQ(keeping.Status, 1);
     EXPECT_EQ(ReadText(kept), "keep me");
-    EXPECT_NE(keeping.Err.find(a + " failed: " + kept + " is there already (--overwrite replaces it)"), std::string::npos)
+    EXPECT_NE(
+        keeping.Err.find(a + " failed: " + kept + " is there already (--overwrite replaces it)"),
+        std::string::npos)
         << keeping.Err;
     TKelPixelBuffer image;
     Load(File("out/b_level.png"), image);
@@ -861,7 +935,8 @@ TEST_F(VerlomeCli, BatchKeepsOutputsUnlessOverwriteAndTakesASuffix) {
     EXPECT_EQ(image.Width, 10);
     EXPECT_EQ(At(image, 0, 0), Pattern(9, 0));
 
-    ASSERT_EQ(Run({a, "--output-dir", File("out"), "--suffix", "-s", "--format", "jpeg"}).Status, 0);
+    ASSERT_EQ(Run({a, "--output-dir", File("out"), "--suffix", "-s", "--format", "jpeg"}).Status,
+              0);
     TKelImageInfo info;
     Load(File("out/a-s.jpeg"), image, &info);
     EXPECT_EQ(info.FormatId, IF_JPEG);
@@ -880,8 +955,10 @@ TEST_F(VerlomeCli, BatchRefusesBeforeWriting) {
         std::vector<std::string> Args;
         std::string Message;
     } cases[] = {
-        {{a, other, "--output-dir", File("out")}, "' would both be written as " + File("out") + "/a.png"},
-        {{a, "--cw", "--output-dir", File("one"), "--overwrite"}, "is one of the inputs and would be written over"},
+        {{a, other, "--output-dir", File("out")},
+         "' would both be written as " + File("out") + "/a.png"},
+        {{a, "--cw", "--output-dir", File("one"), "--overwrite"},
+         "is one of the inputs and would be written over"},
         {{a, "--cw", "--output-dir", file}, "cannot make the output folder " + file},
     };
     for (const auto& c : cases) {
@@ -895,12 +972,15 @@ TEST_F(VerlomeCli, BatchRefusesBeforeWriting) {
 
 TEST_F(VerlomeCli, DetectLevelOfSeveralFilesNamesEach) {
     TKelPixelBuffer grey;
-    LevelScenes::Render([](double, double, double* bgr) { bgr[0] = bgr[1] = bgr[2] = 128; }, 0, 64, 48, 0, grey);
+    LevelScenes::Render([](double, double, double* bgr) { bgr[0] = bgr[1] = bgr[2] = 128; }, 0, 64,
+                        48, 0, grey);
     std::string error;
     const std::string flat = File("flat.png");
-    ASSERT_TRUE(SaveImageFile(flat, IF_PNG, grey, grey.Bounds(), nullptr, TKelSaveOptions{}, error));
+    ASSERT_TRUE(
+        SaveImageFile(flat, IF_PNG, grey, grey.Bounds(), nullptr, TKelSaveOptions{}, error));
     const TRun run = Run({"--detect-level", flat, File("missing.png"), "-j", "1"});
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out, flat + ": angle=none\n");
-    EXPECT_NE(run.Err.find(File("missing.png") + " failed: cannot open"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find(File("missing.png") + " failed: cannot open"), std::string::npos)
+        << run.Err;
 }

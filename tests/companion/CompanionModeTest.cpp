@@ -2,10 +2,10 @@
 // runs the real entry point with an exchange file as its argument, a script
 // of timed steps presses buttons and answers questions like a user, and the
 // test checks the exit status and the file the host would read back.
-#include "app/framework/KelMainForm.h"
 #include "app/KelProgram.h"
-#include "editor/document/KelGraphicsDocument.h"
+#include "app/framework/KelMainForm.h"
 #include "editor/KelGraphicsEditor.h"
+#include "editor/document/KelGraphicsDocument.h"
 #include "tests/core/KelTestFolder.h"
 
 #include <QAction>
@@ -248,11 +248,10 @@ TEST_F(CompanionModeTest, ClosingAnUnchangedImageEndsWithMinusOneWithoutAsking) 
 
 // The host would otherwise take an unwritten file for the edited image.
 TEST_F(CompanionModeTest, AFailedWriteIsShownAndNeverEndsWithZero) {
-    const int status =
-        RunProgram({BreakExchangeFile(Exchange), Press(&TKelGraphicsEditor::OkButton),
-                    Answer(QMessageBox::Ok), ExpectStillOpen(), ChangePicture(), CloseWindow(),
-                    Answer(QMessageBox::Yes), Answer(QMessageBox::Ok), ExpectStillOpen(),
-                    Press(&TKelGraphicsEditor::CancelButton)});
+    const int status = RunProgram(
+        {BreakExchangeFile(Exchange), Press(&TKelGraphicsEditor::OkButton), Answer(QMessageBox::Ok),
+         ExpectStillOpen(), ChangePicture(), CloseWindow(), Answer(QMessageBox::Yes),
+         Answer(QMessageBox::Ok), ExpectStillOpen(), Press(&TKelGraphicsEditor::CancelButton)});
     EXPECT_EQ(status, 255);
     const std::string log = LogText();
     const std::string failed = "asked Cannot save the file “" + Exchange.string() + "”.";

@@ -200,33 +200,45 @@ TEST(KelLocalizer, ProgramWideAccessGoesToTheInstalledLocalizer) {
 
 // The shipped English text of number, as the program has it built in.
 std::string ShippedEnglish(int number) {
-    const TKelLanguageFile file(std::filesystem::path(VERLOME_SOURCE_DIR) / "Languages" / "English.ini");
+    const TKelLanguageFile file(std::filesystem::path(VERLOME_SOURCE_DIR) / "Languages" /
+                                "English.ini");
     return file.ReadString("Strings", std::to_string(number));
 }
 
 // Language files that would blank the menus: what they lack comes from the
 // base language, else from the English built into the program.
 TEST(KelLocalizer, MissingAndEmptyTextsFallBackToTheBuiltInEnglish) {
-    constexpr int File = 10;  // "File"
-    constexpr int View = 34;  // "View"
-    constexpr int Help = 46;  // "Help"
+    constexpr int File = 10; // "File"
+    constexpr int View = 34; // "View"
+    constexpr int Help = 46; // "Help"
     ASSERT_FALSE(ShippedEnglish(File).empty());
     const struct {
         const char* Name;
         std::vector<std::pair<const char*, std::string>> Files; // name, contents
         uint16_t Current;
-        const char* FileText, *ViewText; // nullptr: the built-in English text
+        const char *FileText, *ViewText; // nullptr: the built-in English text
     } cases[] = {
-        {"the English id with few strings", {{"English.ini", LanguageFile("English", "1033", "10=Datei\n")}}, 1033,
-         "Datei", nullptr},
-        {"no strings section", {{"English.ini", "[Language]\nLanguage=English\nLangId=1033\n"}}, 1033, nullptr,
+        {"the English id with few strings",
+         {{"English.ini", LanguageFile("English", "1033", "10=Datei\n")}},
+         1033,
+         "Datei",
          nullptr},
-        {"empty strings", {{"English.ini", LanguageFile("English", "1033", "10=\n34=  \n")}}, 1033, nullptr,
+        {"no strings section",
+         {{"English.ini", "[Language]\nLanguage=English\nLangId=1033\n"}},
+         1033,
+         nullptr,
+         nullptr},
+        {"empty strings",
+         {{"English.ini", LanguageFile("English", "1033", "10=\n34=  \n")}},
+         1033,
+         nullptr,
          nullptr},
         {"empty in the current language, present in the base",
          {{"English.ini", LanguageFile("English", "1033", "10=Base file\n")},
           {"Other.ini", LanguageFile("Other", "1031", "10=\n34=Ansicht\n")}},
-         1031, "Base file", "Ansicht"},
+         1031,
+         "Base file",
+         "Ansicht"},
         {"no language files at all", {}, 0, nullptr, nullptr},
     };
     for (const auto& c : cases) {
@@ -267,7 +279,8 @@ TEST(KelLocalizer, LongTextsAreCut) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         const TKelTestFolder folder;
-        folder.Write("English.ini", "[Language]\nLanguage=" + c.Text + "\nLangId=1033\n[Strings]\n10=" + c.Text + "\n");
+        folder.Write("English.ini", "[Language]\nLanguage=" + c.Text +
+                                        "\nLangId=1033\n[Strings]\n10=" + c.Text + "\n");
         TKelLocalizer localizer(folder.Path(), 1033);
         EXPECT_EQ(localizer.GetLocalString(10), c.Expected);
         std::string name;

@@ -111,8 +111,9 @@ bool MakeSocket(const std::filesystem::path& path) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
-    const bool bound = handle >= 0 && path.string().size() < sizeof(address.sun_path) &&
-                       bind(handle, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    const bool bound =
+        handle >= 0 && path.string().size() < sizeof(address.sun_path) &&
+        bind(handle, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
     if (handle >= 0)
         close(handle);
     return bound;
@@ -132,7 +133,10 @@ TEST(KelSafeFile, FollowsLinksAndRefusesWhatIsNotARegularFile) {
     } cases[] = {
         {"nothing", [](const std::filesystem::path&) { return true; }, nullptr, "out"},
         {"a regular file",
-         [](const std::filesystem::path& f) { return static_cast<bool>(std::ofstream(f / "out") << "old"); }, nullptr, "out"},
+         [](const std::filesystem::path& f) {
+             return static_cast<bool>(std::ofstream(f / "out") << "old");
+         },
+         nullptr, "out"},
         {"a link to a file in another folder",
          [](const std::filesystem::path& f) {
              std::filesystem::create_directory(f / "real");
@@ -156,9 +160,12 @@ TEST(KelSafeFile, FollowsLinksAndRefusesWhatIsNotARegularFile) {
          },
          nullptr, "new"},
         {"a folder",
-         [](const std::filesystem::path& f) { return std::filesystem::create_directory(f / "out"); },
+         [](const std::filesystem::path& f) {
+             return std::filesystem::create_directory(f / "out");
+         },
          "It is a folder.", nullptr},
-        {"a named pipe", [](const std::filesystem::path& f) { return mkfifo((f / "out").c_str(), 0644) == 0; },
+        {"a named pipe",
+         [](const std::filesystem::path& f) { return mkfifo((f / "out").c_str(), 0644) == 0; },
          "It is a named pipe, not a file.", nullptr},
         {"a device like /dev/null",
          [](const std::filesystem::path& f) {
@@ -207,7 +214,8 @@ TEST(KelSafeFile, FollowsLinksAndRefusesWhatIsNotARegularFile) {
                 struct stat info;
                 lstat(entry.path().c_str(), &info);
                 entries.emplace_back(entry.path().string(),
-                                     std::to_string(info.st_mode) + " " + std::to_string(info.st_ino) + " " +
+                                     std::to_string(info.st_mode) + " " +
+                                         std::to_string(info.st_ino) + " " +
                                          (S_ISREG(info.st_mode) ? Contents(entry.path()) : ""));
             }
             std::sort(entries.begin(), entries.end());

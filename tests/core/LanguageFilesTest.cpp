@@ -110,7 +110,8 @@ std::vector<IniEntry> ParseIni(const std::string& text) {
         }
         size_t equals = line.find('=');
         if (equals != std::string::npos) {
-            entries.push_back({section, Trim(line.substr(0, equals)), Trim(line.substr(equals + 1))});
+            entries.push_back(
+                {section, Trim(line.substr(0, equals)), Trim(line.substr(equals + 1))});
         }
     }
     return entries;
@@ -160,6 +161,7 @@ struct LanguageFile {
 
 // Numbers the user interface asks for, by area. The scan of the sources below
 // finds those of the code that exists; this table keeps the rest covered.
+// clang-format off
 const int UserInterfaceStrings[] = {
     1, 2, 3,                                   // OK, Cancel, Apply
     161, 10, 23, 34, 163, 41, 46,              // main window menus
@@ -180,6 +182,7 @@ const int UserInterfaceStrings[] = {
     47, 53, 54, 56, 156, 167,                  // about box
     3090, 3091, 3092, 3093, 3094, 3095, 3096,  // help pages and about box
 };
+// clang-format on
 
 // The names of string numbers, "constexpr int Name = Number;" lines.
 std::map<std::string, int> ReadStringNames(const std::string& header) {
@@ -253,7 +256,8 @@ std::set<int> NumbersUsedByCode() {
     for (const auto& [name, number] : names) {
         numbers.insert(number);
     }
-    for (const char* folder : {"app", "core", "imaging", "view", "editor", "tools", "demo", "print", "info"}) {
+    for (const char* folder :
+         {"app", "core", "imaging", "view", "editor", "tools", "demo", "print", "info"}) {
         fs::path root = fs::path(VERLOME_SOURCE_DIR) / folder;
         if (!fs::is_directory(root)) {
             continue;
@@ -270,7 +274,8 @@ std::set<int> NumbersUsedByCode() {
 
 size_t CountOf(const std::string& text, const std::string& part) {
     size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
+    for (size_t at = text.find(part); at != std::string::npos;
+         at = text.find(part, at + part.size())) {
         ++count;
     }
     return count;
@@ -281,7 +286,8 @@ TEST(LanguageFiles, DefineTheSameNumbersEachOnce) {
     ASSERT_FALSE(english.Numbers.empty());
     for (const char* name : LanguageFiles) {
         LanguageFile file(name);
-        EXPECT_EQ(file.Numbers.size(), file.NumberSet().size()) << name << " defines a number twice";
+        EXPECT_EQ(file.Numbers.size(), file.NumberSet().size())
+            << name << " defines a number twice";
         EXPECT_EQ(file.NumberSet(), english.NumberSet()) << name;
     }
 }
@@ -395,7 +401,8 @@ TEST(LanguageFiles, TranslateTheMainMenus) {
     for (const char* name : {"Deutsch.ini", "Russian.ini"}) {
         LanguageFile file(name);
         for (int number : {10, 34, 46}) {
-            EXPECT_NE(file.Strings[number], english.Strings[number]) << name << " string " << number;
+            EXPECT_NE(file.Strings[number], english.Strings[number])
+                << name << " string " << number;
         }
     }
 }

@@ -1,6 +1,6 @@
 #include "core/KelLocalizer.h"
-#include "view/KelGraphicsView.h"
 #include "tests/editor/KelEditorFixture.h"
+#include "view/KelGraphicsView.h"
 
 #include <QIcon>
 #include <QImage>
@@ -66,11 +66,13 @@ protected:
     ThemeIconsTest() {
         const fs::path theme = Folder.Path() / "icons" / "plain";
         fs::create_directories(theme / "16x16" / "actions");
-        std::ofstream(theme / "index.theme") << "[Icon Theme]\nName=plain\nDirectories=16x16/actions\n\n"
-                                                "[16x16/actions]\nSize=16\nType=Fixed\n";
+        std::ofstream(theme / "index.theme")
+            << "[Icon Theme]\nName=plain\nDirectories=16x16/actions\n\n"
+               "[16x16/actions]\nSize=16\nType=Fixed\n";
         QImage glyph(16, 16, QImage::Format_ARGB32);
         glyph.fill(Qt::green);
-        glyph.save(QString::fromStdString((theme / "16x16" / "actions" / "document-open.png").string()));
+        glyph.save(
+            QString::fromStdString((theme / "16x16" / "actions" / "document-open.png").string()));
         QIcon::setThemeSearchPaths({QString::fromStdString((Folder.Path() / "icons").string())});
         QIcon::setThemeName(QStringLiteral("plain"));
         Application->CreateModule<TModule>();

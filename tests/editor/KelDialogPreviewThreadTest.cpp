@@ -18,8 +18,8 @@ namespace {
 std::vector<int> MiddlePixel(const TKelThumbnail& thumbnail) {
     const auto& graphics = dynamic_cast<const TKelGraphicsThumbnail&>(thumbnail);
     const TKelPixels& pixels = graphics.Pixels();
-    const uint8_t* pixel = pixels.PixelAddress(pixels.Left + pixels.Width / 2,
-                                               pixels.Top + pixels.Height / 2);
+    const uint8_t* pixel =
+        pixels.PixelAddress(pixels.Left + pixels.Width / 2, pixels.Top + pixels.Height / 2);
     return {pixel[0], pixel[1], pixel[2]};
 }
 
@@ -27,9 +27,10 @@ TEST(DialogPreviewThread, OnlyTheNewestRequestIsDelivered) {
     const TKelTestFolder folder;
     std::vector<std::string> files;
     for (int i = 0; i < 20; ++i)
-        files.push_back(WriteTestImage(folder.Path() / QStringLiteral("f%1.png").arg(i).toStdString(), 64, 48,
-                                       QColor(i * 10, 0, 255 - i * 10))
-                            .string());
+        files.push_back(
+            WriteTestImage(folder.Path() / QStringLiteral("f%1.png").arg(i).toStdString(), 64, 48,
+                           QColor(i * 10, 0, 255 - i * 10))
+                .string());
     const TKelGraphicsFormats formats;
     QObject receiver;
     std::vector<std::unique_ptr<TKelThumbnail>> delivered;

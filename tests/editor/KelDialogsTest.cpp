@@ -21,7 +21,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         const auto* model = dialog.findChild<QFileSystemModel*>();
         ASSERT_NE(model, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([model, folder] { return model->rowCount(model->index(folder)) > 0; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [model, folder] { return model->rowCount(model->index(folder)) > 0; }, 10000));
     }
 
     // Clicks name in the dialog's file list, as a user picks a file.
@@ -84,8 +85,8 @@ TEST_F(DialogsTest, SelectingAnImageShowsItsThumbnailAndDescription) {
     EXPECT_EQ(painted.pixelColor(painted.width() / 2, painted.height() / 2), QColor(0, 200, 0));
     EXPECT_NE(painted.pixelColor(0, 0), QColor(0, 200, 0)) << "the frame";
     // Seven lines of text fit below the box.
-    EXPECT_LT(dialog.PreviewBox->height(), dialog.PreviewPanel->height() -
-                                               7 * dialog.InfoLabel->fontMetrics().height());
+    EXPECT_LT(dialog.PreviewBox->height(),
+              dialog.PreviewPanel->height() - 7 * dialog.InfoLabel->fontMetrics().height());
 }
 
 TEST_F(DialogsTest, SelectingAFolderClearsThePreview) {

@@ -1,7 +1,7 @@
 #include "core/KelMemoryStream.h"
-#include "editor/KelJPEGOptions.h"
 #include "core/KelSDFReader.h"
 #include "core/KelSDFWriter.h"
+#include "editor/KelJPEGOptions.h"
 #include "tests/editor/KelEditorFixture.h"
 
 #include <QLabel>
@@ -104,7 +104,8 @@ TEST_F(EditorCommandsTest, AFailedOpenSaysWhyAndKeepsThePhotoThatIsOpen) {
         const char* Reason;
     };
     const TCase cases[] = {
-        {Folder.Write("notes.txt", "dropped by mistake"), "It is not a picture this program can read."},
+        {Folder.Write("notes.txt", "dropped by mistake"),
+         "It is not a picture this program can read."},
         {Folder.Write("broken.jpg", head), "It is damaged or cut short."},
         {Folder.Path() / "gone.jpg", "It does not exist."},
         {Folder.Path() / "album", "It is a folder, not a file."},
@@ -376,8 +377,9 @@ TEST_F(EditorCommandsTest, SaveAsWritesTheChosenFormatAndAsksBeforeReplacing) {
             [](TKelSaveDialog& d) { TypeFileName(d, QStringLiteral("copy.bmp")); });
         const TMessageAnswer question(button);
         GraphicsEditor->SaveAsClick();
-        EXPECT_EQ(question.Text, QStringLiteral("The file “") + Path(target) +
-                                     QStringLiteral("” already exists. Do you want to replace it?"));
+        EXPECT_EQ(question.Text,
+                  QStringLiteral("The file “") + Path(target) +
+                      QStringLiteral("” already exists. Do you want to replace it?"));
         EXPECT_EQ(fs::last_write_time(target) != written, replaced);
     }
 }
@@ -410,10 +412,8 @@ TEST_F(EditorCommandsTest, TheTypedExtensionChoosesTheFormatAndItsContent) {
         const char* Magic;
     };
     const TCase cases[] = {
-        {"out.png", 1, "out.png", 2, "\x89PNG"},
-        {"OUT.Tif", 1, "OUT.Tif", 1, "II*"},
-        {"pic.jpeg", 3, "pic.jpeg", 0, "\xFF\xD8\xFF"},
-        {"plain", 4, "plain.bmp", 3, "BM"},
+        {"out.png", 1, "out.png", 2, "\x89PNG"},        {"OUT.Tif", 1, "OUT.Tif", 1, "II*"},
+        {"pic.jpeg", 3, "pic.jpeg", 0, "\xFF\xD8\xFF"}, {"plain", 4, "plain.bmp", 3, "BM"},
         {"notes.v2", 3, "notes.v2.png", 2, "\x89PNG"},
     };
     for (const TCase& c : cases) {

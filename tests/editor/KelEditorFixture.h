@@ -2,11 +2,11 @@
 // editor as a user does: key presses, toolbar buttons and answered dialogs.
 #pragma once
 
-#include "app/framework/KelMainForm.h"
 #include "app/Model.h"
+#include "app/framework/KelMainForm.h"
 #include "editor/KelDialogs.h"
-#include "editor/document/KelGraphicsDocument.h"
 #include "editor/KelGraphicsEditor.h"
+#include "editor/document/KelGraphicsDocument.h"
 #include "tests/app/framework/KelAppFixture.h"
 #include "tests/editor/KelModalAnswer.h"
 #include "tests/editor/KelTestImages.h"

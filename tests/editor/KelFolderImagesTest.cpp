@@ -13,8 +13,8 @@ TEST(FolderImages, ExtensionsFoundAnywhereInTheBrowseList) {
         const char* Name;
         bool Image;
     } cases[] = {
-        {"a.jpg", true},    {"b.PNG", true},     {"c.txt", false}, {"d.jp", true},
-        {"e.tiff", true},   {"f.Dib", true},     {"g.p", false},   {"h", false},
+        {"a.jpg", true},      {"b.PNG", true},     {"c.txt", false}, {"d.jp", true},
+        {"e.tiff", true},     {"f.Dib", true},     {"g.p", false},   {"h", false},
         {"i.jpg.txt", false}, {"j.tar.rle", true}, {"k.G;.", false},
     };
     for (const auto& c : cases)

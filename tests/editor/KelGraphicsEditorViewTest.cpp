@@ -1,7 +1,7 @@
-#include "editor/KelEditorTool.h"
-#include "editor/document/KelToolRegistry.h"
-#include "editor/document/KelDocumentTool.h"
 #include "app/framework/KelModule.h"
+#include "editor/KelEditorTool.h"
+#include "editor/document/KelDocumentTool.h"
+#include "editor/document/KelToolRegistry.h"
 #include "tests/editor/KelEditorFixture.h"
 #include "view/KelGraphicsView.h"
 
@@ -25,8 +25,8 @@ protected:
     static void Wheel(int delta, Qt::KeyboardModifiers modifiers) {
         TKelGraphicsView& view = *View();
         const QPointF local(view.width() / 2.0, view.height() / 2.0);
-        QWheelEvent event(local, view.mapToGlobal(local), QPoint(), QPoint(0, delta),
-                          Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QWheelEvent event(local, view.mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
         QApplication::sendEvent(&view, &event);
     }
 };
@@ -179,10 +179,10 @@ TEST_F(GraphicsEditorViewTest, ToolsHearOfViewsAndStepsWithNoToolActiveMeanwhile
     Document()->AddCommandState(std::make_unique<TNoState>());
     Key(Qt::Key_Z);
     Key(Qt::Key_Y);
-    EXPECT_EQ(tool->Log, (std::vector<std::string>{
-                             "activate", "control", "activate", "opened",
-                             "deactivate", "before undo", "after undo", "activate",
-                             "deactivate", "before redo", "after redo", "activate"}));
+    EXPECT_EQ(tool->Log,
+              (std::vector<std::string>{"activate", "control", "activate", "opened", "deactivate",
+                                        "before undo", "after undo", "activate", "deactivate",
+                                        "before redo", "after redo", "activate"}));
     GraphicsEditor->SetActiveTool(nullptr);
     EXPECT_EQ(tool->Log.back(), "deactivate");
 }

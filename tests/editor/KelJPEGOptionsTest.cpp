@@ -19,7 +19,7 @@ namespace {
 TEST(JPEGQuality, PresetIndexIsTheHighestPresetNotAbove) {
     const struct {
         int Value, Index;
-    } cases[] = {{-5, 0}, {0, 0}, {9, 0}, {10, 0}, {29, 0}, {30, 1}, {59, 1},
+    } cases[] = {{-5, 0}, {0, 0},  {9, 0},  {10, 0}, {29, 0},  {30, 1}, {59, 1},
                  {60, 2}, {75, 2}, {80, 3}, {99, 3}, {100, 4}, {150, 4}};
     for (const auto& c : cases)
         EXPECT_EQ(PresetIndex(c.Value), c.Index) << c.Value;
@@ -31,10 +31,10 @@ TEST(JPEGQuality, ValidQualityReadsAsFarAsItCan) {
         bool Valid;
         int Value;
     } cases[] = {
-        {"75", true, 75},       {"0", true, 0},        {"100", true, 100},  {"+7", true, 7},
-        {"", false, 0},         {"abc", false, 0},     {"150", false, 150}, {"-3", false, -3},
-        {"12abc", false, 12},   {"7 5", false, 7},     {"+-5", false, 0},
-        {"99999999999999999999", false, 2147483647},
+        {"75", true, 75},    {"0", true, 0},    {"100", true, 100},
+        {"+7", true, 7},     {"", false, 0},    {"abc", false, 0},
+        {"150", false, 150}, {"-3", false, -3}, {"12abc", false, 12},
+        {"7 5", false, 7},   {"+-5", false, 0}, {"99999999999999999999", false, 2147483647},
     };
     for (const auto& c : cases) {
         int value = -99;
@@ -138,7 +138,8 @@ TEST_F(JPEGOptionsTest, ALosslessSaveSaysSoAndTheQualityStandsAside) {
         EXPECT_FALSE(Form.QualityGroupBox->isEnabled());
         texts.append(Form.LosslessLabel->text());
         // The whole line fits its place, above the buttons, inside the dialog.
-        EXPECT_LE(Form.LosslessLabel->heightForWidth(Form.LosslessLabel->width()), Form.LosslessLabel->height());
+        EXPECT_LE(Form.LosslessLabel->heightForWidth(Form.LosslessLabel->width()),
+                  Form.LosslessLabel->height());
         EXPECT_GE(Form.OkButton->y(), Form.LosslessLabel->geometry().bottom());
         EXPECT_LE(Form.OkButton->geometry().bottom(), Form.height());
 

@@ -31,9 +31,9 @@ TEST(MessageBox, ClosingCountsAsTheSecondButton) {
               1);
     const TModalAnswer<TKelMessageBox> escape(
         [](TKelMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
-    EXPECT_EQ(ShowMessageBox(QStringLiteral("Caption"), QStringLiteral("Message"),
-                             {QStringLiteral("A")}),
-              1);
+    EXPECT_EQ(
+        ShowMessageBox(QStringLiteral("Caption"), QStringLiteral("Message"), {QStringLiteral("A")}),
+        1);
 }
 
 TEST(MessageBox, WithoutButtonsItIsSizedToTheText) {
@@ -74,7 +74,8 @@ TEST(MessageBox, TheCheckBoxStateComesBack) {
 }
 
 TEST(MessageBox, StandardButtonsHaveQtsOwnTexts) {
-    for (const auto button : {QDialogButtonBox::Yes, QDialogButtonBox::No, QDialogButtonBox::Cancel})
+    for (const auto button :
+         {QDialogButtonBox::Yes, QDialogButtonBox::No, QDialogButtonBox::Cancel})
         EXPECT_FALSE(StandardButtonText(button).isEmpty());
     EXPECT_EQ(QString(StandardButtonText(QDialogButtonBox::Yes)).remove(QLatin1Char('&')),
               QStringLiteral("Yes"));

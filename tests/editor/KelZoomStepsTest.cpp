@@ -92,14 +92,15 @@ TEST(ZoomSteps, SizeMainWindowGrowsAndStaysOnTheWorkArea) {
         {"cut to the work area", Rect(0, 0, 600, 400), 500, 300, 1500, 1000, Rect(0, 0, 1000, 800)},
     };
     for (const TCase& c : cases) {
-        EXPECT_EQ(SizeMainWindowBounds(c.Window, c.ViewWidth, c.ViewHeight, c.Width, c.Height, work),
-                  c.Expected)
+        EXPECT_EQ(
+            SizeMainWindowBounds(c.Window, c.ViewWidth, c.ViewHeight, c.Width, c.Height, work),
+            c.Expected)
             << c.Name;
     }
     // A work area that does not start at 0 centres within itself.
-    EXPECT_EQ(SizeMainWindowBounds(Rect(1900, 0, 2100, 100), 100, 50, 100, 50,
-                                   Rect(1000, 0, 2000, 800)),
-              Rect(1400, 0, 1600, 100));
+    EXPECT_EQ(
+        SizeMainWindowBounds(Rect(1900, 0, 2100, 100), 100, 50, 100, 50, Rect(1000, 0, 2000, 800)),
+        Rect(1400, 0, 1600, 100));
 }
 
 } // namespace

@@ -72,17 +72,19 @@ struct TCase {
 // Runs the case through the reference and through every kernel set and
 // thread count; the whole destination, untouched pixels included, must match.
 void ExpectMatchesReference(const TCase& c, uint32_t seed) {
-    const std::string what = "source " + Describe(c.SourceRect) + " of " + Describe(c.SourceBounds) + " -> " +
-                              Describe(c.DestRect) + " of " + Describe(c.DestBounds) + " clip " + Describe(c.ClipRect);
+    const std::string what = "source " + Describe(c.SourceRect) + " of " +
+                             Describe(c.SourceBounds) + " -> " + Describe(c.DestRect) + " of " +
+                             Describe(c.DestBounds) + " clip " + Describe(c.ClipRect);
     const TTightPixels source(c.SourceBounds, seed);
     TTightPixels expected(c.DestBounds, seed + 1);
     TLanczosResampler lanczos;
-    ReferenceResample(expected.Pixels, c.DestRect, c.ClipRect, source.Pixels, c.SourceRect, lanczos);
+    ReferenceResample(expected.Pixels, c.DestRect, c.ClipRect, source.Pixels, c.SourceRect,
+                      lanczos);
     for (const bool simd : {false, true})
         for (const int threads : {1, 2, 3}) {
             TTightPixels dest(c.DestBounds, seed + 1);
-            ASSERT_TRUE(Resample(dest.Pixels, c.DestRect, c.ClipRect, source.Pixels, c.SourceRect, lanczos,
-                                 {threads, simd}))
+            ASSERT_TRUE(Resample(dest.Pixels, c.DestRect, c.ClipRect, source.Pixels, c.SourceRect,
+                                 lanczos, {threads, simd}))
                 << what;
             ASSERT_EQ(dest.Memory, expected.Memory)
                 << what << (simd ? " vector" : " portable") << " threads " << threads;
@@ -92,21 +94,28 @@ void ExpectMatchesReference(const TCase& c, uint32_t seed) {
 TEST(KelResample, MatchesReferenceOnChosenShapes) {
     const TCase cases[] = {
         // Halving and doubling, big enough for the full vector blocks.
-        {Rect(0, 0, 301, 203), Rect(0, 0, 301, 203), Rect(0, 0, 150, 101), Rect(0, 0, 150, 101), Rect(0, 0, 150, 101)},
-        {Rect(-5, 7, 92, 68), Rect(-5, 7, 92, 68), Rect(3, -2, 197, 120), Rect(3, -2, 197, 120), Rect(3, -2, 197, 120)},
+        {Rect(0, 0, 301, 203), Rect(0, 0, 301, 203), Rect(0, 0, 150, 101), Rect(0, 0, 150, 101),
+         Rect(0, 0, 150, 101)},
+        {Rect(-5, 7, 92, 68), Rect(-5, 7, 92, 68), Rect(3, -2, 197, 120), Rect(3, -2, 197, 120),
+         Rect(3, -2, 197, 120)},
         // Mixed directions, odd sizes.
-        {Rect(0, 0, 97, 31), Rect(0, 0, 97, 31), Rect(0, 0, 41, 77), Rect(0, 0, 41, 77), Rect(0, 0, 41, 77)},
+        {Rect(0, 0, 97, 31), Rect(0, 0, 97, 31), Rect(0, 0, 41, 77), Rect(0, 0, 41, 77),
+         Rect(0, 0, 41, 77)},
         // A tall image squeezed: windows of thousands of rows, done in strips.
-        {Rect(0, 0, 40, 3000), Rect(0, 0, 40, 3000), Rect(0, 0, 40, 7), Rect(0, 0, 40, 7), Rect(0, 0, 40, 7)},
+        {Rect(0, 0, 40, 3000), Rect(0, 0, 40, 3000), Rect(0, 0, 40, 7), Rect(0, 0, 40, 7),
+         Rect(0, 0, 40, 7)},
         // One-pixel sources and destinations.
-        {Rect(0, 0, 1, 50), Rect(0, 0, 1, 50), Rect(0, 0, 37, 9), Rect(0, 0, 37, 9), Rect(0, 0, 37, 9)},
+        {Rect(0, 0, 1, 50), Rect(0, 0, 1, 50), Rect(0, 0, 37, 9), Rect(0, 0, 37, 9),
+         Rect(0, 0, 37, 9)},
         {Rect(0, 0, 7, 1), Rect(0, 0, 7, 1), Rect(0, 0, 1, 5), Rect(0, 0, 1, 5), Rect(0, 0, 1, 5)},
         // 13 -> 29 clipped from 14: the first cluster [(6, 256)] starts right
         // of the second, which reads source pixel 4.
-        {Rect(0, 0, 13, 13), Rect(0, 0, 13, 13), Rect(0, 0, 29, 29), Rect(0, 0, 29, 29), Rect(14, 14, 29, 29)},
+        {Rect(0, 0, 13, 13), Rect(0, 0, 13, 13), Rect(0, 0, 29, 29), Rect(0, 0, 29, 29),
+         Rect(14, 14, 29, 29)},
         // Part of the source onto part of the destination, clipped across
         // the destination rectangle's edge.
-        {Rect(0, 0, 60, 40), Rect(10, 5, 50, 38), Rect(0, 0, 90, 70), Rect(20, 10, 80, 60), Rect(5, 30, 85, 70)},
+        {Rect(0, 0, 60, 40), Rect(10, 5, 50, 38), Rect(0, 0, 90, 70), Rect(20, 10, 80, 60),
+         Rect(5, 30, 85, 70)},
     };
     uint32_t seed = 1;
     for (const TCase& c : cases)
@@ -147,7 +156,8 @@ TEST(KelResample, UniformColourStaysExactlyTheSame) {
     TKelPixelBuffer source;
     FillColour(source, Rect(0, 0, 31, 17), 40, 128, 251);
     TLanczosResampler lanczos;
-    for (const TRect& size : {Rect(0, 0, 64, 40), Rect(0, 0, 9, 5), Rect(0, 0, 70, 3), Rect(0, 0, 1, 1)}) {
+    for (const TRect& size :
+         {Rect(0, 0, 64, 40), Rect(0, 0, 9, 5), Rect(0, 0, 70, 3), Rect(0, 0, 1, 1)}) {
         TKelPixelBuffer dest, expected;
         FillColour(dest, size, 0, 0, 0);
         FillColour(expected, size, 40, 128, 251);
@@ -185,8 +195,10 @@ TEST(KelResample, OvershootAtASharpEdgeIsClampedNotWrapped) {
         TKelPixelBuffer clamped, wrapped;
         FillColour(clamped, Rect(0, 0, 16, 1), 1, 1, 1);
         FillColour(wrapped, Rect(0, 0, 16, 1), 1, 1, 1);
-        ASSERT_TRUE(Resample(clamped, clamped.Bounds(), clamped.Bounds(), source, source.Bounds(), lanczos, {1, simd}));
-        ASSERT_TRUE(Resample(wrapped, wrapped.Bounds(), wrapped.Bounds(), source, source.Bounds(), unclamped, {1, simd}));
+        ASSERT_TRUE(Resample(clamped, clamped.Bounds(), clamped.Bounds(), source, source.Bounds(),
+                             lanczos, {1, simd}));
+        ASSERT_TRUE(Resample(wrapped, wrapped.Bounds(), wrapped.Bounds(), source, source.Bounds(),
+                             unclamped, {1, simd}));
         const std::vector<uint8_t> c = Bytes(clamped), w = Bytes(wrapped);
         // Green channel. Pixel 6 sums -26/256 of white, pixel 9 282/256:
         // clamped to 0 and 255, wrapped to bits 16-23 without the clamping.
@@ -210,7 +222,8 @@ TEST(KelResample, ClippedCallWritesExactlyTheFullCallsPixels) {
     ASSERT_TRUE(Resample(full, full.Bounds(), full.Bounds(), source, source.Bounds(), lanczos));
     ASSERT_TRUE(Resample(clipped, clipped.Bounds(), clip, source, source.Bounds(), lanczos));
     EXPECT_EQ(Bytes(clipped, clip), Bytes(full, clip));
-    EXPECT_EQ(Bytes(clipped, Rect(0, 0, 80, 5)), std::vector<uint8_t>(3 * 80 * 5, 9)) << "outside the clip";
+    EXPECT_EQ(Bytes(clipped, Rect(0, 0, 80, 5)), std::vector<uint8_t>(3 * 80 * 5, 9))
+        << "outside the clip";
 }
 
 // Weights that fit 32 bits while their products with pixels do not.
@@ -239,14 +252,16 @@ TEST(KelResample, RefusesOrSkipsWithoutTouchingTheDestination) {
         TRect SourceRect;
         bool Result;
     } cases[] = {
-        {"clip outside the destination", &dest, Rect(30, 30, 40, 40), &source, source.Bounds(), true},
+        {"clip outside the destination", &dest, Rect(30, 30, 40, 40), &source, source.Bounds(),
+         true},
         {"empty source rectangle", &dest, all, &source, Rect(2, 2, 2, 8), true},
         {"8-bit source", &dest, all, &grey, grey.Bounds(), false},
         {"source rectangle beyond the source", &dest, all, &source, Rect(-1, 0, 10, 10), false},
         {"source without memory", &dest, all, &bare, bare.Bounds(), false},
     };
     for (const TCase& c : cases) {
-        EXPECT_EQ(Resample(*c.Dest, all, c.Clip, *c.Source, c.SourceRect, lanczos), c.Result) << c.What;
+        EXPECT_EQ(Resample(*c.Dest, all, c.Clip, *c.Source, c.SourceRect, lanczos), c.Result)
+            << c.What;
         EXPECT_EQ(Bytes(dest), before) << c.What;
     }
     EXPECT_FALSE(Resample(dest, all, all, source, source.Bounds(), loud)) << "sums could overflow";

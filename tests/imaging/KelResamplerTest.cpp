@@ -70,10 +70,12 @@ TEST(KelResampler, DegenerateSpans) {
 
     TLanczosResampler lanczos;
     TMappingTable table(2);
-    EXPECT_FALSE(BuildMappingTable(4, 4, 4, 6, 0, 10, lanczos, table)) << "empty span, two clip pixels";
+    EXPECT_FALSE(BuildMappingTable(4, 4, 4, 6, 0, 10, lanczos, table))
+        << "empty span, two clip pixels";
     EXPECT_TRUE(table.empty());
     EXPECT_FALSE(BuildMappingTable(0, 10, 0, 10, 8, 2, lanczos, table)) << "reversed source span";
-    EXPECT_FALSE(BuildMappingTable(10, 0, 0, 10, 0, 8, lanczos, table)) << "reversed destination span";
+    EXPECT_FALSE(BuildMappingTable(10, 0, 0, 10, 0, 8, lanczos, table))
+        << "reversed destination span";
     THugeResampler huge;
     EXPECT_FALSE(BuildMappingTable(0, 10, 0, 10, 0, 5, huge, table)) << "weights beyond 32 bits";
     EXPECT_TRUE(table.empty());
@@ -89,8 +91,8 @@ TEST(KelResampler, EqualSizeMapsEachPixelOntoItself) {
 TEST(KelResampler, QuarterSizeStretchesTheKernelToTwelvePixels) {
     const TMappingTable table = Table(0, 100, 0, 100, 0, 400);
     const TCluster& middle = table[50]; // centre at source 201.5
-    EXPECT_EQ(Weights(middle), (std::vector<int32_t>{1, 2, 1, -2, -7, -9, -5, 8, 28, 49, 62,
-                                                      62, 49, 28, 8, -5, -9, -7, -2, 1, 2, 1}));
+    EXPECT_EQ(Weights(middle), (std::vector<int32_t>{1,  2,  1,  -2, -7, -9, -5, 8,  28, 49, 62,
+                                                     62, 49, 28, 8,  -5, -9, -7, -2, 1,  2,  1}));
     EXPECT_EQ(middle.front().Index, 191);
     EXPECT_EQ(middle.back().Index, 212);
     for (int k = 3; k < 97; ++k)
@@ -140,7 +142,8 @@ TEST(KelResampler, RandomSpansMatchTheReference) {
     for (int i = 0; i < 400; ++i) {
         const int srcLo = offset(random), srcHi = srcLo + size(random);
         const int dstLo = offset(random), dstHi = dstLo + size(random);
-        const int clipLo = dstLo + offset(random) / 8, clipHi = std::max(clipLo, dstHi + offset(random) / 8);
+        const int clipLo = dstLo + offset(random) / 8,
+                  clipHi = std::max(clipLo, dstHi + offset(random) / 8);
         TMappingTable table, expected;
         ASSERT_TRUE(BuildMappingTable(dstLo, dstHi, clipLo, clipHi, srcLo, srcHi, lanczos, table));
         ReferenceBuildMappingTable(dstLo, dstHi, clipLo, clipHi, srcLo, srcHi, lanczos, expected);

@@ -32,44 +32,53 @@ void ReferenceBuildMappingTable(int dstLo, int dstHi, int clipLo, int clipHi, in
     const double invScale = static_cast<double>(1.0L / scale);
     const double Rs = static_cast<double>(static_cast<long double>(invScale) * R);
     for (int k = 0; k < n; ++k) {
-        const double c = static_cast<double>((static_cast<long double>(clipLo + k - dstLo) + 0.5L) * invScale +
-                                             (static_cast<long double>(srcLo) - 0.5L));
+        const double c =
+            static_cast<double>((static_cast<long double>(clipLo + k - dstLo) + 0.5L) * invScale +
+                                (static_cast<long double>(srcLo) - 0.5L));
         TCluster cluster;
         long long s = 0;
         const double reach = scale >= 1 ? R : Rs;
-        const long long jFrom = static_cast<long long>(std::floor(static_cast<long double>(c) - reach));
-        const long long jTo = static_cast<long long>(std::ceil(static_cast<long double>(c) + reach));
+        const long long jFrom =
+            static_cast<long long>(std::floor(static_cast<long double>(c) - reach));
+        const long long jTo =
+            static_cast<long long>(std::ceil(static_cast<long double>(c) + reach));
         for (long long j = jFrom; j <= jTo; ++j) {
             long double w;
             if (scale >= 1)
                 w = filter.Filter(static_cast<double>(c - static_cast<long double>(j))) * 256.0L;
             else
-                w = scale * static_cast<long double>(filter.Filter(static_cast<double>((c - static_cast<long double>(j)) * scale))) *
+                w = scale *
+                    static_cast<long double>(filter.Filter(
+                        static_cast<double>((c - static_cast<long double>(j)) * scale))) *
                     256.0L;
             const int weight = static_cast<int>(std::nearbyint(w));
             if (weight != 0) {
-                cluster.push_back({static_cast<int>(std::clamp<long long>(j, srcLo, srcHi - 1)), weight});
+                cluster.push_back(
+                    {static_cast<int>(std::clamp<long long>(j, srcLo, srcHi - 1)), weight});
                 s += weight;
             }
         }
         if (cluster.empty())
-            cluster.push_back({static_cast<int>(std::clamp<long long>(static_cast<long long>(std::floor(c)), srcLo, srcHi - 1)), 256});
+            cluster.push_back({static_cast<int>(std::clamp<long long>(
+                                   static_cast<long long>(std::floor(c)), srcLo, srcHi - 1)),
+                               256});
         else if (s != 256)
             cluster[(cluster.size() - 1) / 2].Weight -= static_cast<int>(s - 256);
         table.push_back(cluster);
     }
 }
 
-void ReferenceResample(TKelPixels& dest, const TRect& destRect, const TRect& clipRect, const TKelPixels& source,
-                       const TRect& sourceRect, const TPixelResampler& filter) {
+void ReferenceResample(TKelPixels& dest, const TRect& destRect, const TRect& clipRect,
+                       const TKelPixels& source, const TRect& sourceRect,
+                       const TPixelResampler& filter) {
     TRect r;
     if (!IntersectRect(r, dest.Bounds(), clipRect))
         return;
     TMappingTable H, V;
-    ReferenceBuildMappingTable(destRect.Left, destRect.Right, r.Left, r.Right, sourceRect.Left, sourceRect.Right,
-                               filter, H);
-    ReferenceBuildMappingTable(destRect.Top, destRect.Bottom, r.Top, r.Bottom, sourceRect.Top, sourceRect.Bottom,
-                               filter, V);
+    ReferenceBuildMappingTable(destRect.Left, destRect.Right, r.Left, r.Right, sourceRect.Left,
+                               sourceRect.Right, filter, H);
+    ReferenceBuildMappingTable(destRect.Top, destRect.Bottom, r.Top, r.Bottom, sourceRect.Top,
+                               sourceRect.Bottom, filter, V);
     const bool clamp = filter.NeedsClamping();
     if (H.empty() || V.empty())
         return;
@@ -98,7 +107,9 @@ void ReferenceResample(TKelPixels& dest, const TRect& destRect, const TRect& cli
             for (int channel = 0; channel < 3; ++channel) {
                 int32_t S = 0;
                 for (const TClusterEntry& e : h)
-                    S += accumulator[static_cast<size_t>(e.Index - x0)][static_cast<size_t>(channel)] * e.Weight;
+                    S += accumulator[static_cast<size_t>(e.Index - x0)]
+                                    [static_cast<size_t>(channel)] *
+                         e.Weight;
                 if (clamp) {
                     if (S > 0xFF0000)
                         S = 0xFF0000;

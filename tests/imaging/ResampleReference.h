@@ -8,5 +8,6 @@
 void ReferenceBuildMappingTable(int dstLo, int dstHi, int clipLo, int clipHi, int srcLo, int srcHi,
                                 const TPixelResampler& filter, TMappingTable& table);
 
-void ReferenceResample(TKelPixels& dest, const TRect& destRect, const TRect& clipRect, const TKelPixels& source,
-                       const TRect& sourceRect, const TPixelResampler& filter);
+void ReferenceResample(TKelPixels& dest, const TRect& destRect, const TRect& clipRect,
+                       const TKelPixels& source, const TRect& sourceRect,
+                       const TPixelResampler& filter);

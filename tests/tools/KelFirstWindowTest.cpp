@@ -1,7 +1,7 @@
+#include "app/Model.h"
 #include "app/framework/KelMainForm.h"
 #include "app/framework/KelToolPanel.h"
 #include "app/framework/KelWindowPlacement.h"
-#include "app/Model.h"
 #include "tests/app/framework/KelAppFixture.h"
 
 #include <QScreen>

@@ -1,13 +1,13 @@
+#include "tools/KelFlipTool.h"
 #include "app/framework/KelToolPanel.h"
 #include "tests/tools/KelComponentOf.h"
-#include "tests/tools/KelToolWindowFixture.h"
 #include "tests/tools/KelPatternImage.h"
+#include "tests/tools/KelToolWindowFixture.h"
 #include "tools/KelFlipFrame.h"
-#include "tools/KelFlipTool.h"
 #include "tools/KelPaintBox.h"
 #include "tools/KelRotationTool.h"
-#include "tools/logic/KelRotationToolCore.h"
 #include "tools/KelRotationToolFrame.h"
+#include "tools/logic/KelRotationToolCore.h"
 
 #include <QDoubleSpinBox>
 #include <QToolButton>
@@ -24,11 +24,14 @@ protected:
         ASSERT_NE(Tool, nullptr);
         Frame = Tool->Frame;
         ASSERT_NE(Frame, nullptr);
-        ASSERT_TRUE(GraphicsEditor->OpenFile(Path(WritePatternImage(Folder.Path() / "a.png", 4, 3))));
+        ASSERT_TRUE(
+            GraphicsEditor->OpenFile(Path(WritePatternImage(Folder.Path() / "a.png", 4, 3))));
         Click(ToolPanel->Toolbar->widgetForAction(Tool->Button));
     }
     static uint32_t At(int x, int y) { return PixelOf(*Document()->Image.Pixels(), x, y); }
-    static uint32_t OriginalAt(int x, int y) { return PixelOf(*Document()->OriginalImage.Pixels(), x, y); }
+    static uint32_t OriginalAt(int x, int y) {
+        return PixelOf(*Document()->OriginalImage.Pixels(), x, y);
+    }
 
     TKelFlipTool* Tool = nullptr;
     TKelFlipFrame* Frame = nullptr;
@@ -74,7 +77,8 @@ TEST_F(FlipToolTest, TheTwoPreviewsAreTheThumbnailMirroredEachWay) {
     EXPECT_LE(std::max(w, h), Frame->FlipHorizontalPaintBox->height() - 2);
     // Mirrored left-right is mirrored top-bottom turned by a half turn.
     for (const auto& [x, y] : {std::pair{0, 0}, std::pair{w - 1, 0}, std::pair{w / 2, h / 3}})
-        EXPECT_EQ(PixelOf(*horizontal->Pixels(), x, y), PixelOf(*vertical->Pixels(), w - 1 - x, h - 1 - y));
+        EXPECT_EQ(PixelOf(*horizontal->Pixels(), x, y),
+                  PixelOf(*vertical->Pixels(), w - 1 - x, h - 1 - y));
 }
 
 TEST_F(FlipToolTest, AFlipNegatesTheRotationToolsAngleAndUndoNegatesItBack) {

@@ -1,5 +1,5 @@
-#include "tests/editor/KelEditorFixture.h"
 #include "tools/KelGraphicsTool.h"
+#include "tests/editor/KelEditorFixture.h"
 #include "tools/logic/KelGraphicsToolCore.h"
 #include "view/KelGraphicsToolControl.h"
 #include "view/KelGraphicsView.h"
@@ -46,7 +46,8 @@ protected:
         Application->CreateModule(Second, std::string("second"));
     }
     void Open() {
-        ASSERT_TRUE(GraphicsEditor->OpenFile(Path(WriteTestImage(Folder.Path() / "a.png", 40, 30))));
+        ASSERT_TRUE(
+            GraphicsEditor->OpenFile(Path(WriteTestImage(Folder.Path() / "a.png", 40, 30))));
     }
     TProbeTool* First = nullptr;
     TProbeTool* Second = nullptr;

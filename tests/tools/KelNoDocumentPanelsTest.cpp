@@ -60,9 +60,8 @@ TEST_F(NoDocumentPanelsTest, NothingOfAPictureShowsBeforeOneOpensOrAfterTheLastC
     Idle();
     // Everything a picture fills is filled, so the test below can see it go.
     const std::vector<std::string> open = Shown();
-    for (const char* part : {"rotation preview", "angle 0.0", "angle field enabled",
-                             "flip preview", "resize field 40", "resize field 30", "status 40",
-                             "status 30"})
+    for (const char* part : {"rotation preview", "angle 0.0", "angle field enabled", "flip preview",
+                             "resize field 40", "resize field 30", "status 40", "status 30"})
         EXPECT_NE(std::find(open.begin(), open.end(), part), open.end()) << part;
 
     Trigger(GraphicsEditor->CloseMenuItem);

@@ -1,7 +1,7 @@
+#include "tools/KelOriginalImageTool.h"
 #include "app/framework/KelToolPanel.h"
 #include "tests/editor/KelEditorFixture.h"
 #include "tests/tools/KelComponentOf.h"
-#include "tools/KelOriginalImageTool.h"
 #include "tools/KelOriginalImageToolControl.h"
 #include "tools/KelResize2Tool.h"
 #include "view/KelGraphicDocumentView.h"
@@ -20,7 +20,8 @@ protected:
         Tool = ComponentOf<TKelOriginalImageTool>();
         ASSERT_NE(Tool, nullptr);
         Resize = ComponentOf<TKelResize2Tool>();
-        ASSERT_TRUE(GraphicsEditor->OpenFile(Path(WriteTestImage(Folder.Path() / "a.png", 40, 30, Qt::red))));
+        ASSERT_TRUE(GraphicsEditor->OpenFile(
+            Path(WriteTestImage(Folder.Path() / "a.png", 40, 30, Qt::red))));
         // The working picture turns blue; the original stays red.
         const TKelPixels& pixels = *Document()->Image.Pixels();
         for (int y = 0; y < pixels.Height; ++y)
@@ -36,7 +37,8 @@ protected:
         return shot.pixel(shot.width() / 2, shot.height() / 2) & 0xffffff;
     }
     QToolButton* Button() const {
-        return qobject_cast<QToolButton*>(GraphicsEditor->StandardToolbar->widgetForAction(Tool->OriginalImageToolButton));
+        return qobject_cast<QToolButton*>(
+            GraphicsEditor->StandardToolbar->widgetForAction(Tool->OriginalImageToolButton));
     }
 
     TKelOriginalImageTool* Tool = nullptr;

@@ -15,7 +15,8 @@ class PanelTextsFitTest : public KelToolWindowFixture {};
 std::string Widest(const QWidget& frame) {
     const QWidget* widest = nullptr;
     for (const QWidget* child : frame.findChildren<QWidget*>()) {
-        if (widest == nullptr || child->minimumSizeHint().width() > widest->minimumSizeHint().width())
+        if (widest == nullptr ||
+            child->minimumSizeHint().width() > widest->minimumSizeHint().width())
             widest = child;
     }
     if (widest == nullptr)

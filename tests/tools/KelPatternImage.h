@@ -13,7 +13,8 @@
 #include <filesystem>
 
 // Writes a width x height PNG with pixel (x, y) = red 20x, green 20y, blue 99.
-inline std::filesystem::path WritePatternImage(const std::filesystem::path& path, int width, int height) {
+inline std::filesystem::path WritePatternImage(const std::filesystem::path& path, int width,
+                                               int height) {
     QImage image(width, height, QImage::Format_RGB888);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)

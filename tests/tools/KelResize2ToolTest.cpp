@@ -1,8 +1,8 @@
+#include "tools/KelResize2Tool.h"
 #include "app/framework/KelToolPanel.h"
 #include "tests/tools/KelComponentOf.h"
 #include "tests/tools/KelToolWindowFixture.h"
 #include "tools/KelResize2Frame.h"
-#include "tools/KelResize2Tool.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -22,7 +22,8 @@ protected:
         ASSERT_NE(Tool, nullptr);
         Frame = Tool->Frame;
         ASSERT_NE(Frame, nullptr);
-        ASSERT_TRUE(GraphicsEditor->OpenFile(Path(WriteTestImage(Folder.Path() / "a.png", 400, 300))));
+        ASSERT_TRUE(
+            GraphicsEditor->OpenFile(Path(WriteTestImage(Folder.Path() / "a.png", 400, 300))));
         Click(ToolPanel->Toolbar->widgetForAction(Tool->Button));
     }
     // Types value into edit over what it shows, key by key.
@@ -33,7 +34,9 @@ protected:
         QTest::keyClicks(edit, QString::number(value));
         Idle();
     }
-    std::pair<int, int> Entered() const { return {Frame->WidthEdit->value(), Frame->HeightEdit->value()}; }
+    std::pair<int, int> Entered() const {
+        return {Frame->WidthEdit->value(), Frame->HeightEdit->value()};
+    }
 
     TKelResize2Tool* Tool = nullptr;
     TKelResize2Frame* Frame = nullptr;
@@ -58,7 +61,8 @@ TEST_F(Resize2ToolTest, TypingOneSideWithTheLockGivesTheOtherRounded) {
     for (const auto& c : cases) {
         Type(Frame->WidthEdit, c.Width);
         EXPECT_EQ(Entered(), std::make_pair(c.Width, c.Height)) << c.Width;
-        EXPECT_EQ(std::make_pair(Tool->NewWidth, Tool->NewHeight), std::make_pair(c.Width, c.Height));
+        EXPECT_EQ(std::make_pair(Tool->NewWidth, Tool->NewHeight),
+                  std::make_pair(c.Width, c.Height));
     }
     Type(Frame->HeightEdit, 100);
     EXPECT_EQ(Entered(), std::make_pair(133, 100));
@@ -70,9 +74,9 @@ TEST_F(Resize2ToolTest, FactorButtonsScaleTheImageSize) {
         int Width;
         int Height;
     } cases[] = {
-        {Frame->HalfTBXButton, 200, 150},     {Frame->ThirdTBXButton, 133, 100},
-        {Frame->FourthTBXButton, 100, 75},    {Frame->FifthTBXButton, 80, 60},
-        {Frame->DoubleTBXButton, 800, 600},   {Frame->QuintupleTBXButton, 2000, 1500},
+        {Frame->HalfTBXButton, 200, 150},   {Frame->ThirdTBXButton, 133, 100},
+        {Frame->FourthTBXButton, 100, 75},  {Frame->FifthTBXButton, 80, 60},
+        {Frame->DoubleTBXButton, 800, 600}, {Frame->QuintupleTBXButton, 2000, 1500},
     };
     for (const auto& c : cases) {
         Click(c.Button);

@@ -1,11 +1,11 @@
-#include "tests/editor/document/EditorTestSupport.h"
+#include "tools/KelRotationTool.h"
 #include "tests/editor/KelEditorFixture.h"
+#include "tests/editor/document/EditorTestSupport.h"
 #include "tests/tools/level/LevelScenes.h"
 #include "tools/KelPaintBox.h"
-#include "tools/KelRotationTool.h"
+#include "tools/KelRotationToolFrame.h"
 #include "tools/engine/KelRotationGeometry.h"
 #include "tools/logic/KelRotationToolCore.h"
-#include "tools/KelRotationToolFrame.h"
 #include "view/KelGraphicsView.h"
 
 #include <QCheckBox>
@@ -29,7 +29,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
 
 // Writes a width x height PNG of the test pattern, so that a wrong pixel
 // anywhere shows.
@@ -90,7 +89,8 @@ protected:
         // The picture before is not asked about.
         if (Document() != nullptr)
             Document()->Saved = true;
-        ASSERT_TRUE(GraphicsEditor->OpenFile(Path(WritePatternImage(Folder.Path() / "a.png", width, height))));
+        ASSERT_TRUE(GraphicsEditor->OpenFile(
+            Path(WritePatternImage(Folder.Path() / "a.png", width, height))));
         Idle();
     }
     void Click(QWidget* widget) {
@@ -130,7 +130,9 @@ protected:
     }
     QString Field() const { return Frame->AngleRxSpinEdit->text(); }
     static TKelCommandHistoryList& History() { return *GraphicsEditor->GetHistory(); }
-    static void KeepPicture(TKelPixelBuffer& copy) { ASSERT_TRUE(CopyToBuffer(Document()->Image, copy)); }
+    static void KeepPicture(TKelPixelBuffer& copy) {
+        ASSERT_TRUE(CopyToBuffer(Document()->Image, copy));
+    }
 
     TKelRotationTool* Tool = nullptr;
     TKelRotationToolFrame* Frame = nullptr;
@@ -203,7 +205,8 @@ TEST_F(RotationToolTest, PreviewsShowTheTurnsOfThePictureUnscaledInTheMiddle) {
     const TKelPixels& preview = *Frame->Previews[3]->Pixels();
     const int left = (box.width() - preview.Width) / 2;
     const auto p = PixelAt(preview, 5, 60);
-    EXPECT_EQ(box.pixel(left + 5, (box.height() - preview.Height) / 2 + 60), qRgb(p[2], p[1], p[0]));
+    EXPECT_EQ(box.pixel(left + 5, (box.height() - preview.Height) / 2 + 60),
+              qRgb(p[2], p[1], p[0]));
     EXPECT_NE(box.pixel(left - 1, box.height() / 2), qRgb(p[2], p[1], p[0]));
 }
 
@@ -257,12 +260,14 @@ TEST_F(RotationToolTest, ALineDrawnOverThePictureLevelsIt) {
         Open(400, 300);
         GraphicsEditor->ActualSizeClick();
         DrawLine(c.Start, c.End);
-        EXPECT_NEAR(static_cast<double>(Tool->Rotation().Delta * 180 / Pi), static_cast<double>(c.DeltaDegrees), 1e-9);
+        EXPECT_NEAR(static_cast<double>(Tool->Rotation().Delta * 180 / Pi),
+                    static_cast<double>(c.DeltaDegrees), 1e-9);
         EXPECT_EQ(Field(), QLatin1String(c.Shown));
         EXPECT_EQ(History().Count(), 1);
         // Apply renders at exactly the tenths the field shows.
         Click(Frame->ApplyButton);
-        EXPECT_NEAR(static_cast<double>(-Tool->Rotation().Engine.Angle * 180 / Pi), std::stod(c.Shown), 1e-12);
+        EXPECT_NEAR(static_cast<double>(-Tool->Rotation().Engine.Angle * 180 / Pi),
+                    std::stod(c.Shown), 1e-12);
     }
 }
 
@@ -306,7 +311,8 @@ TEST_F(RotationToolTest, UndoAndRedoBringBackPictureCropAndAngle) {
 TEST_F(RotationToolTest, AutoPutsTheLevellingAngleIntoTheFieldAndAppliesNothing) {
     const std::vector<std::pair<std::string, std::function<void()>>> triggers{
         {"button", [this] { Click(Frame->AutoButton); }},
-        {"key", [this] {
+        {"key",
+         [this] {
              Idle();
              QTest::keyClick(View(), Qt::Key_A);
          }},
@@ -324,7 +330,8 @@ TEST_F(RotationToolTest, AutoPutsTheLevellingAngleIntoTheFieldAndAppliesNothing)
         EXPECT_NEAR(shown, -2, 0.2);
         const std::optional<long double> level = Tool->Rotation().LevelAngle(*Document());
         ASSERT_TRUE(level.has_value());
-        EXPECT_EQ(Field(), QString::number(std::nearbyint(static_cast<double>(*level) * 10) / 10, 'f', 1));
+        EXPECT_EQ(Field(),
+                  QString::number(std::nearbyint(static_cast<double>(*level) * 10) / 10, 'f', 1));
         EXPECT_EQ(History().Count(), 0);
         EXPECT_EQ(Tool->Rotation().Engine.Angle, 0);
         EXPECT_TRUE(SamePixels(Document()->Image.Pixels(), &before));
@@ -363,7 +370,8 @@ TEST_F(RotationToolTest, TheKeyAIsIgnoredWhileAnotherToolIsActive) {
 
 TEST_F(RotationToolTest, EnterInTheAngleFieldAppliesLikeTheButton) {
     Open(40, 30);
-    for (const auto& [key, angle] : {std::pair{Qt::Key_Return, "5"}, std::pair{Qt::Key_Enter, "12"}}) {
+    for (const auto& [key, angle] :
+         {std::pair{Qt::Key_Return, "5"}, std::pair{Qt::Key_Enter, "12"}}) {
         const int steps = History().Count();
         TypeAngle(QString::fromLatin1(angle));
         QTest::keyClick(Frame->AngleRxSpinEdit, key);
@@ -475,8 +483,9 @@ TEST_F(RotationToolTest, DuringARenderingTheWindowRepaintsButTakesNoCommand) {
 
     TypeAngle(QStringLiteral("5"));
     TDuringRendering user(*Tool, [this] {
-        QTest::mouseClick(GraphicsEditor->StandardToolbar->widgetForAction(GraphicsEditor->UndoToolButton),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            GraphicsEditor->StandardToolbar->widgetForAction(GraphicsEditor->UndoToolButton),
+            Qt::LeftButton);
         QTest::keyClick(MainForm, Qt::Key_Z, Qt::ControlModifier);
         QTest::mouseClick(Frame->ApplyButton, Qt::LeftButton);
         MainForm->close();
@@ -499,8 +508,8 @@ TEST_F(RotationToolTest, WritesTheSamePixelsAsTheCommandLineTool) {
     const fs::path byCli = Folder.Path() / "cli.png";
     QProcess cli;
     cli.start(QString::fromStdString((fs::path(VERLOME_BIN_DIR) / "verlome-cli").string()),
-              {Path(rocket), QStringLiteral("--autocrop"), QStringLiteral("--rotate"), QStringLiteral("1.5"),
-               QStringLiteral("--cw"), QStringLiteral("-o"), Path(byCli)});
+              {Path(rocket), QStringLiteral("--autocrop"), QStringLiteral("--rotate"),
+               QStringLiteral("1.5"), QStringLiteral("--cw"), QStringLiteral("-o"), Path(byCli)});
     ASSERT_TRUE(cli.waitForFinished(60000));
     ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
 
@@ -522,7 +531,8 @@ TEST_F(RotationToolTest, WritesTheSamePixelsAsTheCommandLineTool) {
     const QImage fromCli(Path(byCli));
     ASSERT_FALSE(fromGui.isNull());
     EXPECT_EQ(fromGui.size(), fromCli.size());
-    EXPECT_TRUE(fromGui.convertToFormat(QImage::Format_RGB888) == fromCli.convertToFormat(QImage::Format_RGB888));
+    EXPECT_TRUE(fromGui.convertToFormat(QImage::Format_RGB888) ==
+                fromCli.convertToFormat(QImage::Format_RGB888));
 }
 
 } // namespace

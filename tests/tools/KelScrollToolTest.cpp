@@ -1,7 +1,7 @@
+#include "tools/KelScrollTool.h"
 #include "tests/editor/KelEditorFixture.h"
 #include "tests/tools/KelComponentOf.h"
 #include "tools/KelResize2Tool.h"
-#include "tools/KelScrollTool.h"
 #include "view/KelGraphicsView.h"
 
 #include <QScrollBar>
@@ -14,7 +14,8 @@ protected:
         Tool = ComponentOf<TKelScrollTool>();
         ASSERT_NE(Tool, nullptr);
         Resize = ComponentOf<TKelResize2Tool>();
-        ASSERT_TRUE(GraphicsEditor->OpenFile(Path(WriteTestImage(Folder.Path() / "big.png", 3000, 2000))));
+        ASSERT_TRUE(
+            GraphicsEditor->OpenFile(Path(WriteTestImage(Folder.Path() / "big.png", 3000, 2000))));
         Trigger(GraphicsEditor->ActualSizeMenuItem);
         Resize->Select();
         Idle();

@@ -50,15 +50,17 @@ TEST_F(ToolsLikeCliTest, ResizeAndFlipSavedAsPNGMatchTheCommandLineTool) {
     const fs::path cli = Folder.Path() / "cli.png";
     QProcess program;
     program.start(QStringLiteral(VERLOME_BIN_DIR "/verlome-cli"),
-                  {Path(photo), QStringLiteral("--resize"), QStringLiteral("%1x%2").arg(width).arg(height),
-                   QStringLiteral("--flip-h"), QStringLiteral("-o"), Path(cli)});
+                  {Path(photo), QStringLiteral("--resize"),
+                   QStringLiteral("%1x%2").arg(width).arg(height), QStringLiteral("--flip-h"),
+                   QStringLiteral("-o"), Path(cli)});
     ASSERT_TRUE(program.waitForFinished(60000));
     ASSERT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
 
     const QImage fromWindow(Path(gui));
     const QImage fromCli(Path(cli));
     ASSERT_EQ(fromWindow.size(), QSize(width, height));
-    EXPECT_EQ(fromWindow.convertToFormat(QImage::Format_RGB888), fromCli.convertToFormat(QImage::Format_RGB888));
+    EXPECT_EQ(fromWindow.convertToFormat(QImage::Format_RGB888),
+              fromCli.convertToFormat(QImage::Format_RGB888));
 }
 
 } // namespace

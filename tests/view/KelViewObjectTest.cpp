@@ -1,8 +1,8 @@
 #include "view/KelViewObject.h"
 
 #include "tests/view/ViewTestObject.h"
-#include "view/geometry/KelMapMode.h"
 #include "view/KelViewCanvas.h"
+#include "view/geometry/KelMapMode.h"
 
 #include <gtest/gtest.h>
 

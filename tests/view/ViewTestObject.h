@@ -2,9 +2,9 @@
 // with one colour and the top row of its overlay with another.
 #pragma once
 
-#include "view/geometry/KelMapMode.h"
 #include "view/KelViewCanvas.h"
 #include "view/KelViewObject.h"
+#include "view/geometry/KelMapMode.h"
 
 #include <QColor>
 #include <QPainter>

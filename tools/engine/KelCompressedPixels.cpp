@@ -117,7 +117,8 @@ template <class Prepare, class Job> bool RunBands(int count, Prepare prepare, Jo
             failed.store(true);
             return;
         }
-        for (int band; !failed.load(std::memory_order_relaxed) && (band = next.fetch_add(1)) < count;)
+        for (int band;
+             !failed.load(std::memory_order_relaxed) && (band = next.fetch_add(1)) < count;)
             if (!job(worker, band))
                 failed.store(true);
     };
@@ -139,8 +140,10 @@ template <class Prepare, class Job> bool RunBands(int count, Prepare prepare, Jo
 
 } // namespace
 
-std::shared_ptr<const TKelCompressedPixels> TKelCompressedPixels::Compress(const TKelPixels& pixels) {
-    if (pixels.Bits == nullptr || pixels.Width <= 0 || pixels.Height <= 0 || pixels.BytesPerPixel == 0)
+std::shared_ptr<const TKelCompressedPixels>
+TKelCompressedPixels::Compress(const TKelPixels& pixels) {
+    if (pixels.Bits == nullptr || pixels.Width <= 0 || pixels.Height <= 0 ||
+        pixels.BytesPerPixel == 0)
         return nullptr;
     std::shared_ptr<TKelCompressedPixels> kept(new (std::nothrow) TKelCompressedPixels);
     if (!kept)
@@ -152,7 +155,8 @@ std::shared_ptr<const TKelCompressedPixels> TKelCompressedPixels::Compress(const
     const size_t rowBytes = kept->RowBytes();
     kept->BandRows = static_cast<int32_t>(
         std::clamp<size_t>(BandBytes / rowBytes, 1, static_cast<size_t>(pixels.Height)));
-    kept->BandCount = static_cast<int>((int64_t{pixels.Height} + kept->BandRows - 1) / kept->BandRows);
+    kept->BandCount =
+        static_cast<int>((int64_t{pixels.Height} + kept->BandRows - 1) / kept->BandRows);
     kept->Bands.reset(new (std::nothrow) TBand[static_cast<size_t>(kept->BandCount)]);
     if (!kept->Bands)
         return nullptr;
@@ -164,9 +168,10 @@ std::shared_ptr<const TKelCompressedPixels> TKelCompressedPixels::Compress(const
         worker.Scratch = NewBytes(bound);
         worker.Compressor.reset(ZSTD_createCCtx());
         return worker.Residuals && worker.Scratch && worker.Compressor &&
-               !ZSTD_isError(ZSTD_CCtx_setParameter(worker.Compressor.get(), ZSTD_c_compressionLevel,
-                                                    CompressionLevel)) &&
-               !ZSTD_isError(ZSTD_CCtx_setParameter(worker.Compressor.get(), ZSTD_c_hashLog, HashLog));
+               !ZSTD_isError(ZSTD_CCtx_setParameter(worker.Compressor.get(),
+                                                    ZSTD_c_compressionLevel, CompressionLevel)) &&
+               !ZSTD_isError(
+                   ZSTD_CCtx_setParameter(worker.Compressor.get(), ZSTD_c_hashLog, HashLog));
     };
     const auto compressBand = [&](TWorker& worker, int band) {
         const int32_t first = kept->BandFirst(band);
@@ -175,8 +180,9 @@ std::shared_ptr<const TKelCompressedPixels> TKelCompressedPixels::Compress(const
         for (int32_t y = first; y < last; ++y, residual += rowBytes)
             PredictRow(Row(pixels, y), y > first ? Row(pixels, y - 1) : nullptr, residual, rowBytes,
                        pixels.BytesPerPixel);
-        const size_t size = ZSTD_compress2(worker.Compressor.get(), worker.Scratch.get(), bound,
-                                           worker.Residuals.get(), rowBytes * static_cast<size_t>(last - first));
+        const size_t size =
+            ZSTD_compress2(worker.Compressor.get(), worker.Scratch.get(), bound,
+                           worker.Residuals.get(), rowBytes * static_cast<size_t>(last - first));
         if (ZSTD_isError(size))
             return false;
         TBand& packed = kept->Bands[static_cast<size_t>(band)];
@@ -197,7 +203,8 @@ int32_t TKelCompressedPixels::BandLast(int band) const {
 }
 
 template <class Rows>
-bool TKelCompressedPixels::ExpandBands(const TKelPixels& pixels, size_t scratchBytes, Rows rows) const {
+bool TKelCompressedPixels::ExpandBands(const TKelPixels& pixels, size_t scratchBytes,
+                                       Rows rows) const {
     if (pixels.Bits == nullptr || pixels.Width != FWidth || pixels.Height != FHeight ||
         pixels.PixelFormat != FPixelFormat)
         return false;
@@ -225,12 +232,13 @@ bool TKelCompressedPixels::ExpandBands(const TKelPixels& pixels, size_t scratchB
 
 bool TKelCompressedPixels::Expand(TKelPixels& target) const {
     const size_t rowBytes = RowBytes();
-    return ExpandBands(target, 0, [&](int32_t first, int32_t last, const uint8_t* residual, uint8_t*) {
-        for (int32_t y = first; y < last; ++y, residual += rowBytes)
-            RestoreRow(residual, y > first ? Row(target, y - 1) : nullptr, Row(target, y), rowBytes,
-                       BytesPerPixel);
-        return true;
-    });
+    return ExpandBands(target, 0,
+                       [&](int32_t first, int32_t last, const uint8_t* residual, uint8_t*) {
+                           for (int32_t y = first; y < last; ++y, residual += rowBytes)
+                               RestoreRow(residual, y > first ? Row(target, y - 1) : nullptr,
+                                          Row(target, y), rowBytes, BytesPerPixel);
+                           return true;
+                       });
 }
 
 bool TKelCompressedPixels::Equals(const TKelPixels& pixels) const {

@@ -53,7 +53,8 @@ private:
     // residuals, scratch) on the thread that decompressed it; scratch holds
     // scratchBytes. False when the layout differs, memory is refused or
     // rows gives false.
-    template <class Rows> bool ExpandBands(const TKelPixels& pixels, size_t scratchBytes, Rows rows) const;
+    template <class Rows>
+    bool ExpandBands(const TKelPixels& pixels, size_t scratchBytes, Rows rows) const;
 
     int32_t FWidth = 0;
     int32_t FHeight = 0;

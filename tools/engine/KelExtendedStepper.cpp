@@ -39,7 +39,8 @@ TExtendedParts Split(long double value) {
 
 long double Join(bool negative, int exponent, uint64_t significand) {
     unsigned char bytes[sizeof(long double)] = {};
-    const auto signExponent = static_cast<uint16_t>((negative ? 0x8000 : 0) | (exponent + ExponentBias));
+    const auto signExponent =
+        static_cast<uint16_t>((negative ? 0x8000 : 0) | (exponent + ExponentBias));
     std::memcpy(bytes, &significand, sizeof significand);
     std::memcpy(bytes + 8, &signExponent, sizeof signExponent);
     long double value;
@@ -56,7 +57,8 @@ int32_t SaturatedRound(long double value) {
 }
 
 // significand / 2^shift rounded to nearest, halves to even; 1 <= shift <= 63.
-inline uint64_t RoundShift(uint64_t significand, int shift, uint64_t fractionMask, uint64_t halfLess1) {
+inline uint64_t RoundShift(uint64_t significand, int shift, uint64_t fractionMask,
+                           uint64_t halfLess1) {
     const uint64_t whole = significand >> shift;
     return whole + (((significand & fractionMask) + (whole & 1) + halfLess1) >> shift);
 }
@@ -133,8 +135,9 @@ int32_t TKelExtendedStepper::RoundedAt(uint64_t index) const {
     if (!Linear)
         return SaturatedRound(Value);
     const int shift = 63 - Exponent;
-    const auto r = static_cast<int32_t>(RoundShift(Significand + index * static_cast<uint64_t>(Increment), shift,
-                                                   (uint64_t{1} << shift) - 1, (uint64_t{1} << (shift - 1)) - 1));
+    const auto r = static_cast<int32_t>(
+        RoundShift(Significand + index * static_cast<uint64_t>(Increment), shift,
+                   (uint64_t{1} << shift) - 1, (uint64_t{1} << (shift - 1)) - 1));
     return Negative ? -r : r;
 }
 
@@ -172,7 +175,8 @@ TKelRoundedRun TKelExtendedStepper::RoundedRun() const {
     const int shift = 63 - Exponent;
     const uint64_t mask = (uint64_t{1} << shift) - 1;
     const uint64_t half = uint64_t{1} << (shift - 1);
-    run.First = static_cast<int32_t>((Significand >> shift) + (((Significand & mask) + half) >> shift));
+    run.First =
+        static_cast<int32_t>((Significand >> shift) + (((Significand & mask) + half) >> shift));
     run.Whole = static_cast<int32_t>(Increment >> shift);
     run.Fraction = (((Significand & mask) + half) & mask) << (64 - shift);
     run.FractionStep = (static_cast<uint64_t>(Increment) & mask) << (64 - shift);
@@ -186,14 +190,15 @@ void TKelExtendedStepper::Advance(uint64_t count) {
         return;
     }
     if (Linear)
-        Value = Join(Negative, Exponent, Significand + (count - 1) * static_cast<uint64_t>(Increment));
+        Value =
+            Join(Negative, Exponent, Significand + (count - 1) * static_cast<uint64_t>(Increment));
     Value += Step;
     Setup();
 }
 
 template <bool WithDoubles>
-__attribute__((target_clones("avx2", "default")))
-void TKelExtendedStepper::Next(int32_t* rounded, double* values, int count) {
+__attribute__((target_clones("avx2", "default"))) void
+TKelExtendedStepper::Next(int32_t* rounded, double* values, int count) {
     while (count > 0) {
         const uint64_t n = std::min(static_cast<uint64_t>(count), RunLength());
         if (Linear) {
@@ -216,7 +221,8 @@ void TKelExtendedStepper::Next(int32_t* rounded, double* values, int count) {
                 m = Significand;
                 for (uint64_t i = 0; i < n; ++i, m += increment)
                     values[i] = std::bit_cast<double>(
-                        (exponentBits + (RoundShift(m, 11, 0x7FF, 0x3FF) - (uint64_t{1} << 52))) | signBit);
+                        (exponentBits + (RoundShift(m, 11, 0x7FF, 0x3FF) - (uint64_t{1} << 52))) |
+                        signBit);
             }
         } else {
             rounded[0] = SaturatedRound(Value);

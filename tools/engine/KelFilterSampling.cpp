@@ -48,7 +48,8 @@ inline __m128d HermitePair(__m128d t) {
 
 __attribute__((target("avx2"))) inline __m256d HermiteQuad(__m256d t) {
     const __m256d one = _mm256_set1_pd(1.0);
-    const __m256d twoTMinus3 = _mm256_sub_pd(_mm256_mul_pd(_mm256_set1_pd(2.0), t), _mm256_set1_pd(3.0));
+    const __m256d twoTMinus3 =
+        _mm256_sub_pd(_mm256_mul_pd(_mm256_set1_pd(2.0), t), _mm256_set1_pd(3.0));
     const __m256d cubic = _mm256_add_pd(_mm256_mul_pd(twoTMinus3, _mm256_mul_pd(t, t)), one);
     return _mm256_and_pd(_mm256_cmp_pd(t, one, _CMP_LT_OQ), cubic);
 }
@@ -61,8 +62,8 @@ constexpr double HalfwayMargin = 0x1p-30;
 
 } // namespace
 
-void SampleFiltered(const TKelPixels& source, const TKelResampleFilter& filter, double sx, double sy,
-                    uint8_t* pixel) {
+void SampleFiltered(const TKelPixels& source, const TKelResampleFilter& filter, double sx,
+                    double sy, uint8_t* pixel) {
     // Window bounds in double first: a far-away position must not overflow int.
     const double left = std::max(0.0, std::floor(sx - filter.Radius));
     const double right = std::min(source.Width - 1.0, std::ceil(sx + filter.Radius));
@@ -90,7 +91,8 @@ void SampleHermite(const TKelPixels& source, double sx, double sy, uint8_t* pixe
     const double left = std::floor(sx);
     const double top = std::floor(sy);
     if (left >= 0 && top >= 0 && left + 1 < source.Width && top + 1 < source.Height)
-        SampleHermiteInside(source, static_cast<int32_t>(left), static_cast<int32_t>(top), sx, sy, pixel);
+        SampleHermiteInside(source, static_cast<int32_t>(left), static_cast<int32_t>(top), sx, sy,
+                            pixel);
     else
         SampleFiltered(source, ResampleFilters[HermiteFilterIndex], sx, sy, pixel);
 }
@@ -115,8 +117,8 @@ void SampleHermiteInside(const TKelPixels& source, int32_t left, int32_t top, do
     const uint8_t* p11 = p01 + 3;
     double sums[3];
     for (int c = 0; c < 3; ++c)
-        sums[c] = w[0] * ByteValues[p00[c]] + w[1] * ByteValues[p01[c]] + w[2] * ByteValues[p10[c]] +
-                  w[3] * ByteValues[p11[c]];
+        sums[c] = w[0] * ByteValues[p00[c]] + w[1] * ByteValues[p01[c]] +
+                  w[2] * ByteValues[p10[c]] + w[3] * ByteValues[p11[c]];
 
     const double totalEstimate = ((w[0] + w[1]) + w[2]) + w[3];
     if (totalEstimate > 0 && w[0] >= 0 && w[1] >= 0 && w[2] >= 0 && w[3] >= 0) {
@@ -145,14 +147,16 @@ void SampleHermiteInside(const TKelPixels& source, int32_t left, int32_t top, do
 
 // One pixel per lane, the same IEEE operations as SampleHermiteInside; a
 // pixel whose estimate comes near halfway is done again by it.
-__attribute__((target("avx2"))) void SampleHermiteFour(const TKelPixels& source, const int32_t* left,
-                                                       const int32_t* top, const double* sx, const double* sy,
+__attribute__((target("avx2"))) void SampleHermiteFour(const TKelPixels& source,
+                                                       const int32_t* left, const int32_t* top,
+                                                       const double* sx, const double* sy,
                                                        uint8_t* target, ptrdiff_t targetStride) {
     const __m256d zero = _mm256_setzero_pd();
     const __m256d one = _mm256_set1_pd(1.0);
     const __m256d x = _mm256_loadu_pd(sx);
     const __m256d y = _mm256_loadu_pd(sy);
-    const __m256d leftX = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(left)));
+    const __m256d leftX =
+        _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(left)));
     const __m256d topY = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top)));
     const __m256d dx0 = _mm256_sub_pd(x, leftX);
     const __m256d dx1 = _mm256_sub_pd(x, _mm256_add_pd(leftX, one));
@@ -173,7 +177,8 @@ __attribute__((target("avx2"))) void SampleHermiteFour(const TKelPixels& source,
     for (int tap = 0; tap < 4; ++tap) {
         int32_t words[4];
         for (int lane = 0; lane < 4; ++lane) {
-            const uint8_t* p = source.Bits + static_cast<ptrdiff_t>(top[lane]) * source.Stride + left[lane] * 3;
+            const uint8_t* p =
+                source.Bits + static_cast<ptrdiff_t>(top[lane]) * source.Stride + left[lane] * 3;
             std::memcpy(&words[lane], p + tapOffsets[tap], 4);
         }
         taps[tap] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words));
@@ -191,7 +196,8 @@ __attribute__((target("avx2"))) void SampleHermiteFour(const TKelPixels& source,
     for (int c = 0; c < 3; ++c) {
         // Byte c of each lane's 4-byte read, as a 32-bit integer.
         const auto b = static_cast<char>(c);
-        const __m128i pick = _mm_setr_epi8(b, -1, -1, -1, b + 4, -1, -1, -1, b + 8, -1, -1, -1, b + 12, -1, -1, -1);
+        const __m128i pick =
+            _mm_setr_epi8(b, -1, -1, -1, b + 4, -1, -1, -1, b + 8, -1, -1, -1, b + 12, -1, -1, -1);
         __m256d values[4];
         for (int tap = 0; tap < 4; ++tap)
             values[tap] = _mm256_cvtepi32_pd(_mm_shuffle_epi8(taps[tap], pick));
@@ -199,13 +205,14 @@ __attribute__((target("avx2"))) void SampleHermiteFour(const TKelPixels& source,
         sum = _mm256_add_pd(sum, _mm256_mul_pd(w[2], values[2]));
         sum = _mm256_add_pd(sum, _mm256_mul_pd(w[3], values[3]));
         const __m256d estimate = _mm256_mul_pd(sum, inverse);
-        const __m256d rounded = _mm256_round_pd(estimate, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+        const __m256d rounded =
+            _mm256_round_pd(estimate, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
         const __m256d distance = _mm256_and_pd(_mm256_sub_pd(estimate, rounded), magnitude);
         settled = _mm256_and_pd(settled, _mm256_cmp_pd(distance, nearest, _CMP_LT_OQ));
         channels[c] = _mm_min_epi32(_mm256_cvtpd_epi32(rounded), _mm_set1_epi32(255));
     }
-    const __m128i packed = _mm_or_si128(channels[0], _mm_or_si128(_mm_slli_epi32(channels[1], 8),
-                                                                   _mm_slli_epi32(channels[2], 16)));
+    const __m128i packed = _mm_or_si128(
+        channels[0], _mm_or_si128(_mm_slli_epi32(channels[1], 8), _mm_slli_epi32(channels[2], 16)));
     int32_t pixels[4];
     _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), packed);
     const int lanesSettled = _mm256_movemask_pd(settled);

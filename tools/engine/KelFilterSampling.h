@@ -11,8 +11,8 @@
 #include <cstdint>
 
 // Every pixel of the window, column by column, row by row.
-void SampleFiltered(const TKelPixels& source, const TKelResampleFilter& filter, double sx, double sy,
-                    uint8_t* pixel);
+void SampleFiltered(const TKelPixels& source, const TKelResampleFilter& filter, double sx,
+                    double sy, uint8_t* pixel);
 
 // SampleFiltered with the Hermite row, the same bytes sooner.
 void SampleHermite(const TKelPixels& source, double sx, double sy, uint8_t* pixel);
@@ -23,5 +23,5 @@ void SampleHermiteInside(const TKelPixels& source, int32_t left, int32_t top, do
 // Four SampleHermiteInside at once into pixels targetStride bytes apart;
 // only on processors with AVX2. None of the 2 x 2 pixels may be the source's
 // last pixel (4-byte reads).
-void SampleHermiteFour(const TKelPixels& source, const int32_t* left, const int32_t* top, const double* sx,
-                       const double* sy, uint8_t* target, ptrdiff_t targetStride);
+void SampleHermiteFour(const TKelPixels& source, const int32_t* left, const int32_t* top,
+                       const double* sx, const double* sy, uint8_t* target, ptrdiff_t targetStride);

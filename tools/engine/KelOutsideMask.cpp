@@ -9,7 +9,8 @@ bool TKelOutsideMask::SetSize(int width, int height) {
     if (width <= 0 || height <= 0)
         return width >= 0 && height >= 0;
     const int perColumn = (height + 63) / 64;
-    Words.reset(new (std::nothrow) uint64_t[static_cast<size_t>(width) * static_cast<size_t>(perColumn)]());
+    Words.reset(new (std::nothrow)
+                    uint64_t[static_cast<size_t>(width) * static_cast<size_t>(perColumn)]());
     if (!Words)
         return false;
     FWidth = width;

@@ -30,7 +30,9 @@ public:
     void Set(int x, int y, bool outside);
     // Bit y % 64 of word y / 64 is row y; bits past the height stay clear.
     uint64_t* ColumnWords(int x) { return Words.get() + static_cast<size_t>(x) * WordsPerColumn; }
-    const uint64_t* ColumnWords(int x) const { return Words.get() + static_cast<size_t>(x) * WordsPerColumn; }
+    const uint64_t* ColumnWords(int x) const {
+        return Words.get() + static_cast<size_t>(x) * WordsPerColumn;
+    }
     int ColumnWordCount() const { return WordsPerColumn; }
 
     // Whether any pixel of strip (clipped to the mask) is outside.

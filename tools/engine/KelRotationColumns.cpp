@@ -69,8 +69,8 @@ template <class TPredicate> uint64_t FirstIndex(uint64_t count, TPredicate holds
 
 // The indices [first, last) of a run's first count values whose rounded
 // position lies in [0, size); the positions are monotonic within a run.
-void InsideIndices(const TKelExtendedStepper& stepper, uint64_t count, int32_t size, uint64_t& first,
-                   uint64_t& last) {
+void InsideIndices(const TKelExtendedStepper& stepper, uint64_t count, int32_t size,
+                   uint64_t& first, uint64_t& last) {
     if (stepper.RoundedAt(0) <= stepper.RoundedAt(count - 1)) {
         first = FirstIndex(count, [&](uint64_t i) { return stepper.RoundedAt(i) >= 0; });
         last = FirstIndex(count, [&](uint64_t i) { return stepper.RoundedAt(i) >= size; });
@@ -93,13 +93,14 @@ struct TCopyWalks {
 
     // The mean advance per row of lane k, in bytes.
     ptrdiff_t Advance(int k, ptrdiff_t stride) const {
-        const double carries = 3.0 * static_cast<double>(StepX[k]) + static_cast<double>(stride) * StepY[k];
+        const double carries =
+            3.0 * static_cast<double>(StepX[k]) + static_cast<double>(stride) * StepY[k];
         return Whole[k] + static_cast<ptrdiff_t>(std::ldexp(carries, -64));
     }
 };
 
-void CopyRowsScalar(TCopyWalks& walks, int k, const TKelPixels& source, uint8_t* target, ptrdiff_t targetStride,
-                    uint64_t rows) {
+void CopyRowsScalar(TCopyWalks& walks, int k, const TKelPixels& source, uint8_t* target,
+                    ptrdiff_t targetStride, uint64_t rows) {
     const uint64_t stepX = walks.StepX[k];
     const uint64_t stepY = walks.StepY[k];
     const int64_t whole = walks.Whole[k];
@@ -128,8 +129,9 @@ __attribute__((target("avx2"))) inline void Store(void* p, __m256i v) {
 // Copies rows of 8 lanes that are all in copy segments: 4-byte reads of the
 // 8 source pixels packed to the 24 bytes of the target row, then every
 // lane's offset advanced by its carries, all lanes at once.
-__attribute__((target("avx2"))) void CopyRowsVector(TCopyWalks& walks, const TKelPixels& source, uint8_t* target,
-                                                    ptrdiff_t targetStride, uint64_t rows) {
+__attribute__((target("avx2"))) void CopyRowsVector(TCopyWalks& walks, const TKelPixels& source,
+                                                    uint8_t* target, ptrdiff_t targetStride,
+                                                    uint64_t rows) {
     const __m256i sign = _mm256_set1_epi64x(INT64_MIN);
     const __m256i three = _mm256_set1_epi64x(3);
     const __m256i stride = _mm256_set1_epi64x(source.Stride);
@@ -153,21 +155,28 @@ __attribute__((target("avx2"))) void CopyRowsVector(TCopyWalks& walks, const TKe
     for (uint64_t row = 0; row < rows; ++row, target += targetStride) {
         Store(at, offset[0]);
         Store(at + 4, offset[1]);
-        _mm_prefetch(reinterpret_cast<const char*>(base + static_cast<uintptr_t>(at[0] + ahead0)), _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char*>(base + static_cast<uintptr_t>(at[7] + ahead7)), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(base + static_cast<uintptr_t>(at[0] + ahead0)),
+                     _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(base + static_cast<uintptr_t>(at[7] + ahead7)),
+                     _MM_HINT_T0);
         int32_t pixels[LaneCount];
         for (int k = 0; k < LaneCount; ++k)
             std::memcpy(&pixels[k], source.Bits + at[k], 4);
-        const __m128i a = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels)), pack);
-        const __m128i b = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 4)), pack);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(target), _mm_or_si128(a, _mm_slli_si128(b, 12)));
+        const __m128i a =
+            _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels)), pack);
+        const __m128i b =
+            _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 4)), pack);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target),
+                         _mm_or_si128(a, _mm_slli_si128(b, 12)));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(target + 16), _mm_srli_si128(b, 4));
 
         for (int h = 0; h < 2; ++h) {
             fractionX[h] = _mm256_add_epi64(fractionX[h], stepX[h]);
             fractionY[h] = _mm256_add_epi64(fractionY[h], stepY[h]);
-            const __m256i carryX = _mm256_cmpgt_epi64(limitX[h], _mm256_xor_si256(fractionX[h], sign));
-            const __m256i carryY = _mm256_cmpgt_epi64(limitY[h], _mm256_xor_si256(fractionY[h], sign));
+            const __m256i carryX =
+                _mm256_cmpgt_epi64(limitX[h], _mm256_xor_si256(fractionX[h], sign));
+            const __m256i carryY =
+                _mm256_cmpgt_epi64(limitY[h], _mm256_xor_si256(fractionY[h], sign));
             offset[h] = _mm256_add_epi64(_mm256_add_epi64(offset[h], whole[h]),
                                          _mm256_add_epi64(_mm256_and_si256(carryX, three),
                                                           _mm256_and_si256(carryY, stride)));
@@ -213,7 +222,8 @@ struct TKelRotationColumns::TPositions {
     double Y[FilterChunkRows];
 };
 
-TKelRotationColumns::TKelRotationColumns(const TKelPixels& source, TKelPixels& target, TKelOutsideMask& mask,
+TKelRotationColumns::TKelRotationColumns(const TKelPixels& source, TKelPixels& target,
+                                         TKelOutsideMask& mask,
                                          const TKelRotationGeometry& geometry, int filterIndex)
     : Source(source), Target(target), Mask(mask), Geometry(geometry), Filter(nullptr) {
     if (filterIndex > 0 && filterIndex < static_cast<int>(ResampleFilters.size()))
@@ -235,7 +245,8 @@ void TKelRotationColumns::Render(int first, int last) const {
         RenderFiltered(first, last);
 }
 
-void TKelRotationColumns::StartWalk(TKelExtendedStepper& x, TKelExtendedStepper& y, int column) const {
+void TKelRotationColumns::StartWalk(TKelExtendedStepper& x, TKelExtendedStepper& y,
+                                    int column) const {
     // The position starts at the mapped top end and advances by a constant
     // step per row, accumulated by addition.
     const int height = Target.Height;
@@ -313,7 +324,8 @@ void TKelRotationColumns::StartSegment(TLanes& lanes, int k) const {
     TCopyWalks& walks = lanes.Walks;
     const int32_t width = Source.Width;
     const int32_t height = Source.Height;
-    uint64_t n = std::min({sx.RunLength(), sy.RunLength(), static_cast<uint64_t>(Target.Height - lanes.Row)});
+    uint64_t n = std::min(
+        {sx.RunLength(), sy.RunLength(), static_cast<uint64_t>(Target.Height - lanes.Row)});
     const int32_t x0 = sx.RoundedAt(0);
     const int32_t y0 = sy.RoundedAt(0);
     const int32_t x1 = sx.RoundedAt(n - 1);
@@ -345,7 +357,8 @@ void TKelRotationColumns::StartSegment(TLanes& lanes, int k) const {
             walks.Whole[k] = 0;
             walks.StepX[k] = walks.StepY[k] = 0;
         } else {
-            walks.Whole[k] = static_cast<int64_t>(ry.Whole) * Source.Stride + static_cast<int64_t>(rx.Whole) * 3;
+            walks.Whole[k] =
+                static_cast<int64_t>(ry.Whole) * Source.Stride + static_cast<int64_t>(rx.Whole) * 3;
             walks.FractionX[k] = rx.Fraction;
             walks.FractionY[k] = ry.Fraction;
             walks.StepX[k] = rx.FractionStep;
@@ -366,8 +379,8 @@ void TKelRotationColumns::RenderFiltered(int first, int last) const {
     for (int block = first; block < last; block += FilterColumns) {
         const int blockEnd = std::min(last, block + FilterColumns);
         for (int column = block; column < blockEnd; ++column)
-            StartWalk(walks[static_cast<size_t>(column - block)].X, walks[static_cast<size_t>(column - block)].Y,
-                      column);
+            StartWalk(walks[static_cast<size_t>(column - block)].X,
+                      walks[static_cast<size_t>(column - block)].Y, column);
         for (int firstRow = 0; firstRow < Target.Height; firstRow += FilterChunkRows) {
             const int rows = std::min(FilterChunkRows, Target.Height - firstRow);
             for (int column = block; column < blockEnd; ++column) {
@@ -387,8 +400,8 @@ void TKelRotationColumns::RenderFiltered(int first, int last) const {
     }
 }
 
-void TKelRotationColumns::FilteredChunk(const TPositions& positions, int column, int firstRow, int rows,
-                                        uint64_t* outside) const {
+void TKelRotationColumns::FilteredChunk(const TPositions& positions, int column, int firstRow,
+                                        int rows, uint64_t* outside) const {
     uint8_t* pixel = Target.PixelAddress(Target.Left + column, Target.Top + firstRow);
     for (int i = 0; i < rows; ++i, pixel += Target.Stride) {
         if (Inside(positions.RoundedX[i], positions.RoundedY[i], Source.Width, Source.Height)) {
@@ -400,8 +413,8 @@ void TKelRotationColumns::FilteredChunk(const TPositions& positions, int column,
     }
 }
 
-void TKelRotationColumns::HermiteChunk(const TPositions& positions, int column, int firstRow, int rows,
-                                       uint64_t* outside) const {
+void TKelRotationColumns::HermiteChunk(const TPositions& positions, int column, int firstRow,
+                                       int rows, uint64_t* outside) const {
     const int32_t* rx = positions.RoundedX;
     const int32_t* ry = positions.RoundedY;
     const double* sx = positions.X;

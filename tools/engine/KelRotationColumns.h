@@ -42,8 +42,10 @@ private:
     void StartSegment(TLanes& lanes, int lane) const;
 
     void RenderFiltered(int first, int last) const;
-    void FilteredChunk(const TPositions& positions, int column, int firstRow, int rows, uint64_t* outside) const;
-    void HermiteChunk(const TPositions& positions, int column, int firstRow, int rows, uint64_t* outside) const;
+    void FilteredChunk(const TPositions& positions, int column, int firstRow, int rows,
+                       uint64_t* outside) const;
+    void HermiteChunk(const TPositions& positions, int column, int firstRow, int rows,
+                      uint64_t* outside) const;
 
     const TKelPixels& Source;
     TKelPixels& Target;

@@ -43,7 +43,8 @@ TNoProgress NoProgress;
 } // namespace
 
 TKelRotationEngine::TKelRotationEngine(IKelRotationTarget* target, IKelRotationProgress* progress)
-    : ThreadCount(static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))), Target(target) {
+    : ThreadCount(static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))),
+      Target(target) {
     SetProgress(progress);
 }
 
@@ -67,7 +68,8 @@ TKelRotationGeometry TKelRotationEngine::Geometry() const {
     return TKelRotationGeometry{std::cos(Angle), std::sin(Angle), SourceCenter, DestCenter};
 }
 
-void TKelRotationEngine::MapToSource(long double x, long double y, long double& sx, long double& sy) const {
+void TKelRotationEngine::MapToSource(long double x, long double y, long double& sx,
+                                     long double& sy) const {
     Geometry().MapToSource(x, y, sx, sy);
 }
 
@@ -81,7 +83,8 @@ void TKelRotationEngine::SampleFiltered(double sx, double sy, uint8_t* pixel) co
         return;
     }
     // An index past the table falls back to its row 0.
-    const TKelResampleFilter& filter = ResampleFilters[FilterIndex < ResampleFilters.size() ? FilterIndex : 0];
+    const TKelResampleFilter& filter =
+        ResampleFilters[FilterIndex < ResampleFilters.size() ? FilterIndex : 0];
     ::SampleFiltered(Target->OriginalPixels(), filter, sx, sy, pixel);
 }
 
@@ -101,8 +104,10 @@ bool TKelRotationEngine::RenderRotation() {
             diagonal * std::max(std::fabs(std::cos(Angle + phi)), std::fabs(std::cos(Angle - phi)));
         const long double outHeight =
             diagonal * std::max(std::fabs(std::sin(Angle + phi)), std::fabs(std::sin(Angle - phi)));
-        DestCenter = {static_cast<double>((outWidth - 1) / 2), static_cast<double>((outHeight - 1) / 2)};
-        SourceCenter = {static_cast<double>((width - 1) / 2), static_cast<double>((height - 1) / 2)};
+        DestCenter = {static_cast<double>((outWidth - 1) / 2),
+                      static_cast<double>((outHeight - 1) / 2)};
+        SourceCenter = {static_cast<double>((width - 1) / 2),
+                        static_cast<double>((height - 1) / 2)};
 
         const long double roundWidth = std::nearbyint(outWidth);
         const long double roundHeight = std::nearbyint(outHeight);
@@ -124,7 +129,8 @@ bool TKelRotationEngine::RenderRotation() {
     if (AutoCropMode == 2) {
         TRect rect;
         if (KeepAspect)
-            ComputeKeepAspectCropRect(rect, Target->OriginalPixels().Width, Target->OriginalPixels().Height);
+            ComputeKeepAspectCropRect(rect, Target->OriginalPixels().Width,
+                                      Target->OriginalPixels().Height);
         else
             ComputeAutoCropRect(rect);
         Target->SetCropRect(rect);
@@ -140,7 +146,8 @@ bool TKelRotationEngine::RenderColumns(const TKelPixels& source, TKelPixels& tar
                                        const TKelRotationGeometry& geometry) {
     const TKelRotationColumns columns(source, target, OutsideMask, geometry, FilterIndex);
     const int count = target.Width;
-    const int threads = std::clamp(ThreadCount, 1, std::max(1, (count + WorkColumns - 1) / WorkColumns));
+    const int threads =
+        std::clamp(ThreadCount, 1, std::max(1, (count + WorkColumns - 1) / WorkColumns));
     const int waveColumns = threads * WaveItemsPerThread * WorkColumns;
 
     // Written by the calling thread while the helpers wait at the barrier.
@@ -150,7 +157,8 @@ bool TKelRotationEngine::RenderColumns(const TKelPixels& source, TKelPixels& tar
     std::atomic<int> nextItem{0};
     const auto renderWave = [&] {
         for (;;) {
-            const int first = waveFirst + nextItem.fetch_add(1, std::memory_order_relaxed) * WorkColumns;
+            const int first =
+                waveFirst + nextItem.fetch_add(1, std::memory_order_relaxed) * WorkColumns;
             if (first >= waveLast)
                 return;
             columns.Render(first, std::min(waveLast, first + WorkColumns));
@@ -239,10 +247,11 @@ bool TKelRotationEngine::QuarterTurn(int kind) {
             band = Rect(0, height - last, width, height - first);
         TKelPixels from, to;
         from.Wrap(Rect(0, 0, band.Width(), band.Height()),
-                  committed.PixelAddress(committed.Left + band.Left, committed.Top + band.Top), committed.PixelFormat,
-                  committed.Stride);
-        to.Wrap(Rect(0, 0, last - first, newHeight), target.PixelAddress(target.Left + first, target.Top),
-                target.PixelFormat, target.Stride);
+                  committed.PixelAddress(committed.Left + band.Left, committed.Top + band.Top),
+                  committed.PixelFormat, committed.Stride);
+        to.Wrap(Rect(0, 0, last - first, newHeight),
+                target.PixelAddress(target.Left + first, target.Top), target.PixelFormat,
+                target.Stride);
         TurnPixels(from, to, kind);
     }
     Target->ImageChanged();
@@ -253,7 +262,8 @@ bool TKelRotationEngine::QuarterTurn(int kind) {
         if (kind == TurnAnticlockwise)
             Target->SetCropRect(Rect(r.Top, width - r.Right, r.Bottom, width - r.Left));
         else if (kind == TurnHalf)
-            Target->SetCropRect(Rect(width - r.Right, height - r.Bottom, width - r.Left, height - r.Top));
+            Target->SetCropRect(
+                Rect(width - r.Right, height - r.Bottom, width - r.Left, height - r.Top));
         else
             Target->SetCropRect(Rect(height - r.Bottom, r.Left, height - r.Top, r.Right));
     }
@@ -327,14 +337,16 @@ void TKelRotationEngine::ComputeAutoCropRect(TRect& rect) const {
     rect = r;
 }
 
-void TKelRotationEngine::ComputeKeepAspectCropRect(TRect& rect, int ratioWidth, int ratioHeight) const {
+void TKelRotationEngine::ComputeKeepAspectCropRect(TRect& rect, int ratioWidth,
+                                                   int ratioHeight) const {
     rect = TRect{};
     const int width = OutsideMask.Width();
     const int height = OutsideMask.Height();
     if (width == 0 || height == 0 || ratioWidth <= 0 || ratioHeight <= 0)
         return;
     const auto centred = [&](int w) {
-        const long long rounded = std::llround(static_cast<long double>(w) * ratioHeight / ratioWidth);
+        const long long rounded =
+            std::llround(static_cast<long double>(w) * ratioHeight / ratioWidth);
         const int h = static_cast<int>(std::clamp<long long>(rounded, 1, height + 1LL));
         const int left = (width - w) / 2;
         const int top = (height - h) / 2;

@@ -15,7 +15,8 @@
 
 class TKelRotationEngine {
 public:
-    explicit TKelRotationEngine(IKelRotationTarget* target = nullptr, IKelRotationProgress* progress = nullptr);
+    explicit TKelRotationEngine(IKelRotationTarget* target = nullptr,
+                                IKelRotationProgress* progress = nullptr);
 
     // Not owned; the engine does nothing without a target.
     void SetTarget(IKelRotationTarget* target) { Target = target; }
@@ -76,7 +77,8 @@ private:
     // Fills the working image in waves of columns: the calling thread takes
     // the progress steps of a wave (and any stop request) while the helpers
     // wait, then all threads render it. False when stopped.
-    bool RenderColumns(const TKelPixels& source, TKelPixels& target, const TKelRotationGeometry& geometry);
+    bool RenderColumns(const TKelPixels& source, TKelPixels& target,
+                       const TKelRotationGeometry& geometry);
     TKelRotationGeometry Geometry() const;
 
     IKelRotationTarget* Target;

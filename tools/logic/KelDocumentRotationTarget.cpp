@@ -61,5 +61,6 @@ bool TKelDocumentRotationTarget::HasCropRect() {
 
 void TKelDocumentRotationTarget::Repaint() {
     if (FDocument != nullptr)
-        FDocument->InvalidateImageRect(Rect(0, 0, FDocument->Image.Width(), FDocument->Image.Height()));
+        FDocument->InvalidateImageRect(
+            Rect(0, 0, FDocument->Image.Width(), FDocument->Image.Height()));
 }

@@ -32,7 +32,8 @@ bool TKelFlipToolCore::ApplyFlip(TKelGraphicsDocument& document, uint8_t kind) {
 
 void TKelFlipToolCore::Commit() {
     if (Flipped && Document != nullptr)
-        Document->AddCommandState(std::make_unique<TKelFlipCommandState>(*this, *Document, LastKind));
+        Document->AddCommandState(
+            std::make_unique<TKelFlipCommandState>(*this, *Document, LastKind));
 }
 
 void TKelFlipToolCore::DocumentOpened(TKelGraphicsDocument& document) {

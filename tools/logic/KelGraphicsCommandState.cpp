@@ -18,7 +18,8 @@ bool CopyArea(const TKelPixels& source, const TRect& rect, TKelPixelBuffer& buff
 
 } // namespace
 
-TKelGraphicsCommandState::TKelGraphicsCommandState(TKelGraphicsDocument& document, const TRect& rect)
+TKelGraphicsCommandState::TKelGraphicsCommandState(TKelGraphicsDocument& document,
+                                                   const TRect& rect)
     : Document(document), FCaptured(false) {
     const TKelPixels* image = document.GetImageBuffer();
     FCaptured = image != nullptr && CopyArea(document.CommittedPixels, rect, Before) &&

@@ -14,8 +14,7 @@ TKelResizeCommandState::TKelResizeCommandState(TKelGraphicsToolCore& tool,
 
 bool TKelResizeCommandState::RestoreBefore() {
     // In the order of the document's ReplaceImages.
-    if (!OriginalBefore.RestoreTo(Document.OriginalImage) ||
-        !ImageBefore.RestoreTo(Document.Image))
+    if (!OriginalBefore.RestoreTo(Document.OriginalImage) || !ImageBefore.RestoreTo(Document.Image))
         return false;
     Document.ImageChanged();
     Document.SetCropRect(Crop);

@@ -6,7 +6,8 @@
 TKelRotationCommandState::TKelRotationCommandState(TKelRotationToolCore& tool,
                                                    TKelGraphicsDocument& document)
     : CropBefore(document.GetCropRect()), StoredDelta(tool.Delta), Tool(tool), Document(document) {
-    if (const auto* previous = dynamic_cast<const TKelRotationCommandState*>(document.History.PeekUndo()))
+    if (const auto* previous =
+            dynamic_cast<const TKelRotationCommandState*>(document.History.PeekUndo()))
         Previous = &previous->PixelsAfter;
     document.Saved = false;
 }

@@ -39,7 +39,8 @@ long double QuarterTurnStep(int kind) {
 // every locale, as demonstration scripts are written.
 std::string ScriptNumber(long double value) {
     char text[64];
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15);
+    const auto result =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15);
     return std::string(text, result.ptr);
 }
 
@@ -56,7 +57,8 @@ void TKelRotationToolCore::SetAngle(long double value) {
     FieldDegrees = RotationHooks.ShowAngle(AngleToClockwiseDegrees(Engine.Angle));
 }
 
-bool TKelRotationToolCore::ApplyAngle(TKelGraphicsDocument& document, std::optional<long double> degrees) {
+bool TKelRotationToolCore::ApplyAngle(TKelGraphicsDocument& document,
+                                      std::optional<long double> degrees) {
     Delta = degrees ? ClockwiseDegreesToAngle(*degrees) - Engine.Angle : 0;
     return ExecuteRotation(document, 0);
 }
@@ -138,7 +140,8 @@ bool TKelRotationToolCore::LineDelta(const TPoint& start, const TPoint& end, lon
 std::optional<long double> TKelRotationToolCore::LevelAngle(const TKelGraphicsDocument& document,
                                                             TKelLevelSuggestion* suggestion) const {
     const TKelPixels* original = document.GetOriginalBuffer();
-    const TKelLevelSuggestion found = original != nullptr ? DetectLevel(*original) : TKelLevelSuggestion{};
+    const TKelLevelSuggestion found =
+        original != nullptr ? DetectLevel(*original) : TKelLevelSuggestion{};
     if (suggestion != nullptr)
         *suggestion = found;
     if (!found.Found)
@@ -170,7 +173,8 @@ void TKelRotationToolCore::StepRestored(TKelGraphicsDocument& document, long dou
     Hooks().UpdatePreviews(&document);
 }
 
-bool TKelRotationToolCore::ApplyButtonClick(TKelGraphicsDocument& document, std::optional<long double> degrees) {
+bool TKelRotationToolCore::ApplyButtonClick(TKelGraphicsDocument& document,
+                                            std::optional<long double> degrees) {
     const bool made = ApplyAngle(document, degrees);
     RotationHooks.RecordDemoCommand("RotationToolApply");
     return made;
@@ -213,7 +217,8 @@ void TKelRotationToolCore::AutoCropChange(bool checked) {
 void TKelRotationToolCore::AngleFieldChange(long double degrees) {
     FieldDegrees = degrees;
     RotationHooks.RecordDemoMove("RotationToolAngle");
-    RotationHooks.RecordDemoLine("RotationToolAngle " + ScriptNumber(ClockwiseDegreesToAngle(degrees)));
+    RotationHooks.RecordDemoLine("RotationToolAngle " +
+                                 ScriptNumber(ClockwiseDegreesToAngle(degrees)));
     Engine.NeedsRender = true;
 }
 

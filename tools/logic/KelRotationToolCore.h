@@ -6,10 +6,10 @@
 #pragma once
 
 #include "core/KelTypes.h"
+#include "tools/engine/KelRotationEngine.h"
+#include "tools/level/KelLevelDetector.h"
 #include "tools/logic/KelDocumentRotationTarget.h"
 #include "tools/logic/KelGraphicsToolCore.h"
-#include "tools/level/KelLevelDetector.h"
-#include "tools/engine/KelRotationEngine.h"
 #include "tools/logic/KelRotationToolHooks.h"
 
 #include <optional>
@@ -96,7 +96,6 @@ public:
     bool CancelRequested = true;
 
 private:
-
     // The Resample check box as given; its change handler when that
     // changes it.
     void CheckResample(bool value);

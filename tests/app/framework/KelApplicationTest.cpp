@@ -283,7 +283,8 @@ TEST_F(KelApplicationTest, AFailedSettingsWriteLeavesTheOldFileIntact) {
 }
 
 TEST_F(KelApplicationTest, SettingsFileIsNamedAfterTheExecutableInTheConfigFolder) {
-    EXPECT_EQ(SettingsFile(), Folder.Path() / "verlome_app_framework_tests" / "verlome_app_framework_tests.cfg");
+    EXPECT_EQ(SettingsFile(),
+              Folder.Path() / "verlome_app_framework_tests" / "verlome_app_framework_tests.cfg");
 }
 
 TEST_F(KelApplicationTest, TitleChangesAreAnnouncedAndCaptionMessageBoxes) {

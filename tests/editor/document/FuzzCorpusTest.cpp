@@ -14,8 +14,9 @@ namespace {
 
 std::vector<std::filesystem::path> CorpusFiles(const std::string& target) {
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(
-             std::filesystem::path(VERLOME_SOURCE_DIR) / "tests/editor/document/fuzz-corpus" / target))
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(VERLOME_SOURCE_DIR) /
+                                             "tests/editor/document/fuzz-corpus" / target))
         files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     return files;

@@ -237,11 +237,13 @@ bool SameDecodedPicture(const std::string& a, const std::string& b) {
             return buffer.SetFormat(PF_BGR24, Rect(0, 0, width, height)) ? &buffer : nullptr;
         };
     };
-    if (!LoadImageFile(a, into(first), info, nullptr, error) || !LoadImageFile(b, into(second), info, nullptr, error) ||
-        first.Width != second.Width || first.Height != second.Height)
+    if (!LoadImageFile(a, into(first), info, nullptr, error) ||
+        !LoadImageFile(b, into(second), info, nullptr, error) || first.Width != second.Width ||
+        first.Height != second.Height)
         return false;
     for (int y = 0; y < first.Height; ++y)
-        if (std::memcmp(first.PixelAddress(0, y), second.PixelAddress(0, y), static_cast<size_t>(first.Width) * 3))
+        if (std::memcmp(first.PixelAddress(0, y), second.PixelAddress(0, y),
+                        static_cast<size_t>(first.Width) * 3))
             return false;
     return true;
 }
@@ -258,9 +260,11 @@ TEST_F(KelGraphicsFormats, ATurnedJpegIsSavedByMovingItsCompressedData) {
     EXPECT_TRUE(Formats.LastSaveLossless);
     EXPECT_EQ(Host.Log[Host.Log.size() - 2], "quality 80 lossless");
     // The opening turn and the clockwise one: half a turn of the stored data.
-    Shell("jpegtran -perfect -copy none -rotate 180 '" + original + "' > '" + File("theirs.jpg") + "'");
+    Shell("jpegtran -perfect -copy none -rotate 180 '" + original + "' > '" + File("theirs.jpg") +
+          "'");
     EXPECT_TRUE(SameDecodedPicture(File("out.jpg"), File("theirs.jpg")));
-    EXPECT_EQ(Shell("exiftool -s3 -n -Orientation -ExifImageWidth -ExifImageHeight '" + File("out.jpg") + "'"),
+    EXPECT_EQ(Shell("exiftool -s3 -n -Orientation -ExifImageWidth -ExifImageHeight '" +
+                    File("out.jpg") + "'"),
               "1\n48\n32\n");
     TKelGraphicsDocument& saved = NewDocument();
     ASSERT_TRUE(saved.LoadFromFile(File("out.jpg")));
@@ -280,12 +284,17 @@ TEST_F(KelGraphicsFormats, AJpegIsEncodedAnewWhenItsDataCannotSimplyBeMoved) {
     } cases[] = {
         {"the file changed on disk since it was opened",
          [](TKelGraphicsDocument&, const std::string& path) {
-             std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(5));
+             std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) +
+                                                        std::chrono::seconds(5));
          }},
-        {"a pixel changed", [](TKelGraphicsDocument& document,
-                               const std::string&) { document.Image.Pixels()->PixelAddress(3, 3)[1] ^= 0x40; }},
-        {"a crop", [](TKelGraphicsDocument& document, const std::string&) { document.SetCropRect(Rect(0, 0, 16, 16)); }},
-        {"re-encoding asked for", [this](TKelGraphicsDocument&, const std::string&) { Formats.Recompress = true; }},
+        {"a pixel changed",
+         [](TKelGraphicsDocument& document, const std::string&) {
+             document.Image.Pixels()->PixelAddress(3, 3)[1] ^= 0x40;
+         }},
+        {"a crop", [](TKelGraphicsDocument& document,
+                      const std::string&) { document.SetCropRect(Rect(0, 0, 16, 16)); }},
+        {"re-encoding asked for",
+         [this](TKelGraphicsDocument&, const std::string&) { Formats.Recompress = true; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);

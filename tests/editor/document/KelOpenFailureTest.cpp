@@ -86,7 +86,8 @@ TEST_F(KelOpenFailure, EachFileThatCannotBeOpenedGetsItsPlainReason) {
         {Folder.Path() / "missing.jpg", TKelOpenFailure::NotFound},
         {Folder.Path() / "missing" / "a.jpg", TKelOpenFailure::NotFound},
         {Folder.Path() / "album.jpg", TKelOpenFailure::Folder},
-        {Folder.Write("notes.txt", "a text file, dropped on the window"), TKelOpenFailure::NotAnImage},
+        {Folder.Write("notes.txt", "a text file, dropped on the window"),
+         TKelOpenFailure::NotAnImage},
         {Folder.Write("empty.png", ""), TKelOpenFailure::NotAnImage},
         // Reading a FIFO would wait for a writer forever.
         {fifo, TKelOpenFailure::NotAnImage},
@@ -134,12 +135,12 @@ TEST(KelOpenFailureUtf8, TellsWellFormedNamesFromOthers) {
     const TCase cases[] = {
         {"photo.jpg", true},
         {"\xD0\xA4\xD0\xBE\xD1\x82\xD0\xBE.jpg", true}, // Cyrillic
-        {"\xF0\x9F\x93\xB7.png", true},                   // four bytes
-        {"caf\xE9.jpg", false},                           // Latin-1
-        {"\xC0\xAF", false},                              // overlong '/'
-        {"\xED\xA0\x80", false},                          // a surrogate
-        {"\xF4\x90\x80\x80", false},                      // beyond U+10FFFF
-        {"\xE2\x82", false},                              // cut short
+        {"\xF0\x9F\x93\xB7.png", true},                 // four bytes
+        {"caf\xE9.jpg", false},                         // Latin-1
+        {"\xC0\xAF", false},                            // overlong '/'
+        {"\xED\xA0\x80", false},                        // a surrogate
+        {"\xF4\x90\x80\x80", false},                    // beyond U+10FFFF
+        {"\xE2\x82", false},                            // cut short
     };
     for (const TCase& c : cases)
         EXPECT_EQ(IsValidUtf8(c.Text), c.Valid) << c.Text;

@@ -15,7 +15,8 @@
 #include <iterator>
 
 TScratchFolder::TScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "verlome-codec-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "verlome-codec-XXXXXX").string();
     if (mkdtemp(pattern.data()) != nullptr)
         Path = pattern;
     EXPECT_FALSE(Path.empty());
@@ -54,12 +55,14 @@ std::array<uint8_t, 3> PixelAt(const TKelPixels& image, int x, int y) {
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file),
+                                std::istreambuf_iterator<char>());
 }
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     ASSERT_TRUE(file.good()) << path;
 }
 
@@ -103,8 +106,8 @@ std::vector<uint8_t> PackRow(const TPngLayout& layout, int samplesPerPixel, int 
 bool WritePngRows(png_structp png, png_infop info, const TPngLayout& layout, png_bytepp rows) {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    png_set_IHDR(png, info, static_cast<png_uint_32>(layout.Width), static_cast<png_uint_32>(layout.Height),
-                 layout.BitDepth, layout.ColorType,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(layout.Width),
+                 static_cast<png_uint_32>(layout.Height), layout.BitDepth, layout.ColorType,
                  layout.Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
@@ -113,8 +116,8 @@ bool WritePngRows(png_structp png, png_infop info, const TPngLayout& layout, png
     if (!palette.empty())
         png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
     if (!layout.PaletteAlpha.empty())
-        png_set_tRNS(png, info, layout.PaletteAlpha.data(), static_cast<int>(layout.PaletteAlpha.size()),
-                     nullptr);
+        png_set_tRNS(png, info, layout.PaletteAlpha.data(),
+                     static_cast<int>(layout.PaletteAlpha.size()), nullptr);
     png_write_info(png, info);
     png_set_interlace_handling(png);
     png_write_image(png, rows);
@@ -125,11 +128,11 @@ bool WritePngRows(png_structp png, png_infop info, const TPngLayout& layout, png
 } // namespace
 
 std::vector<uint8_t> MakePng(const TPngLayout& layout) {
-    const int channels = layout.ColorType == PNG_COLOR_TYPE_GRAY          ? 1
-                         : layout.ColorType == PNG_COLOR_TYPE_GRAY_ALPHA  ? 2
-                         : layout.ColorType == PNG_COLOR_TYPE_RGB         ? 3
-                         : layout.ColorType == PNG_COLOR_TYPE_RGB_ALPHA   ? 4
-                                                                        : 1;
+    const int channels = layout.ColorType == PNG_COLOR_TYPE_GRAY         ? 1
+                         : layout.ColorType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
+                         : layout.ColorType == PNG_COLOR_TYPE_RGB        ? 3
+                         : layout.ColorType == PNG_COLOR_TYPE_RGB_ALPHA  ? 4
+                                                                         : 1;
     std::vector<std::vector<uint8_t>> packed;
     std::vector<png_bytep> rows;
     for (int y = 0; y < layout.Height; ++y)
@@ -173,15 +176,17 @@ void WriteTiff(const std::string& path, const TTiffLayout& layout) {
     if (layout.TileSize > 0) {
         TIFFSetField(tiff, TIFFTAG_TILEWIDTH, layout.TileSize);
         TIFFSetField(tiff, TIFFTAG_TILELENGTH, layout.TileSize);
-        const size_t tileRow = static_cast<size_t>(layout.TileSize) * layout.SamplesPerPixel * bytesPerSample;
+        const size_t tileRow =
+            static_cast<size_t>(layout.TileSize) * layout.SamplesPerPixel * bytesPerSample;
         std::vector<uint8_t> tile(tileRow * layout.TileSize);
         for (int ty = 0; ty < layout.Height; ty += layout.TileSize)
             for (int tx = 0; tx < layout.Width; tx += layout.TileSize) {
                 std::fill(tile.begin(), tile.end(), 0);
                 for (int y = ty; y < std::min(ty + layout.TileSize, layout.Height); ++y) {
                     const size_t width = std::min(layout.TileSize, layout.Width - tx);
-                    const uint8_t* from = bytes.data() + rowBytes * y +
-                                          static_cast<size_t>(tx) * layout.SamplesPerPixel * bytesPerSample;
+                    const uint8_t* from =
+                        bytes.data() + rowBytes * y +
+                        static_cast<size_t>(tx) * layout.SamplesPerPixel * bytesPerSample;
                     std::copy(from, from + width * layout.SamplesPerPixel * bytesPerSample,
                               tile.begin() + tileRow * (y - ty));
                 }
@@ -199,8 +204,8 @@ std::vector<uint8_t> MakeJpeg(const TKelPixels& image) {
     tjhandle encoder = tjInitCompress();
     unsigned char* jpeg = nullptr;
     unsigned long size = 0;
-    EXPECT_EQ(tjCompress2(encoder, image.Bits, image.Width, image.Stride, image.Height, TJPF_BGR, &jpeg,
-                          &size, TJSAMP_444, 100, 0),
+    EXPECT_EQ(tjCompress2(encoder, image.Bits, image.Width, image.Stride, image.Height, TJPF_BGR,
+                          &jpeg, &size, TJSAMP_444, 100, 0),
               0);
     std::vector<uint8_t> bytes(jpeg, jpeg + size);
     tjFree(jpeg);

@@ -17,7 +17,8 @@ inline std::multiset<std::string> ExiftoolLines(const std::string& listing) {
     for (std::string line; std::getline(output, line);) {
         if (line.rfind("[System]", 0) == 0 || line.rfind("[ExifTool]", 0) == 0)
             continue;
-        line.erase(std::unique(line.begin(), line.end(), [](char a, char b) { return a == ' ' && b == ' '; }),
+        line.erase(std::unique(line.begin(), line.end(),
+                               [](char a, char b) { return a == ' ' && b == ' '; }),
                    line.end());
         lines.insert(line);
     }
@@ -27,6 +28,7 @@ inline std::multiset<std::string> ExiftoolLines(const std::string& listing) {
 inline std::multiset<std::string> Minus(const std::multiset<std::string>& a,
                                         const std::multiset<std::string>& b) {
     std::multiset<std::string> result;
-    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::inserter(result, result.end()));
+    std::set_difference(a.begin(), a.end(), b.begin(), b.end(),
+                        std::inserter(result, result.end()));
     return result;
 }

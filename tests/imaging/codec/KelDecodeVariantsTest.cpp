@@ -33,19 +33,41 @@ struct TPngCase {
 
 TEST(DecodeVariants, PngColourTypesAndDepths) {
     const TPngCase cases[] = {
-        {"grey 1-bit", {3, 1, PNG_COLOR_TYPE_GRAY, 1, false, {0, 1, 0}, {}, {}}, {{0, 0, 0}, White, {0, 0, 0}}},
+        {"grey 1-bit",
+         {3, 1, PNG_COLOR_TYPE_GRAY, 1, false, {0, 1, 0}, {}, {}},
+         {{0, 0, 0}, White, {0, 0, 0}}},
         {"grey 4-bit", {2, 1, PNG_COLOR_TYPE_GRAY, 4, false, {0, 15}, {}, {}}, {{0, 0, 0}, White}},
-        {"grey 16-bit", {3, 1, PNG_COLOR_TYPE_GRAY, 16, false, {0, 0xFFFF, 0x8080}, {}, {}},
+        {"grey 16-bit",
+         {3, 1, PNG_COLOR_TYPE_GRAY, 16, false, {0, 0xFFFF, 0x8080}, {}, {}},
          {{0, 0, 0}, White, {128, 128, 128}}},
-        {"grey with alpha", {3, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, {100, 0, 100, 255, 0, 128}, {}, {}},
+        {"grey with alpha",
+         {3, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, {100, 0, 100, 255, 0, 128}, {}, {}},
          {White, {100, 100, 100}, {127, 127, 127}}},
-        {"RGB 16-bit", {1, 1, PNG_COLOR_TYPE_RGB, 16, false, {0xFFFF, 0x0000, 0x1234}, {}, {}}, {{0x12, 0, 255}}},
-        {"RGBA 8-bit", {3, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {255, 0, 0, 0, 255, 0, 0, 255, 0, 0, 255, 128}, {}, {}},
+        {"RGB 16-bit",
+         {1, 1, PNG_COLOR_TYPE_RGB, 16, false, {0xFFFF, 0x0000, 0x1234}, {}, {}},
+         {{0x12, 0, 255}}},
+        {"RGBA 8-bit",
+         {3,
+          1,
+          PNG_COLOR_TYPE_RGB_ALPHA,
+          8,
+          false,
+          {255, 0, 0, 0, 255, 0, 0, 255, 0, 0, 255, 128},
+          {},
+          {}},
          {White, {0, 0, 255}, {255, 127, 127}}},
-        {"RGBA 16-bit", {2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16, false, {0, 0, 0, 0, 0xFFFF, 0, 0, 0xFFFF}, {}, {}},
+        {"RGBA 16-bit",
+         {2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16, false, {0, 0, 0, 0, 0xFFFF, 0, 0, 0xFFFF}, {}, {}},
          {White, {0, 0, 255}}},
         {"palette 2-bit with transparency",
-         {3, 1, PNG_COLOR_TYPE_PALETTE, 2, false, {0, 1, 2}, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}, {255, 0}},
+         {3,
+          1,
+          PNG_COLOR_TYPE_PALETTE,
+          2,
+          false,
+          {0, 1, 2},
+          {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}},
+          {255, 0}},
          {{0, 0, 255}, White, {255, 0, 0}}},
     };
     TScratchFolder folder;
@@ -87,14 +109,18 @@ void CheckTiff(const char* name, const TTiffLayout& layout, const std::vector<TP
 }
 
 TEST(DecodeVariants, TiffPhotometricsAndDepths) {
-    CheckTiff("grey 8-bit", {2, 1, 1, 8, PHOTOMETRIC_MINISBLACK, false, 1, 0, {0, 255}}, {{0, 0, 0}, White});
+    CheckTiff("grey 8-bit", {2, 1, 1, 8, PHOTOMETRIC_MINISBLACK, false, 1, 0, {0, 255}},
+              {{0, 0, 0}, White});
     CheckTiff("grey 16-bit", {2, 1, 1, 16, PHOTOMETRIC_MINISBLACK, false, 1, 0, {0xFFFF, 0x8000}},
               {White, {128, 128, 128}});
-    CheckTiff("white is zero", {2, 1, 1, 8, PHOTOMETRIC_MINISWHITE, false, 1, 0, {0, 255}}, {White, {0, 0, 0}});
-    CheckTiff("RGB 16-bit", {1, 1, 3, 16, PHOTOMETRIC_RGB, false, 1, 0, {0xFFFF, 0, 0x8000}}, {{128, 0, 255}});
-    CheckTiff("RGBA unassociated",
-              {3, 1, 4, 8, PHOTOMETRIC_RGB, true, 1, 0, {255, 0, 0, 0, 0, 0, 255, 255, 0, 0, 255, 128}},
-              {White, {255, 0, 0}, {255, 127, 127}});
+    CheckTiff("white is zero", {2, 1, 1, 8, PHOTOMETRIC_MINISWHITE, false, 1, 0, {0, 255}},
+              {White, {0, 0, 0}});
+    CheckTiff("RGB 16-bit", {1, 1, 3, 16, PHOTOMETRIC_RGB, false, 1, 0, {0xFFFF, 0, 0x8000}},
+              {{128, 0, 255}});
+    CheckTiff(
+        "RGBA unassociated",
+        {3, 1, 4, 8, PHOTOMETRIC_RGB, true, 1, 0, {255, 0, 0, 0, 0, 0, 255, 255, 0, 0, 255, 128}},
+        {White, {255, 0, 0}, {255, 127, 127}});
     CheckTiff("CMYK", {2, 1, 4, 8, PHOTOMETRIC_SEPARATED, false, 1, 0, {0, 0, 0, 0, 255, 0, 0, 0}},
               {White, {255, 255, 0}});
 }

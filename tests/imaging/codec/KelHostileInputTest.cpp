@@ -46,17 +46,21 @@ size_t Find(const std::vector<uint8_t>& bytes, const std::string& what) {
 
 // A little-endian TIFF of one 2 x 2 RGB strip with the given size, strip
 // offset and first directory offset.
-std::vector<uint8_t> HandMadeTiff(uint32_t width, uint32_t height, uint32_t stripOffset, uint32_t ifdOffset = 8) {
+std::vector<uint8_t> HandMadeTiff(uint32_t width, uint32_t height, uint32_t stripOffset,
+                                  uint32_t ifdOffset = 8) {
     std::vector<uint8_t> bytes{'I', 'I', 42, 0};
     auto put16 = [&](uint32_t v) {
         bytes.push_back(static_cast<uint8_t>(v));
         bytes.push_back(static_cast<uint8_t>(v >> 8));
     };
-    auto put32 = [&](uint32_t v) { put16(v & 0xFFFF); put16(v >> 16); };
+    auto put32 = [&](uint32_t v) {
+        put16(v & 0xFFFF);
+        put16(v >> 16);
+    };
     put32(ifdOffset);
     const uint32_t entries[][3] = {
-        {256, 4, width}, {257, 4, height}, {258, 3, 8},  {259, 3, 1},  {262, 3, 2},
-        {273, 4, stripOffset}, {277, 3, 3}, {278, 4, 2}, {279, 4, 12},
+        {256, 4, width},       {257, 4, height}, {258, 3, 8}, {259, 3, 1},  {262, 3, 2},
+        {273, 4, stripOffset}, {277, 3, 3},      {278, 4, 2}, {279, 4, 12},
     };
     put16(std::size(entries));
     for (const auto& e : entries) {
@@ -98,7 +102,8 @@ std::vector<THostile> RefusedFiles() {
     cases.push_back({"text-file", {'h', 'e', 'l', 'l', 'o', '\n'}});
 
     std::vector<uint8_t> jpeg = PatternJpeg();
-    cases.push_back({"jpeg-truncated-in-the-scan", {jpeg.begin(), jpeg.begin() + jpeg.size() * 2 / 3}});
+    cases.push_back(
+        {"jpeg-truncated-in-the-scan", {jpeg.begin(), jpeg.begin() + jpeg.size() * 2 / 3}});
     cases.push_back({"jpeg-truncated-in-the-header", {jpeg.begin(), jpeg.begin() + 40}});
     std::vector<uint8_t> huge = jpeg;
     const size_t frame = Find(huge, "\xFF\xC0");
@@ -185,11 +190,9 @@ TEST(HostileInput, FailsCleanlyWithAReason) {
 TEST(HostileInput, DamagedMetadataStillOpensThePixels) {
     // IFD0 at 8 holds Orientation 6 and an Exif pointer back to itself, and
     // names itself as the next directory.
-    const std::vector<uint8_t> looping{'I', 'I', 42, 0, 8, 0, 0, 0,
-                                       2, 0,
-                                       0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0,
-                                       0x69, 0x87, 4, 0, 1, 0, 0, 0, 8, 0, 0, 0,
-                                       8, 0, 0, 0};
+    const std::vector<uint8_t> looping{'I', 'I', 42, 0, 8, 0, 0, 0, 2, 0,    0x12, 0x01, 3,
+                                       0,   1,   0,  0, 0, 6, 0, 0, 0, 0x69, 0x87, 4,    0,
+                                       1,   0,   0,  0, 8, 0, 0, 0, 8, 0,    0,    0};
     const std::vector<uint8_t> garbage(64, 0xA5);
     std::vector<uint8_t> countBeyondBlock = looping;
     countBeyondBlock[14] = 0xFF; // a count of 65535 values in a 36-byte block
@@ -207,10 +210,12 @@ TEST(HostileInput, DamagedMetadataStillOpensThePixels) {
         TKelImageInfo info;
         TKelCustomProperties properties;
         std::string error;
-        ASSERT_TRUE(LoadImageFile(path, AllocateInto(image), info, &properties, error)) << c.Name << ": " << error;
+        ASSERT_TRUE(LoadImageFile(path, AllocateInto(image), info, &properties, error))
+            << c.Name << ": " << error;
         EXPECT_EQ(info.FormatId, IF_JPEG);
         // Upright either way: turned when the orientation could be read.
-        EXPECT_TRUE((image.Width == 64 && image.Height == 48) || (image.Width == 48 && image.Height == 64))
+        EXPECT_TRUE((image.Width == 64 && image.Height == 48) ||
+                    (image.Width == 48 && image.Height == 64))
             << c.Name;
     }
 }

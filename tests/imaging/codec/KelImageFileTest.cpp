@@ -29,7 +29,8 @@ TEST_P(LosslessRoundTrip, KeepsEveryPixelOfTheCrop) {
     const TRect crop = Rect(3, 2, 3 + 13, 2 + 11);
     const std::string path = folder.File("picture.bin");
     std::string error;
-    ASSERT_TRUE(SaveImageFile(path, GetParam().FormatId, source, crop, nullptr, TKelSaveOptions{}, error))
+    ASSERT_TRUE(
+        SaveImageFile(path, GetParam().FormatId, source, crop, nullptr, TKelSaveOptions{}, error))
         << error;
 
     TKelPixelBuffer loaded;
@@ -57,10 +58,12 @@ TEST(ImageFile, JpegRoundTripStaysCloseAtHighQuality) {
     std::string error;
     TKelSaveOptions options;
     options.Quality = 100;
-    ASSERT_TRUE(SaveImageFile(folder.File("a.jpg"), IF_JPEG, source, source.Bounds(), nullptr, options, error));
+    ASSERT_TRUE(SaveImageFile(folder.File("a.jpg"), IF_JPEG, source, source.Bounds(), nullptr,
+                              options, error));
     TKelPixelBuffer loaded;
     TKelImageInfo info;
-    ASSERT_TRUE(LoadImageFile(folder.File("a.jpg"), AllocateInto(loaded), info, nullptr, error)) << error;
+    ASSERT_TRUE(LoadImageFile(folder.File("a.jpg"), AllocateInto(loaded), info, nullptr, error))
+        << error;
     ASSERT_EQ(info.FormatId, IF_JPEG);
     ASSERT_EQ(loaded.Bounds(), source.Bounds());
     for (int y = 0; y < 24; ++y)
@@ -77,19 +80,21 @@ TEST(ImageFile, FormatComesFromTheContentNotTheName) {
     TKelPixelBuffer loaded;
     TKelImageInfo info;
     std::string error;
-    ASSERT_TRUE(LoadImageFile(folder.File("really-a-jpeg.png"), AllocateInto(loaded), info, nullptr, error));
+    ASSERT_TRUE(LoadImageFile(folder.File("really-a-jpeg.png"), AllocateInto(loaded), info, nullptr,
+                              error));
     EXPECT_EQ(info.FormatId, IF_JPEG);
 }
 
 // A format outside the table, read by Qt: an id outside 0..3 and never -1.
 TEST(ImageFile, OtherFormatsQtReadsGetAnIdOutsideTheTable) {
     TScratchFolder folder;
-    WriteBytes(folder.File("tiny.ppm"), {'P', '6', '\n', '2', ' ', '1', '\n', '2', '5', '5', '\n',
-                                         255, 0, 0, 0, 0, 255});
+    WriteBytes(folder.File("tiny.ppm"),
+               {'P', '6', '\n', '2', ' ', '1', '\n', '2', '5', '5', '\n', 255, 0, 0, 0, 0, 255});
     TKelPixelBuffer loaded;
     TKelImageInfo info;
     std::string error;
-    ASSERT_TRUE(LoadImageFile(folder.File("tiny.ppm"), AllocateInto(loaded), info, nullptr, error)) << error;
+    ASSERT_TRUE(LoadImageFile(folder.File("tiny.ppm"), AllocateInto(loaded), info, nullptr, error))
+        << error;
     EXPECT_EQ(info.FormatId, IF_OTHER);
     EXPECT_EQ(PixelAt(loaded, 0, 0), (std::array<uint8_t, 3>{0, 0, 255}));
     EXPECT_EQ(PixelAt(loaded, 1, 0), (std::array<uint8_t, 3>{255, 0, 0}));
@@ -105,7 +110,8 @@ TEST(ImageFile, CmykJpegOpensThroughQt) {
     tjhandle encoder = tjInitCompress();
     unsigned char* jpeg = nullptr;
     unsigned long size = 0;
-    ASSERT_EQ(tjCompress2(encoder, cmyk.data(), 16, 0, 8, TJPF_CMYK, &jpeg, &size, TJSAMP_444, 95, 0), 0);
+    ASSERT_EQ(
+        tjCompress2(encoder, cmyk.data(), 16, 0, 8, TJPF_CMYK, &jpeg, &size, TJSAMP_444, 95, 0), 0);
     TScratchFolder folder;
     WriteBytes(folder.File("cmyk.jpg"), std::vector<uint8_t>(jpeg, jpeg + size));
     tjFree(jpeg);
@@ -113,7 +119,8 @@ TEST(ImageFile, CmykJpegOpensThroughQt) {
     TKelPixelBuffer loaded;
     TKelImageInfo info;
     std::string error;
-    ASSERT_TRUE(LoadImageFile(folder.File("cmyk.jpg"), AllocateInto(loaded), info, nullptr, error)) << error;
+    ASSERT_TRUE(LoadImageFile(folder.File("cmyk.jpg"), AllocateInto(loaded), info, nullptr, error))
+        << error;
     EXPECT_EQ(info.FormatId, IF_JPEG);
     EXPECT_EQ(loaded.Width, 16);
     EXPECT_EQ(loaded.Height, 8);
@@ -124,14 +131,22 @@ TEST(ImageFile, CmykJpegOpensThroughQt) {
 // Upright pixel (x, y) from the stored W x H picture, by Exif orientation.
 std::array<uint8_t, 3> Expected(int orientation, int x, int y, int w, int h) {
     switch (orientation) {
-    case 2: return PatternPixel(w - 1 - x, y);
-    case 3: return PatternPixel(w - 1 - x, h - 1 - y);
-    case 4: return PatternPixel(x, h - 1 - y);
-    case 5: return PatternPixel(y, x);
-    case 6: return PatternPixel(y, h - 1 - x);
-    case 7: return PatternPixel(w - 1 - y, h - 1 - x);
-    case 8: return PatternPixel(w - 1 - y, x);
-    default: return PatternPixel(x, y);
+    case 2:
+        return PatternPixel(w - 1 - x, y);
+    case 3:
+        return PatternPixel(w - 1 - x, h - 1 - y);
+    case 4:
+        return PatternPixel(x, h - 1 - y);
+    case 5:
+        return PatternPixel(y, x);
+    case 6:
+        return PatternPixel(y, h - 1 - x);
+    case 7:
+        return PatternPixel(w - 1 - y, h - 1 - x);
+    case 8:
+        return PatternPixel(w - 1 - y, x);
+    default:
+        return PatternPixel(x, y);
     }
 }
 
@@ -167,7 +182,8 @@ TEST_P(Orientation, OpensUpright) {
         WriteTiff(path, layout);
     } else {
         if (format == "PNG")
-            ASSERT_TRUE(SaveImageFile(path, IF_PNG, stored, stored.Bounds(), nullptr, TKelSaveOptions{}, error));
+            ASSERT_TRUE(SaveImageFile(path, IF_PNG, stored, stored.Bounds(), nullptr,
+                                      TKelSaveOptions{}, error));
         else
             WriteBytes(path, MakeJpeg(stored));
         SetExifOrientation(path, orientation);
@@ -184,7 +200,8 @@ TEST_P(Orientation, OpensUpright) {
     for (int y = 0; y < upright.Height; ++y)
         for (int x = 0; x < upright.Width; ++x)
             for (int c = 0; c < 3; ++c)
-                ASSERT_NEAR(PixelAt(upright, x, y)[c], Expected(orientation, x, y, w, h)[c], tolerance)
+                ASSERT_NEAR(PixelAt(upright, x, y)[c], Expected(orientation, x, y, w, h)[c],
+                            tolerance)
                     << x << "," << y;
 }
 
@@ -198,7 +215,8 @@ std::vector<TOrientationCase> OrientationCases() {
 
 INSTANTIATE_TEST_SUITE_P(AllEight, Orientation, testing::ValuesIn(OrientationCases()),
                          [](const auto& info) {
-                             return std::string(info.param.Format) + std::to_string(info.param.Orientation);
+                             return std::string(info.param.Format) +
+                                    std::to_string(info.param.Orientation);
                          });
 
 // Resolution: the format's own header, else Exif, else 96; whole dots per
@@ -218,9 +236,12 @@ TEST(ImageFile, ResolutionComesFromTheFileOrIs96) {
     const TCase cases[] = {
         {"none.jpg", IF_JPEG, 0, 0, "", 96, 96},
         {"jfif.jpg", IF_JPEG, 300, 150, "", 300, 150},
-        {"exif.jpg", IF_JPEG, 0, 0, "-EXIF:XResolution=72 -EXIF:YResolution=72 -EXIF:ResolutionUnit=inches", 72, 72},
-        {"exif-cm.jpg", IF_JPEG, 0, 0, "-EXIF:XResolution=118.11 -EXIF:YResolution=118.11 -EXIF:ResolutionUnit=cm", 300, 300},
-        {"jfif-beats-exif.jpg", IF_JPEG, 200, 200, "-EXIF:XResolution=72 -EXIF:YResolution=72", 200, 200},
+        {"exif.jpg", IF_JPEG, 0, 0,
+         "-EXIF:XResolution=72 -EXIF:YResolution=72 -EXIF:ResolutionUnit=inches", 72, 72},
+        {"exif-cm.jpg", IF_JPEG, 0, 0,
+         "-EXIF:XResolution=118.11 -EXIF:YResolution=118.11 -EXIF:ResolutionUnit=cm", 300, 300},
+        {"jfif-beats-exif.jpg", IF_JPEG, 200, 200, "-EXIF:XResolution=72 -EXIF:YResolution=72", 200,
+         200},
         {"none.png", IF_PNG, 0, 0, "", 96, 96},
         {"phys.png", IF_PNG, 600, 300, "", 600, 300},
         {"tags.tif", IF_TIFF, 240, 240, "", 240, 240},
@@ -232,9 +253,12 @@ TEST(ImageFile, ResolutionComesFromTheFileOrIs96) {
         TKelSaveOptions options;
         options.ResolutionX = c.SavedX;
         options.ResolutionY = c.SavedY;
-        ASSERT_TRUE(SaveImageFile(path, c.FormatId, source, source.Bounds(), nullptr, options, error)) << error;
+        ASSERT_TRUE(
+            SaveImageFile(path, c.FormatId, source, source.Bounds(), nullptr, options, error))
+            << error;
         if (*c.Exiftool != '\0')
-            RunCommand("exiftool -q -overwrite_original " + std::string(c.Exiftool) + " '" + path + "'");
+            RunCommand("exiftool -q -overwrite_original " + std::string(c.Exiftool) + " '" + path +
+                       "'");
         TKelImageInfo info;
         ASSERT_TRUE(ReadImageInfo(path, info, nullptr, error)) << c.Name << ": " << error;
         EXPECT_EQ(info.ResolutionX, c.ExpectedX) << c.Name;
@@ -250,7 +274,8 @@ TEST(ImageFile, ResolutionFollowsATurnedPicture) {
     TKelSaveOptions options;
     options.ResolutionX = 300;
     options.ResolutionY = 100;
-    ASSERT_TRUE(SaveImageFile(folder.File("a.jpg"), IF_JPEG, source, source.Bounds(), nullptr, options, error));
+    ASSERT_TRUE(SaveImageFile(folder.File("a.jpg"), IF_JPEG, source, source.Bounds(), nullptr,
+                              options, error));
     SetExifOrientation(folder.File("a.jpg"), 6);
     TKelImageInfo info;
     ASSERT_TRUE(ReadImageInfo(folder.File("a.jpg"), info, nullptr, error));
@@ -273,12 +298,12 @@ TEST(ImageFile, JpegThumbnailsDecodeReducedButCoverTheBox) {
         int Width, Height;
     };
     const TCase cases[] = {
-        {100, 100, 1, 100, 75},   // 1/8 exactly covers 100 x 75
-        {101, 101, 1, 200, 150},  // 1/8 is short by one column: 2/8
-        {200, 100, 1, 200, 150},  // the height limits: 134 x 100 fits in 1/4
+        {100, 100, 1, 100, 75},    // 1/8 exactly covers 100 x 75
+        {101, 101, 1, 200, 150},   // 1/8 is short by one column: 2/8
+        {200, 100, 1, 200, 150},   // the height limits: 134 x 100 fits in 1/4
         {1000, 1000, 1, 800, 600}, // never enlarged
-        {160, 100, 6, 75, 100},   // upright 600 x 800 fits 75 x 100: the turned 1/8
-        {100, 150, 6, 150, 200},  // fits 100 x 134: the turned 2/8
+        {160, 100, 6, 75, 100},    // upright 600 x 800 fits 75 x 100: the turned 1/8
+        {100, 150, 6, 150, 200},   // fits 100 x 134: the turned 2/8
     };
     for (const TCase& c : cases) {
         if (c.Orientation != 1)
@@ -286,7 +311,8 @@ TEST(ImageFile, JpegThumbnailsDecodeReducedButCoverTheBox) {
         TKelPixelBuffer thumbnail;
         TKelImageInfo info;
         std::string error;
-        ASSERT_TRUE(LoadImageThumbnail(path, c.BoxWidth, c.BoxHeight, AllocateInto(thumbnail), info, error))
+        ASSERT_TRUE(
+            LoadImageThumbnail(path, c.BoxWidth, c.BoxHeight, AllocateInto(thumbnail), info, error))
             << error;
         EXPECT_EQ(thumbnail.Width, c.Width) << c.BoxWidth << "x" << c.BoxHeight;
         EXPECT_EQ(thumbnail.Height, c.Height) << c.BoxWidth << "x" << c.BoxHeight;

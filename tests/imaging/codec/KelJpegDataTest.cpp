@@ -31,9 +31,11 @@ TEST(JpegData, OpensOnlyWhatTheDataCanHold) {
         {"sequential with the least data", sequential, nullptr},
         {"progressive with the least data", progressive, nullptr},
         {"sizes that are no multiple of 8", TMinimalJpeg{1999, 1001, false}, nullptr},
-        {"sequential one byte short", shortOf(sequential, 1), "too short for a picture of 2000 x 2000"},
+        {"sequential one byte short", shortOf(sequential, 1),
+         "too short for a picture of 2000 x 2000"},
         {"progressive one byte short", shortOf(progressive, 1), "too short"},
-        {"a small picture under a huge header", claiming, "too short for a picture of 20000 x 20000"},
+        {"a small picture under a huge header", claiming,
+         "too short for a picture of 20000 x 20000"},
         {"cut short", cut, "incomplete"},
         {"all the data but no end", unended, "incomplete"},
     };

@@ -21,7 +21,8 @@ bool SamePicture(const TKelPixels& a, const TKelPixels& b) {
     if (a.Width != b.Width || a.Height != b.Height)
         return false;
     for (int y = 0; y < a.Height; ++y)
-        if (std::memcmp(a.PixelAddress(0, y), b.PixelAddress(0, y), static_cast<size_t>(a.Width) * 3) != 0)
+        if (std::memcmp(a.PixelAddress(0, y), b.PixelAddress(0, y),
+                        static_cast<size_t>(a.Width) * 3) != 0)
             return false;
     return true;
 }
@@ -31,9 +32,12 @@ TEST(KelJpegTransform, EachMoveDecodesToWhatJpegtranMakesOfTheSameFile) {
         TKelJpegTransform Transform;
         const char* JpegtranOption;
     } cases[] = {
-        {TKelJpegTransform::Rotate90, "-rotate 90"},       {TKelJpegTransform::Rotate180, "-rotate 180"},
-        {TKelJpegTransform::Rotate270, "-rotate 270"},     {TKelJpegTransform::FlipHorizontal, "-flip horizontal"},
-        {TKelJpegTransform::FlipVertical, "-flip vertical"}, {TKelJpegTransform::Transpose, "-transpose"},
+        {TKelJpegTransform::Rotate90, "-rotate 90"},
+        {TKelJpegTransform::Rotate180, "-rotate 180"},
+        {TKelJpegTransform::Rotate270, "-rotate 270"},
+        {TKelJpegTransform::FlipHorizontal, "-flip horizontal"},
+        {TKelJpegTransform::FlipVertical, "-flip vertical"},
+        {TKelJpegTransform::Transpose, "-transpose"},
         {TKelJpegTransform::Transverse, "-transverse"},
     };
     TScratchFolder folder;
@@ -42,18 +46,23 @@ TEST(KelJpegTransform, EachMoveDecodesToWhatJpegtranMakesOfTheSameFile) {
         const std::vector<uint8_t> jpeg = PatternJpeg(width, height, quality);
         WriteBytes(folder.File("in.jpg"), jpeg);
         for (const auto& c : cases) {
-            SCOPED_TRACE(testing::Message() << c.JpegtranOption << " of " << width << "x" << height);
+            SCOPED_TRACE(testing::Message()
+                         << c.JpegtranOption << " of " << width << "x" << height);
             std::vector<uint8_t> ours;
             std::string error;
-            ASSERT_TRUE(TransformJpegLossless(jpeg.data(), jpeg.size(), c.Transform, ours, error)) << error;
+            ASSERT_TRUE(TransformJpegLossless(jpeg.data(), jpeg.size(), c.Transform, ours, error))
+                << error;
             WriteBytes(folder.File("ours.jpg"), ours);
             RunCommand("jpegtran -perfect -copy none " + std::string(c.JpegtranOption) + " '" +
                        folder.File("in.jpg") + "' > '" + folder.File("theirs.jpg") + "'");
 
             TKelPixelBuffer mine, theirs;
             TKelImageInfo info;
-            ASSERT_TRUE(LoadImageFile(folder.File("ours.jpg"), AllocateInto(mine), info, nullptr, error)) << error;
-            ASSERT_TRUE(LoadImageFile(folder.File("theirs.jpg"), AllocateInto(theirs), info, nullptr, error))
+            ASSERT_TRUE(
+                LoadImageFile(folder.File("ours.jpg"), AllocateInto(mine), info, nullptr, error))
+                << error;
+            ASSERT_TRUE(LoadImageFile(folder.File("theirs.jpg"), AllocateInto(theirs), info,
+                                      nullptr, error))
                 << error;
             EXPECT_TRUE(SamePicture(mine, theirs));
             const bool turned = c.Transform == TKelJpegTransform::Rotate90 ||
@@ -71,13 +80,16 @@ TEST(KelJpegTransform, APartialEdgeBlockRefusesTheMovesThatWouldLoseIt) {
     std::vector<uint8_t> output;
     std::string error;
     for (const TKelJpegTransform transform :
-         {TKelJpegTransform::Rotate90, TKelJpegTransform::Rotate180, TKelJpegTransform::FlipHorizontal}) {
+         {TKelJpegTransform::Rotate90, TKelJpegTransform::Rotate180,
+          TKelJpegTransform::FlipHorizontal}) {
         error.clear();
         EXPECT_FALSE(TransformJpegLossless(jpeg.data(), jpeg.size(), transform, output, error));
         EXPECT_NE(error.find("without re-encoding"), std::string::npos) << error;
     }
     // The identity moves no block.
-    EXPECT_TRUE(TransformJpegLossless(jpeg.data(), jpeg.size(), TKelJpegTransform::None, output, error)) << error;
+    EXPECT_TRUE(
+        TransformJpegLossless(jpeg.data(), jpeg.size(), TKelJpegTransform::None, output, error))
+        << error;
 }
 
 TEST(KelJpegTransform, DamagedDataIsRefusedWithAReason) {
@@ -85,7 +97,8 @@ TEST(KelJpegTransform, DamagedDataIsRefusedWithAReason) {
     jpeg.resize(20);
     std::vector<uint8_t> output;
     std::string error;
-    EXPECT_FALSE(TransformJpegLossless(jpeg.data(), jpeg.size(), TKelJpegTransform::Rotate90, output, error));
+    EXPECT_FALSE(TransformJpegLossless(jpeg.data(), jpeg.size(), TKelJpegTransform::Rotate90,
+                                       output, error));
     EXPECT_FALSE(error.empty());
 }
 

@@ -14,12 +14,14 @@
 
 namespace {
 
-const std::string Fixture = std::string(VERLOME_SOURCE_DIR) + "/tests/imaging/codec/data/full-metadata-orientation6.jpg";
+const std::string Fixture =
+    std::string(VERLOME_SOURCE_DIR) + "/tests/imaging/codec/data/full-metadata-orientation6.jpg";
 
 std::string Text(const TKelCustomProperties& properties, uint32_t id) {
     const TKelPropertyRecord* record = properties.Items(properties.IndexOf(id));
-    return record != nullptr ? std::string(reinterpret_cast<const char*>(record->Value()), record->Size)
-                             : std::string();
+    return record != nullptr
+               ? std::string(reinterpret_cast<const char*>(record->Value()), record->Size)
+               : std::string();
 }
 
 uint32_t Number(const TKelCustomProperties& properties, uint32_t id) {
@@ -49,13 +51,13 @@ TEST(Metadata, FixtureReadsEveryDirectoryAndBlock) {
     TKelCustomProperties properties;
     std::string error;
     ASSERT_TRUE(LoadImageFile(Fixture, AllocateInto(image), info, &properties, error)) << error;
-    EXPECT_EQ(Text(properties, 0x010F), std::string("Verlome\0", 8));  // IFD0 Make
-    EXPECT_EQ(Number(properties, 0x0112), 6u);                         // as read; the pixels are upright
-    EXPECT_EQ(Number(properties, 0x8827), 200u);                       // Exif ISO
-    EXPECT_EQ(Text(properties, 0x0001), std::string("N\0", 2));        // GPS latitude reference
-    EXPECT_EQ(Text(properties, 0x40001), std::string("R98\0", 4));     // interoperability index
-    EXPECT_EQ(Text(properties, 0x40002), "0100");                      // interoperability version
-    EXPECT_EQ(Number(properties, 0x5017), 6u);                         // thumbnail compression
+    EXPECT_EQ(Text(properties, 0x010F), std::string("Verlome\0", 8)); // IFD0 Make
+    EXPECT_EQ(Number(properties, 0x0112), 6u);                  // as read; the pixels are upright
+    EXPECT_EQ(Number(properties, 0x8827), 200u);                // Exif ISO
+    EXPECT_EQ(Text(properties, 0x0001), std::string("N\0", 2)); // GPS latitude reference
+    EXPECT_EQ(Text(properties, 0x40001), std::string("R98\0", 4)); // interoperability index
+    EXPECT_EQ(Text(properties, 0x40002), "0100");                  // interoperability version
+    EXPECT_EQ(Number(properties, 0x5017), 6u);                     // thumbnail compression
     EXPECT_EQ(Text(properties, MetadataIdThumbnail).substr(0, 2), "\xFF\xD8");
     EXPECT_EQ(Text(properties, MetadataIdExifByteOrder), "MM");
     EXPECT_NE(Text(properties, MetadataIdIptc).find("A tilted horizon"), std::string::npos);
@@ -80,7 +82,8 @@ TEST(Metadata, JpegRoundTripChangesOnlyThumbnailOrientationAndSize) {
     TKelSaveOptions options;
     options.ResolutionX = info.ResolutionX;
     options.ResolutionY = info.ResolutionY;
-    ASSERT_TRUE(SaveImageFile(saved, IF_JPEG, image, image.Bounds(), &properties, options, error)) << error;
+    ASSERT_TRUE(SaveImageFile(saved, IF_JPEG, image, image.Bounds(), &properties, options, error))
+        << error;
 
     std::multiset<std::string> before = ExiftoolLinesOf(Fixture);
     ASSERT_GT(before.size(), 60u) << "exiftool missing?";
@@ -150,7 +153,8 @@ TEST(Metadata, PngAndTiffKeepExifIptcXmpAndProfile) {
     TScratchFolder folder;
     for (const int formatId : {IF_PNG, IF_TIFF}) {
         const std::string path = folder.File(formatId == IF_PNG ? "a.png" : "a.tif");
-        ASSERT_TRUE(SaveImageFile(path, formatId, image, image.Bounds(), &properties, TKelSaveOptions{}, error))
+        ASSERT_TRUE(SaveImageFile(path, formatId, image, image.Bounds(), &properties,
+                                  TKelSaveOptions{}, error))
             << error;
         TKelCustomProperties reread;
         TKelPixelBuffer reopened;
@@ -240,8 +244,7 @@ TEST(MetadataIds, TagsKeepTheirNumbersUnlessTheyCollide) {
         {Primary, 0x000B, 0x1000B}, // ProcessingSoftware: would collide with GPSDOP
         {Primary, 0x829A, 0x1829A}, // ExposureTime where TIFF/EP puts it
         {Exif, 0xEA1C, 0x2EA1C},    // a private tag exiv2 does not know
-        {Thumbnail, 0x0103, 0x5017},
-        {Gps, 0x0000, 0x0000},      // GPSVersionID
+        {Thumbnail, 0x0103, 0x5017},     {Gps, 0x0000, 0x0000}, // GPSVersionID
         {Thumbnail, 0x9000, NotCarried},
     };
     for (const TCase& c : cases) {
@@ -255,8 +258,8 @@ TEST(MetadataIds, TagsKeepTheirNumbersUnlessTheyCollide) {
         EXPECT_EQ(tag, c.Tag);
     }
     uint16_t tag = 0;
-    for (const uint32_t block : {MetadataIdXmp, MetadataIdIptc, MetadataIdIcc, MetadataIdExifByteOrder,
-                                 MetadataIdThumbnail})
+    for (const uint32_t block : {MetadataIdXmp, MetadataIdIptc, MetadataIdIcc,
+                                 MetadataIdExifByteOrder, MetadataIdThumbnail})
         EXPECT_EQ(MetadataDirectoryOfId(block, tag), TKelExifDirectory::None) << std::hex << block;
 }
 
@@ -271,7 +274,8 @@ TEST(MetadataIds, ThumbnailIdsFallInsideTheRemovedRanges) {
     }
     EXPECT_GE(ids.size(), 30u);
     for (const uint32_t id : ids)
-        EXPECT_TRUE((id >= 0x5012 && id <= 0x5019) || (id >= 0x501B && id <= 0x503B)) << std::hex << id;
+        EXPECT_TRUE((id >= 0x5012 && id <= 0x5019) || (id >= 0x501B && id <= 0x503B))
+            << std::hex << id;
 }
 
 } // namespace

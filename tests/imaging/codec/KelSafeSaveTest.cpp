@@ -104,7 +104,8 @@ TEST(SafeFile, FailedSavesLeaveTheOldFileIntact) {
 // A folder nobody may write into, root included: the immutable flag.
 class ImmutableFolder {
 public:
-    explicit ImmutableFolder(const std::string& path) : Fd(open(path.c_str(), O_RDONLY | O_DIRECTORY)) {
+    explicit ImmutableFolder(const std::string& path)
+        : Fd(open(path.c_str(), O_RDONLY | O_DIRECTORY)) {
         int flags = 0;
         Set = Fd >= 0 && ioctl(Fd, FS_IOC_GETFLAGS, &flags) == 0 &&
               (flags |= FS_IMMUTABLE_FL, ioctl(Fd, FS_IOC_SETFLAGS, &flags) == 0);
@@ -149,7 +150,8 @@ TEST(SafeFile, ReadFileBytesRefusesWhatIsNoFile) {
     EXPECT_FALSE(ReadFileBytes(folder.File("absent"), bytes, error));
     EXPECT_NE(error.find("No such file"), std::string::npos) << error;
     ASSERT_EQ(mkfifo(folder.File("pipe").c_str(), 0600), 0);
-    EXPECT_FALSE(ReadFileBytes(folder.File("pipe"), bytes, error)) << "without waiting for a writer";
+    EXPECT_FALSE(ReadFileBytes(folder.File("pipe"), bytes, error))
+        << "without waiting for a writer";
     EXPECT_EQ(error, "This is not a file.");
     WriteBytes(folder.File("present"), OldContent);
     ASSERT_TRUE(ReadFileBytes(folder.File("present"), bytes, error));

@@ -31,8 +31,8 @@ struct TMinimalJpeg {
         std::vector<uint8_t> quantization(65, 1);
         quantization[0] = 0;
         segment(0xDB, quantization);
-        segment(Progressive ? 0xC2 : 0xC0, {8, uint8_t(Height >> 8), uint8_t(Height), uint8_t(Width >> 8),
-                                            uint8_t(Width), 1, 1, 0x11, 0});
+        segment(Progressive ? 0xC2 : 0xC0, {8, uint8_t(Height >> 8), uint8_t(Height),
+                                            uint8_t(Width >> 8), uint8_t(Width), 1, 1, 0x11, 0});
         // One code of one bit: symbol 0 (DC difference 0, or end of block).
         // Class and number, the count of codes of each length 1..16, the symbol.
         std::vector<uint8_t> table{0x00, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};

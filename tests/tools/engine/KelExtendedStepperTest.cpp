@@ -32,18 +32,21 @@ std::vector<long double> Added(long double start, long double step, int count) {
 }
 
 // Takes the values in irregular portions, as the renderer's row chunks do.
-void ExpectSameAsAdditions(long double start, long double step, int count, std::mt19937_64& random) {
+void ExpectSameAsAdditions(long double start, long double step, int count,
+                           std::mt19937_64& random) {
     SCOPED_TRACE(testing::Message() << "start " << static_cast<double>(start) << " step "
                                     << static_cast<double>(step));
     const std::vector<long double> expected = Added(start, step, count);
-    std::vector<int32_t> rounded(static_cast<size_t>(count)), roundedOnly(static_cast<size_t>(count));
+    std::vector<int32_t> rounded(static_cast<size_t>(count)),
+        roundedOnly(static_cast<size_t>(count));
     std::vector<double> values(static_cast<size_t>(count));
     TKelExtendedStepper withDoubles, withoutDoubles;
     withDoubles.Start(start, step);
     withoutDoubles.Start(start, step);
     for (int done = 0; done < count;) {
         const int n = std::min(count - done, 1 + static_cast<int>(random() % 150));
-        withDoubles.NextRoundedAndDouble(&rounded[static_cast<size_t>(done)], &values[static_cast<size_t>(done)], n);
+        withDoubles.NextRoundedAndDouble(&rounded[static_cast<size_t>(done)],
+                                         &values[static_cast<size_t>(done)], n);
         withoutDoubles.NextRounded(&roundedOnly[static_cast<size_t>(done)], n);
         done += n;
     }
@@ -61,19 +64,20 @@ TEST(KelExtendedStepper, MatchesAdditionsInEdgeCases) {
         int Count;
     };
     const TCase cases[] = {
-        {1500.25L, -0.0436194L, 4000},          // a column at a small angle
-        {-130.7L, 0.9990482L, 4000},            // ... and its rows, through zero
-        {1023.9L, 0.013L, 1000},                // across the 1024 binade edge
-        {1024.0L, -0.3L, 50},                   // from a power of two downwards
-        {2.5L, 1.0L, 3000},                     // every value halfway: ties to even
-        {-3.5L, 1.0L, 20},                      // negative halves
-        {0.5L, 0.25L, 600},                     // exactly representable steps
-        {7.0L, 0.0L, 300},                      // no step at all
-        {100.0L, 1e-25L, 300},                  // a step below the value's precision
-        {3.0L, 0.75L, 300},                     // a step large against the value
-        {1.0L, -1.0L / 3, 100},                 // below 1 and negative
-        {-1e9L, 1e8L / 3, 80},                  // beyond the 32-bit results
-        {std::ldexp(1.0L, 20) - 0.5L, std::ldexp(1.0L, -45), 400}, // a step whose last bit is half a unit
+        {1500.25L, -0.0436194L, 4000}, // a column at a small angle
+        {-130.7L, 0.9990482L, 4000},   // ... and its rows, through zero
+        {1023.9L, 0.013L, 1000},       // across the 1024 binade edge
+        {1024.0L, -0.3L, 50},          // from a power of two downwards
+        {2.5L, 1.0L, 3000},            // every value halfway: ties to even
+        {-3.5L, 1.0L, 20},             // negative halves
+        {0.5L, 0.25L, 600},            // exactly representable steps
+        {7.0L, 0.0L, 300},             // no step at all
+        {100.0L, 1e-25L, 300},         // a step below the value's precision
+        {3.0L, 0.75L, 300},            // a step large against the value
+        {1.0L, -1.0L / 3, 100},        // below 1 and negative
+        {-1e9L, 1e8L / 3, 80},         // beyond the 32-bit results
+        {std::ldexp(1.0L, 20) - 0.5L, std::ldexp(1.0L, -45),
+         400}, // a step whose last bit is half a unit
     };
     std::mt19937_64 random(1);
     for (const TCase& c : cases)
@@ -84,9 +88,11 @@ TEST(KelExtendedStepper, MatchesAdditionsForRandomSequences) {
     std::mt19937_64 random(20261215);
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
     for (int i = 0; i < 3000; ++i) {
-        long double start = std::ldexp(static_cast<long double>(unit(random)), static_cast<int>(random() % 15)) +
-                            static_cast<long double>(unit(random)) * 1e-12L;
-        long double step = std::ldexp(static_cast<long double>(unit(random)), -static_cast<int>(random() % 8));
+        long double start =
+            std::ldexp(static_cast<long double>(unit(random)), static_cast<int>(random() % 15)) +
+            static_cast<long double>(unit(random)) * 1e-12L;
+        long double step =
+            std::ldexp(static_cast<long double>(unit(random)), -static_cast<int>(random() % 8));
         if (i % 4 == 0) { // short binary fractions: many exact halves and ties
             start = std::nearbyint(start * 64) / 64;
             step = std::nearbyint(step * 64) / 64;
@@ -100,7 +106,11 @@ TEST(KelExtendedStepper, RoundedRunsFollowTheValuesAndStopAtTies) {
     struct TCase {
         long double Start, Step;
     };
-    const TCase cases[] = {{3.5L, 0.125L}, {1000.5L, 1.0L}, {1500.25L, -0.0436194L}, {10.0L, 0.999048L}, {2.25L, 0.5L}};
+    const TCase cases[] = {{3.5L, 0.125L},
+                           {1000.5L, 1.0L},
+                           {1500.25L, -0.0436194L},
+                           {10.0L, 0.999048L},
+                           {2.25L, 0.5L}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(static_cast<double>(c.Start));
         const std::vector<long double> expected = Added(c.Start, c.Step, 3000);

@@ -54,8 +54,10 @@ TEST(KelFilterSampling, HermiteFourMatchesOnePixelAtATime) {
         SampleHermiteFour(image, left, top, sx, sy, four, stride);
         for (int lane = 0; lane < 4; ++lane) {
             uint8_t expected[3];
-            SampleFiltered(image, ResampleFilters[HermiteFilterIndex], sx[lane], sy[lane], expected);
-            ASSERT_EQ(std::memcmp(four + lane * stride, expected, 3), 0) << sx[lane] << ", " << sy[lane];
+            SampleFiltered(image, ResampleFilters[HermiteFilterIndex], sx[lane], sy[lane],
+                           expected);
+            ASSERT_EQ(std::memcmp(four + lane * stride, expected, 3), 0)
+                << sx[lane] << ", " << sy[lane];
         }
     }
 }

@@ -14,7 +14,8 @@ TEST(KelOutsideMask, BitsReadBackAsColumnsOfRows) {
     mask.Set(1, 64, false);
     for (int x = 0; x < 3; ++x)
         for (int y = 0; y < 130; ++y)
-            EXPECT_EQ(mask[x][y], x == 2 && (y == 0 || y == 63 || y == 64 || y == 129)) << x << ", " << y;
+            EXPECT_EQ(mask[x][y], x == 2 && (y == 0 || y == 63 || y == 64 || y == 129))
+                << x << ", " << y;
 }
 
 TEST(KelOutsideMask, AnyOutsideSearchesTheClippedStrip) {

@@ -18,9 +18,10 @@ namespace {
 
 void ExpectSameAsReference(const TKelPixels& image, long double angle, int filter, int threads,
                            const TReferenceRendering& expected) {
-    SCOPED_TRACE(testing::Message() << image.Width << " x " << image.Height << " at " << static_cast<double>(angle)
-                                    << " rad, filter " << filter << ", " << threads << " threads, vector kernels "
-                                    << TKelRotationColumns::VectorKernels());
+    SCOPED_TRACE(testing::Message()
+                 << image.Width << " x " << image.Height << " at " << static_cast<double>(angle)
+                 << " rad, filter " << filter << ", " << threads << " threads, vector kernels "
+                 << TKelRotationColumns::VectorKernels());
     TMemoryRotationTarget target;
     target.Open(image);
     TKelRotationEngine engine(&target, &target);
@@ -42,7 +43,8 @@ void ExpectSameAsReference(const TKelPixels& image, long double angle, int filte
             const uint8_t* p = out.PixelAddress(x, y);
             const uint8_t* q = &expected.Pixels[(static_cast<size_t>(y) * expected.Width + x) * 3];
             ASSERT_TRUE(std::memcmp(p, q, 3) == 0) << "pixel " << x << ", " << y;
-            ASSERT_EQ(engine.OutsideMask[x][y], expected.Mask[static_cast<size_t>(x)][static_cast<size_t>(y)])
+            ASSERT_EQ(engine.OutsideMask[x][y],
+                      expected.Mask[static_cast<size_t>(x)][static_cast<size_t>(y)])
                 << "mask " << x << ", " << y;
         }
     }
@@ -64,9 +66,29 @@ void ExpectSameAsReference(const TKelPixels& image, long double angle, int filte
 std::vector<long double> TestAngles() {
     const long double degree = Pi / 180;
     std::vector<long double> angles = {
-        0, 1e-19L, -1e-19L, 1e-12L, -1e-9L, Pi / 2, -Pi / 2, Pi / 2 + 1e-18L, Pi / 2 - 1e-18L, -Pi / 2 + 1e-9L,
-        -Pi / 2 - 1e-12L, Pi, -Pi, Pi - 1e-18L, -Pi + 1e-9L, Pi / 4, -Pi / 4, 2.5L * degree, -2.9L * degree,
-        -0.1L * degree, 89.9L * degree, 179.9L * degree, -135 * degree,
+        0,
+        1e-19L,
+        -1e-19L,
+        1e-12L,
+        -1e-9L,
+        Pi / 2,
+        -Pi / 2,
+        Pi / 2 + 1e-18L,
+        Pi / 2 - 1e-18L,
+        -Pi / 2 + 1e-9L,
+        -Pi / 2 - 1e-12L,
+        Pi,
+        -Pi,
+        Pi - 1e-18L,
+        -Pi + 1e-9L,
+        Pi / 4,
+        -Pi / 4,
+        2.5L * degree,
+        -2.9L * degree,
+        -0.1L * degree,
+        89.9L * degree,
+        179.9L * degree,
+        -135 * degree,
     };
     std::mt19937_64 random(42);
     std::uniform_real_distribution<double> turn(-1.0, 1.0);
@@ -80,7 +102,8 @@ TEST(KelRotationEngineReference, SmallPicturesAtManyAnglesAreIdentical) {
     int threads = 1;
     for (long double angle : TestAngles()) {
         TKelPixelBuffer image;
-        MakeNoiseImage(image, 1 + static_cast<int>(random() % 23), 1 + static_cast<int>(random() % 23), random());
+        MakeNoiseImage(image, 1 + static_cast<int>(random() % 23),
+                       1 + static_cast<int>(random() % 23), random());
         for (int filter : {0, HermiteFilterIndex}) {
             ExpectSameAsReference(image, angle, filter, threads);
             threads = threads % 3 + 1;
@@ -96,8 +119,10 @@ TEST(KelRotationEngineReference, LargerPicturesAreIdentical) {
         int Width, Height;
         long double Angle;
     };
-    const TCase cases[] = {
-        {300, 200, 2.5L * Pi / 180}, {150, 290, -33 * Pi / 180}, {257, 131, Pi / 2 + 1e-9L}, {64, 400, 1.0L}};
+    const TCase cases[] = {{300, 200, 2.5L * Pi / 180},
+                           {150, 290, -33 * Pi / 180},
+                           {257, 131, Pi / 2 + 1e-9L},
+                           {64, 400, 1.0L}};
     for (const TCase& c : cases) {
         TKelPixelBuffer image;
         MakeNoiseImage(image, c.Width, c.Height, 99);
@@ -132,7 +157,8 @@ TEST(KelRotationEngineReference, SampleFilteredMatchesForEveryRow) {
             uint8_t actual[3], expected[3];
             engine.SampleFiltered(sx, sy, actual);
             ReferenceSampleFiltered(image, filter, sx, sy, expected);
-            ASSERT_TRUE(std::memcmp(actual, expected, 3) == 0) << "row " << filter << " at " << sx << ", " << sy;
+            ASSERT_TRUE(std::memcmp(actual, expected, 3) == 0)
+                << "row " << filter << " at " << sx << ", " << sy;
         }
     }
 }

@@ -50,7 +50,8 @@ TEST(KelRotationEngine, NormalizeAngleBringsValuesIntoHalfTurns) {
         long double Value, Expected;
     };
     const TCase cases[] = {
-        {4, 4 - 2 * Pi}, {-Pi, -Pi}, {Pi, Pi}, {-4, -4 + 2 * Pi}, {7, 7 - 2 * Pi}, {0.5L, 0.5L}, {-13, -13 + 4 * Pi},
+        {4, 4 - 2 * Pi}, {-Pi, -Pi},          {Pi, Pi}, {-4, -4 + 2 * Pi}, {7, 7 - 2 * Pi},
+        {0.5L, 0.5L},    {-13, -13 + 4 * Pi},
     };
     for (const TCase& c : cases) {
         TKelRotationEngine engine;
@@ -86,7 +87,8 @@ TEST(KelRotationEngine, AngleZeroCopiesExactlyAndClearsTheCrop) {
     ASSERT_EQ(out.Width, 7);
     ASSERT_EQ(out.Height, 5);
     for (int y = 0; y < 5; ++y)
-        EXPECT_EQ(std::memcmp(out.PixelAddress(0, y), f.Image.PixelAddress(0, y), 21), 0) << "row " << y;
+        EXPECT_EQ(std::memcmp(out.PixelAddress(0, y), f.Image.PixelAddress(0, y), 21), 0)
+            << "row " << y;
     EXPECT_FALSE(AnyOutside(f.Engine.OutsideMask));
     EXPECT_FALSE(f.Target.HasCropRect());
     EXPECT_EQ(f.Target.ResetCount, 7);
@@ -163,10 +165,12 @@ TEST(KelRotationEngine, StopRequestLeavesAPartialImage) {
         for (int x = 0; x < out.Width; ++x) {
             for (int y = 0; y < out.Height; ++y) {
                 const uint8_t* p = out.PixelAddress(x, y);
-                const uint8_t* q = &expected.Pixels[(static_cast<size_t>(y) * expected.Width + x) * 3];
+                const uint8_t* q =
+                    &expected.Pixels[(static_cast<size_t>(y) * expected.Width + x) * 3];
                 const uint8_t black[3] = {0, 0, 0};
                 ASSERT_EQ(std::memcmp(p, x < 4 ? q : black, 3), 0) << x << ", " << y;
-                ASSERT_EQ(f.Engine.OutsideMask[x][y], x < 4 && expected.Mask[static_cast<size_t>(x)][static_cast<size_t>(y)]);
+                ASSERT_EQ(f.Engine.OutsideMask[x][y],
+                          x < 4 && expected.Mask[static_cast<size_t>(x)][static_cast<size_t>(y)]);
             }
         }
         EXPECT_EQ(f.Target.Steps, 5);
@@ -361,7 +365,8 @@ namespace {
 // looking at every pixel of every candidate.
 int WidestCleanCentredWidth(const TKelOutsideMask& mask, int ratioWidth, int ratioHeight) {
     for (int w = mask.Width(); w > 0; --w) {
-        const int h = std::max(1, static_cast<int>(std::lround(static_cast<double>(w) * ratioHeight / ratioWidth)));
+        const int h = std::max(
+            1, static_cast<int>(std::lround(static_cast<double>(w) * ratioHeight / ratioWidth)));
         if (h > mask.Height())
             continue;
         const int left = (mask.Width() - w) / 2;
@@ -381,8 +386,8 @@ TEST(KelRotationEngine, KeepAspectCropIsTheLargestCentredRectangleOfTheSourceRat
         int Width, Height;
         double Degrees;
     } cases[] = {
-        {30, 20, 0.5}, {30, 20, -3.0}, {17, 41, 7.3}, {64, 48, 20.0}, {9, 9, 45.0},
-        {50, 12, -33.0}, {33, 21, 89.0}, {25, 40, -11.0}, {7, 3, 2.0}, {101, 67, 1.3},
+        {30, 20, 0.5},   {30, 20, -3.0}, {17, 41, 7.3},   {64, 48, 20.0}, {9, 9, 45.0},
+        {50, 12, -33.0}, {33, 21, 89.0}, {25, 40, -11.0}, {7, 3, 2.0},    {101, 67, 1.3},
     };
     for (const auto& c : cases) {
         TFixture f(c.Width, c.Height);

@@ -11,8 +11,8 @@ const uint8_t* SourcePixel(const TKelPixels& s, long long x, long long y) {
     return s.Bits + y * s.Stride + x * 3;
 }
 
-void MapToSource(long double angle, const TKelDoublePoint& source, const TKelDoublePoint& dest, long double x,
-                 long double y, long double& sx, long double& sy) {
+void MapToSource(long double angle, const TKelDoublePoint& source, const TKelDoublePoint& dest,
+                 long double x, long double y, long double& sx, long double& sy) {
     const long double s = sinl(angle);
     const long double c = cosl(angle);
     sx = c * (x - dest.X) - s * (y - dest.Y) + source.X;
@@ -31,12 +31,14 @@ uint8_t Byte(long double value) {
 }
 
 bool Outside(const std::vector<std::vector<bool>>& mask, int x, int y) {
-    return x >= 0 && x < static_cast<int>(mask.size()) && y >= 0 && y < static_cast<int>(mask[0].size()) &&
+    return x >= 0 && x < static_cast<int>(mask.size()) && y >= 0 &&
+           y < static_cast<int>(mask[0].size()) &&
            mask[static_cast<size_t>(x)][static_cast<size_t>(y)];
 }
 
 // Column by column, row by row; stops at the first hit.
-bool StripHasOutside(const std::vector<std::vector<bool>>& mask, int left, int top, int right, int bottom) {
+bool StripHasOutside(const std::vector<std::vector<bool>>& mask, int left, int top, int right,
+                     int bottom) {
     for (int x = left; x < right; ++x)
         for (int y = top; y < bottom; ++y)
             if (Outside(mask, x, y))
@@ -46,8 +48,10 @@ bool StripHasOutside(const std::vector<std::vector<bool>>& mask, int left, int t
 
 } // namespace
 
-void ReferenceSampleFiltered(const TKelPixels& source, int filterIndex, double sx, double sy, uint8_t* pixel) {
-    const double r = filterIndex == 2 ? 1.0 : ResampleFilters[static_cast<size_t>(filterIndex)].Radius;
+void ReferenceSampleFiltered(const TKelPixels& source, int filterIndex, double sx, double sy,
+                             uint8_t* pixel) {
+    const double r =
+        filterIndex == 2 ? 1.0 : ResampleFilters[static_cast<size_t>(filterIndex)].Radius;
     const long long x0 = std::max(0LL, static_cast<long long>(std::floor(sx - r)));
     const long long x1 = std::min(source.Width - 1LL, static_cast<long long>(std::ceil(sx + r)));
     const long long y0 = std::max(0LL, static_cast<long long>(std::floor(sy - r)));
@@ -56,7 +60,8 @@ void ReferenceSampleFiltered(const TKelPixels& source, int filterIndex, double s
     long double total = 0;
     for (long long x = x0; x <= x1; ++x) {
         for (long long y = y0; y <= y1; ++y) {
-            const double w = Kernel(filterIndex, std::sqrt((sx - x) * (sx - x) + (sy - y) * (sy - y)));
+            const double w =
+                Kernel(filterIndex, std::sqrt((sx - x) * (sx - x) + (sy - y) * (sy - y)));
             const uint8_t* p = SourcePixel(source, x, y);
             for (int c = 0; c < 3; ++c)
                 sums[c] += w * p[c];
@@ -103,12 +108,14 @@ TReferenceRendering ReferenceRender(const TKelPixels& source, long double angle,
             if (outside) {
                 p[0] = p[1] = p[2] = 127;
             } else if (filterIndex == 0) {
-                const uint8_t* s = SourcePixel(source, static_cast<long long>(rx), static_cast<long long>(ry));
+                const uint8_t* s =
+                    SourcePixel(source, static_cast<long long>(rx), static_cast<long long>(ry));
                 p[0] = s[0];
                 p[1] = s[1];
                 p[2] = s[2];
             } else {
-                ReferenceSampleFiltered(source, filterIndex, static_cast<double>(x), static_cast<double>(y), p);
+                ReferenceSampleFiltered(source, filterIndex, static_cast<double>(x),
+                                        static_cast<double>(y), p);
             }
             x += dx;
             y += dy;
@@ -135,7 +142,8 @@ TRect ReferenceAutoCrop(const std::vector<std::vector<bool>>& mask) {
         right += 1;
 
     bool changed = true;
-    for (bool first = true; first || (changed && top < bottom - 1 && left < right - 1); first = false) {
+    for (bool first = true; first || (changed && top < bottom - 1 && left < right - 1);
+         first = false) {
         changed = false;
         if (StripHasOutside(mask, left, top, right, top + 1)) {
             top += 1;

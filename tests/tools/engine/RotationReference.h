@@ -22,7 +22,8 @@ struct TReferenceRendering {
 };
 
 TReferenceRendering ReferenceRender(const TKelPixels& source, long double angle, int filterIndex);
-void ReferenceSampleFiltered(const TKelPixels& source, int filterIndex, double sx, double sy, uint8_t* pixel);
+void ReferenceSampleFiltered(const TKelPixels& source, int filterIndex, double sx, double sy,
+                             uint8_t* pixel);
 TRect ReferenceAutoCrop(const std::vector<std::vector<bool>>& mask);
 
 // The turned pixels of b (tight rows of 3-byte pixels) and their size.

@@ -1,6 +1,6 @@
+#include "tools/logic/KelGraphicsToolCore.h"
 #include "editor/document/KelGraphicsDocument.h"
 #include "tests/tools/logic/ToolTestSupport.h"
-#include "tools/logic/KelGraphicsToolCore.h"
 
 #include <gtest/gtest.h>
 

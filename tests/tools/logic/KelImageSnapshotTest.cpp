@@ -45,12 +45,11 @@ TEST(KelImageSnapshot, RestoresExactlyWhatWasCaptured) {
         int Width, Height;
     };
     const TCase cases[] = {
-        {1, 1},
-        {3, 2},      // rows padded by 3 bytes
-        {5, 7},      // padded by 1 byte
-        {1, 3000},   // one band of many rows
-        {700, 600},  // two bands: the second starts from its own first row
-        {350001, 2}, // rows longer than a band: a band per row
+        {1, 1},      {3, 2}, // rows padded by 3 bytes
+        {5, 7},              // padded by 1 byte
+        {1, 3000},           // one band of many rows
+        {700, 600},          // two bands: the second starts from its own first row
+        {350001, 2},         // rows longer than a band: a band per row
     };
     for (const int threads : {1, 3}) {
         const TThreadLimit limit(threads);
@@ -58,7 +57,8 @@ TEST(KelImageSnapshot, RestoresExactlyWhatWasCaptured) {
             SCOPED_TRACE(std::to_string(c.Width) + "x" + std::to_string(c.Height) + " on " +
                          std::to_string(threads) + " threads");
             TKelLTBitmap image;
-            MakeNoiseBitmap(image, c.Width, c.Height, static_cast<unsigned>(c.Width * 31 + c.Height));
+            MakeNoiseBitmap(image, c.Width, c.Height,
+                            static_cast<unsigned>(c.Width * 31 + c.Height));
             TKelImageSnapshot snapshot;
             ASSERT_TRUE(snapshot.Capture(image));
 

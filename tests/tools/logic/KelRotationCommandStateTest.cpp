@@ -1,7 +1,7 @@
 #include "tools/logic/KelRotationCommandState.h"
 
-#include "tests/tools/engine/TestImage.h"
 #include "ToolTestSupport.h"
+#include "tests/tools/engine/TestImage.h"
 
 #include "tools/logic/KelFlipToolCore.h"
 #include "tools/logic/KelHistorySteps.h"
@@ -77,11 +77,13 @@ public:
         ASSERT_EQ(static_cast<size_t>(Document.History.Count()), Before.size());
         for (size_t i = Before.size(); i-- > 0;) {
             UndoStep(Document);
-            EXPECT_TRUE(SamePixels(Document.Image.Pixels(), Before[i].get())) << "undo of state " << i;
+            EXPECT_TRUE(SamePixels(Document.Image.Pixels(), Before[i].get()))
+                << "undo of state " << i;
         }
         for (size_t i = 0; i < After.size(); ++i) {
             RedoStep(Document);
-            EXPECT_TRUE(SamePixels(Document.Image.Pixels(), After[i].get())) << "redo of state " << i;
+            EXPECT_TRUE(SamePixels(Document.Image.Pixels(), After[i].get()))
+                << "redo of state " << i;
         }
     }
 
@@ -100,7 +102,8 @@ TEST(KelRotationCommandState, ARunOfStepsKeepsEachPictureOnce) {
         session.Turn(-0.7L);
     Settle();
     for (int i = 1; i < 5; ++i) {
-        EXPECT_TRUE(session.State(i)->PixelsBefore.SharesWith(session.State(i - 1)->PixelsAfter)) << i;
+        EXPECT_TRUE(session.State(i)->PixelsBefore.SharesWith(session.State(i - 1)->PixelsAfter))
+            << i;
         EXPECT_FALSE(session.State(i)->PixelsAfter.SharesWith(session.State(i)->PixelsBefore)) << i;
     }
     session.CheckUndoAndRedo();
@@ -131,7 +134,8 @@ TEST(KelRotationCommandState, EveryPixelChangeBetweenStepsEndsTheSharing) {
         {"another picture of the same size",
          [](TSession& session) {
              TKelPixelBuffer other;
-             MakeNoiseImage(other, session.Document.Image.Width(), session.Document.Image.Height(), 99);
+             MakeNoiseImage(other, session.Document.Image.Width(), session.Document.Image.Height(),
+                            99);
              EXPECT_TRUE(session.Document.ReplaceImages(other, nullptr));
          },
          false},
@@ -164,7 +168,9 @@ TEST(KelRotationCommandState, EveryPixelChangeBetweenStepsEndsTheSharing) {
         // A rotation step itself: it shares with the step before it, and
         // the next step with it.
         {"a quarter turn",
-         [](TSession& session) { session.Push([&] { return session.Rotation.TurnClockwise(session.Document); }); },
+         [](TSession& session) {
+             session.Push([&] { return session.Rotation.TurnClockwise(session.Document); });
+         },
          true},
         {"undo and redo",
          [](TSession& session) {
@@ -185,7 +191,8 @@ TEST(KelRotationCommandState, EveryPixelChangeBetweenStepsEndsTheSharing) {
 
         const int last = session.Document.History.Count() - 1;
         const TKelRotationCommandState* previous = session.State(last - 1);
-        EXPECT_EQ(previous != nullptr && previous->PixelsAfter.SharesWith(session.State(last)->PixelsBefore),
+        EXPECT_EQ(previous != nullptr &&
+                      previous->PixelsAfter.SharesWith(session.State(last)->PixelsBefore),
                   c.Shared);
         // Undo of the second step gives the picture as changed, exactly.
         UndoStep(session.Document);

@@ -1,8 +1,8 @@
 #include "tools/logic/KelRotationToolCore.h"
 
-#include "tests/tools/level/LevelScenes.h"
-#include "tests/tools/engine/RotationReference.h"
 #include "ToolTestSupport.h"
+#include "tests/tools/engine/RotationReference.h"
+#include "tests/tools/level/LevelScenes.h"
 
 #include "imaging/codec/KelImageFormats.h"
 #include "tests/core/KelTestFolder.h"
@@ -20,7 +20,8 @@ bool SameAsReference(const TKelPixels& pixels, const TReferenceRendering& refere
     if (pixels.Width != reference.Width || pixels.Height != reference.Height)
         return false;
     for (int y = 0; y < pixels.Height; ++y)
-        if (std::memcmp(pixels.PixelAddress(0, y), &reference.Pixels[static_cast<size_t>(y) * reference.Width * 3],
+        if (std::memcmp(pixels.PixelAddress(0, y),
+                        &reference.Pixels[static_cast<size_t>(y) * reference.Width * 3],
                         static_cast<size_t>(reference.Width) * 3) != 0)
             return false;
     return true;
@@ -67,7 +68,8 @@ TEST_F(KelRotationToolCore, TypedAngleTurnsClockwiseAndShowsTheNormalisedAngle) 
     EXPECT_FALSE(Tool.RenderedResampled);
     EXPECT_TRUE(Tool.CancelRequested);
     EXPECT_EQ(Hooks.Log, (std::vector<std::string>{"frame off", "wait", "end wait", "previews"}));
-    EXPECT_EQ(Hooks.Demo, (std::vector<std::string>{"move RotationToolAngle", "RotationToolAngle -4.71238898038469",
+    EXPECT_EQ(Hooks.Demo, (std::vector<std::string>{"move RotationToolAngle",
+                                                    "RotationToolAngle -4.71238898038469",
                                                     "command RotationToolApply"}));
 }
 
@@ -133,9 +135,11 @@ TEST_F(KelRotationToolCore, SavingReRendersANearestPictureOnceWithTheFilter) {
     EXPECT_EQ(Tool.Engine.Angle, angle); // the field held 5.0 exactly
     EXPECT_EQ(Tool.Engine.FilterIndex, 0);
     EXPECT_TRUE(Tool.RenderedResampled);
-    EXPECT_TRUE(SameAsReference(*Document.Image.Pixels(), ReferenceRender(*Document.OriginalImage.Pixels(), angle, 2)));
-    EXPECT_EQ(Hooks.Log, (std::vector<std::string>{"frame off", "wait", "end wait", "previews", "resample on",
-                                                   "frame off", "wait", "end wait", "previews", "resample off"}));
+    EXPECT_TRUE(SameAsReference(*Document.Image.Pixels(),
+                                ReferenceRender(*Document.OriginalImage.Pixels(), angle, 2)));
+    EXPECT_EQ(Hooks.Log, (std::vector<std::string>{"frame off", "wait", "end wait", "previews",
+                                                   "resample on", "frame off", "wait", "end wait",
+                                                   "previews", "resample off"}));
 
     ASSERT_TRUE(Document.SaveToFile((folder.Path() / "b.png").string(), IF_PNG));
     EXPECT_EQ(Document.History.Count(), 2);
@@ -151,7 +155,8 @@ TEST_F(KelRotationToolCore, SavingSnapsAFreeAngleToTheFieldsTenth) {
     EXPECT_EQ(Hooks.ShownText(), "2.9");
 
     ASSERT_TRUE(Document.SaveToFile((folder.Path() / "a.png").string(), IF_PNG));
-    EXPECT_NEAR(static_cast<double>(Tool.Engine.Angle), static_cast<double>(-2.9L * Pi / 180), 1e-15);
+    EXPECT_NEAR(static_cast<double>(Tool.Engine.Angle), static_cast<double>(-2.9L * Pi / 180),
+                1e-15);
 }
 
 TEST(KelRotationToolCoreWithoutWindow, SavingRendersAtTheAccumulatedAngleExactly) {
@@ -167,7 +172,8 @@ TEST(KelRotationToolCoreWithoutWindow, SavingRendersAtTheAccumulatedAngleExactly
     EXPECT_EQ(tool.Engine.Angle, angle);
     EXPECT_EQ(tool.Delta, 0);
     EXPECT_EQ(document.History.Count(), 2);
-    EXPECT_TRUE(SameAsReference(*document.Image.Pixels(), ReferenceRender(*document.OriginalImage.Pixels(), angle, 2)));
+    EXPECT_TRUE(SameAsReference(*document.Image.Pixels(),
+                                ReferenceRender(*document.OriginalImage.Pixels(), angle, 2)));
 }
 
 TEST_F(KelRotationToolCore, EscDuringARenderingRestoresEverythingAndLeavesNoRedo) {
@@ -242,7 +248,8 @@ TEST(KelRotationToolCoreLevel, LevelAngleKeepsTheQuarterTurnsAndFollowsFlips) {
 
     TKelGraphicsDocument flat;
     TKelPixelBuffer grey;
-    LevelScenes::Render([](double, double, double* bgr) { bgr[0] = bgr[1] = bgr[2] = 100; }, 0, 200, 100, 0, grey);
+    LevelScenes::Render([](double, double, double* bgr) { bgr[0] = bgr[1] = bgr[2] = 100; }, 0, 200,
+                        100, 0, grey);
     ASSERT_TRUE(flat.ReplaceImages(grey, &grey));
     TKelLevelSuggestion suggestion;
     EXPECT_FALSE(tool.LevelAngle(flat, &suggestion).has_value());
@@ -257,8 +264,10 @@ TEST_F(KelRotationToolCore, RenderingsStartAgainFromTheOriginal) {
         Tool.Engine.NeedsRender = true;
         ASSERT_TRUE(Tool.ExecuteRotation(Document, 0));
     }
-    EXPECT_NEAR(static_cast<double>(Tool.Engine.Angle), static_cast<double>(-2.5L * Pi / 180), 1e-15);
-    const TReferenceRendering once = ReferenceRender(*Document.OriginalImage.Pixels(), -2.5L * Pi / 180, 0);
+    EXPECT_NEAR(static_cast<double>(Tool.Engine.Angle), static_cast<double>(-2.5L * Pi / 180),
+                1e-15);
+    const TReferenceRendering once =
+        ReferenceRender(*Document.OriginalImage.Pixels(), -2.5L * Pi / 180, 0);
     EXPECT_TRUE(SameAsReference(*Document.Image.Pixels(), once));
 }
 
@@ -279,10 +288,10 @@ TEST(KelRotationToolCoreLine, LineDeltaLevelsOrPlumbsTheLine) {
         bool Turns;
         long double Delta;
     } cases[] = {
-        {{100, 210}, {300, 200}, true, std::atan(10.0L / -200)},   // mostly horizontal
-        {{300, 200}, {100, 210}, true, std::atan(-10.0L / 200)},   // drawn the other way
-        {{50, 0}, {60, 100}, true, std::atan(10.0L / -100)},       // mostly vertical: plumb
-        {{0, 0}, {10, 10}, true, std::atan(-1.0L)},                // diagonal: plumb
+        {{100, 210}, {300, 200}, true, std::atan(10.0L / -200)}, // mostly horizontal
+        {{300, 200}, {100, 210}, true, std::atan(-10.0L / 200)}, // drawn the other way
+        {{50, 0}, {60, 100}, true, std::atan(10.0L / -100)},     // mostly vertical: plumb
+        {{0, 0}, {10, 10}, true, std::atan(-1.0L)},              // diagonal: plumb
         {{0, 0}, {10, 0}, false, 0},
         {{5, 5}, {5, 40}, false, 0},
         {{5, 5}, {5, 5}, false, 0},
@@ -290,7 +299,8 @@ TEST(KelRotationToolCoreLine, LineDeltaLevelsOrPlumbsTheLine) {
     for (const auto& c : cases) {
         long double delta = 0;
         EXPECT_EQ(TKelRotationToolCore::LineDelta(c.Start, c.End, delta), c.Turns);
-        EXPECT_EQ(delta, c.Delta) << c.Start.X << "," << c.Start.Y << " " << c.End.X << "," << c.End.Y;
+        EXPECT_EQ(delta, c.Delta) << c.Start.X << "," << c.Start.Y << " " << c.End.X << ","
+                                  << c.End.Y;
         EXPECT_LE(std::fabs(delta), Pi / 4);
     }
 }
@@ -302,9 +312,10 @@ TEST_F(KelRotationToolCore, CheckBoxesRecordTheirChangesAndSetTheModes) {
     Tool.AutoCropChange(false);
     EXPECT_EQ(Tool.Engine.FilterIndex, 2);
     EXPECT_EQ(Tool.Engine.AutoCropMode, 0);
-    EXPECT_EQ(Hooks.Demo, (std::vector<std::string>{"move RotationToolResample", "RotationToolResampleOn",
-                                                    "move RotationToolAutoCrop", "RotationToolAutoCropOn",
-                                                    "move RotationToolAutoCrop", "RotationToolAutoCropOff"}));
+    EXPECT_EQ(Hooks.Demo,
+              (std::vector<std::string>{"move RotationToolResample", "RotationToolResampleOn",
+                                        "move RotationToolAutoCrop", "RotationToolAutoCropOn",
+                                        "move RotationToolAutoCrop", "RotationToolAutoCropOff"}));
     EXPECT_EQ(Hooks.Log, (std::vector<std::string>{"resample on"}));
 }
 

@@ -24,8 +24,12 @@ public:
     void BeginWait() override { Log.emplace_back("wait"); }
     void EndWait() override { Log.emplace_back("end wait"); }
     void UpdatePreviews(TKelGraphicsDocument*) override { Log.emplace_back("previews"); }
-    void ShowResample(bool checked) override { Log.push_back(checked ? "resample on" : "resample off"); }
-    void SetFrameEnabled(bool enabled) override { Log.push_back(enabled ? "frame on" : "frame off"); }
+    void ShowResample(bool checked) override {
+        Log.push_back(checked ? "resample on" : "resample off");
+    }
+    void SetFrameEnabled(bool enabled) override {
+        Log.push_back(enabled ? "frame on" : "frame off");
+    }
     bool StopRequested() override {
         if (++Events == EscAfterEvents && Tool != nullptr)
             Tool->CancelRequested = true; // what the Esc key handler does
@@ -38,7 +42,8 @@ public:
     // The field's text as the window shows it.
     std::string ShownText() const {
         char text[32];
-        std::snprintf(text, sizeof text, "%.1f", static_cast<double>(std::nearbyint(Shown * 10) / 10) + 0.0);
+        std::snprintf(text, sizeof text, "%.1f",
+                      static_cast<double>(std::nearbyint(Shown * 10) / 10) + 0.0);
         return text;
     }
     // Typing a value into the field: its change handler runs.
