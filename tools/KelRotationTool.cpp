@@ -2,6 +2,8 @@
 
 #include "app/framework/KelMainForm.h"
 #include "app/framework/KelToolPanel.h"
+#include "core/KelSDFReader.h"
+#include "core/KelSDFWriter.h"
 #include "editor/document/KelGraphicsDocument.h"
 #include "editor/KelGraphicsEditor.h"
 #include "tools/KelProgressMeter.h"
@@ -19,6 +21,13 @@
 #include <stdexcept>
 
 namespace {
+
+// The tool's settings; written only by versions that have them, skipped by
+// the others. {63CD2DEE-B687-48A3-A5D5-045A2B07943A}
+constexpr TGuid SectionGuid{
+    0x63CD2DEE, 0xB687, 0x48A3, {0xA5, 0xD5, 0x04, 0x5A, 0x2B, 0x07, 0x94, 0x3A}};
+// Elements of the section.
+constexpr uint32_t KeepAspectElement = 1;
 
 // Width of the status bar's last panel, window pixels.
 constexpr int ProgressPanelWidth = 200;
@@ -98,6 +107,31 @@ void TKelRotationTool::Activate() {
     UpdatePreviews(GraphicsEditor != nullptr ? GraphicsEditor->CurrentGraphicsDocument() : nullptr);
 }
 
+void TKelRotationTool::UpdateControls() {
+    TKelPanelTool::UpdateControls();
+    if (Frame != nullptr)
+        Frame->UpdateKeepAspect();
+}
+
+void TKelRotationTool::LoadSettings(TKelSDFReader& reader) {
+    TKelPanelTool::LoadSettings(reader);
+    if (!reader.FindGuidNode(1, SectionGuid))
+        return;
+    bool keepAspect = RotationCore->Engine.KeepAspect;
+    if (reader.ReadBoolean(KeepAspectElement, keepAspect)) {
+        RotationCore->KeepAspectChange(keepAspect);
+        TKelRotationToolFrame::ShowChecked(*Frame->KeepAspectCheckBox, keepAspect);
+    }
+    reader.LeaveNode();
+}
+
+void TKelRotationTool::SaveSettings(TKelSDFWriter& writer) {
+    TKelPanelTool::SaveSettings(writer);
+    writer.WriteGuidNode(1, SectionGuid);
+    writer.WriteBoolean(KeepAspectElement, RotationCore->Engine.KeepAspect);
+    writer.EndNode();
+}
+
 void TKelRotationTool::NoDocument() {
     if (Frame != nullptr)
         Frame->ShowNoImage();
@@ -118,10 +152,12 @@ void TKelRotationTool::ShowResample(bool checked) {
 
 void TKelRotationTool::ShowAutoCrop(bool checked) {
     TKelRotationToolFrame::ShowChecked(*Frame->AutoCropTBXCheckBox, checked);
+    Frame->UpdateKeepAspect();
 }
 
 void TKelRotationTool::SetFrameEnabled(bool enabled) {
     Frame->SetControlsEnabled(enabled);
+    Frame->UpdateKeepAspect();
 }
 
 void TKelRotationTool::ProgressReset(int count) {

@@ -35,11 +35,17 @@ public:
     // Only marks the picture for a new rendering: the controls stay active
     // and check that the tool is the editor's active tool themselves.
     void Deactivate() override;
+    // Then Keep proportions follows Auto Crop.
+    void UpdateControls() override;
+    // Keep proportions, in a section of the tool's own.
+    void LoadSettings(TKelSDFReader& reader) override;
+    void SaveSettings(TKelSDFWriter& writer) override;
 
     // What the core asks of the window.
     std::optional<long double> ShowAngle(long double degrees) override;
     void ShowResample(bool checked) override;
     void ShowAutoCrop(bool checked) override;
+    // Then Keep proportions follows.
     void SetFrameEnabled(bool enabled) override;
     void ProgressReset(int count) override;
     void ProgressStep() override;

@@ -1,6 +1,7 @@
 // The rotation tool's panel in the tool panel: three previews to click for
 // a quarter or half turn, the angle field (degrees, clockwise positive) with
-// Auto beside it, Resample and Auto Crop, and Apply.
+// Auto beside it, Resample, Auto Crop with Keep proportions under it, and
+// Apply.
 #pragma once
 
 #include "imaging/KelLTBitmap.h"
@@ -48,6 +49,10 @@ public:
     void AntiClockwisePaintBoxClick();
     void ResampleTBXCheckBoxChange(bool checked);
     void AutoCropTBXCheckBoxChange(bool checked);
+    void KeepAspectCheckBoxChange(bool checked);
+    // Keep proportions is enabled with the frame's controls, and only while
+    // Auto Crop is checked.
+    void UpdateKeepAspect();
     void AngleRxSpinEditChange(double degrees);
 
     // The tool whose logic the handlers run; nullptr once it is gone.
@@ -60,6 +65,7 @@ public:
     QPushButton* AutoButton = nullptr;
     QCheckBox* ResampleTBXCheckBox = nullptr;
     QCheckBox* AutoCropTBXCheckBox = nullptr;
+    QCheckBox* KeepAspectCheckBox = nullptr;
     QPushButton* ApplyButton = nullptr;
 
     // [0] the fitted thumbnail, [1] turned anticlockwise, [2] by half a

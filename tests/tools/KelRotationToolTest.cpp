@@ -1,3 +1,6 @@
+#include "core/KelMemoryStream.h"
+#include "core/KelSDFReader.h"
+#include "core/KelSDFWriter.h"
 #include "tests/editor/document/EditorTestSupport.h"
 #include "tests/editor/KelEditorFixture.h"
 #include "tests/tools/level/LevelScenes.h"
@@ -523,6 +526,107 @@ TEST_F(RotationToolTest, WritesTheSamePixelsAsTheCommandLineTool) {
     ASSERT_FALSE(fromGui.isNull());
     EXPECT_EQ(fromGui.size(), fromCli.size());
     EXPECT_TRUE(fromGui.convertToFormat(QImage::Format_RGB888) == fromCli.convertToFormat(QImage::Format_RGB888));
+}
+
+// The crop's height against its width in the ratio width:height.
+double RatioMiss(const TRect& crop, int width, int height) {
+    return std::fabs(crop.Height() - static_cast<double>(crop.Width()) * height / width);
+}
+
+TEST_F(RotationToolTest, KeepProportionsCropsToThePhotosRatioAfterItsQuarterTurns) {
+    Open(400, 300);
+    Idle();
+    EXPECT_FALSE(Frame->KeepAspectCheckBox->isEnabled()) << "only with Auto Crop";
+    EXPECT_EQ(Frame->KeepAspectCheckBox->text(), Text(3120));
+    Check(Frame->AutoCropTBXCheckBox);
+    EXPECT_TRUE(Frame->KeepAspectCheckBox->isEnabled());
+    TypeAngle(QStringLiteral("7"));
+    Click(Frame->ApplyButton);
+    ASSERT_TRUE(Document()->HasCropRect());
+    const TRect free = Document()->CropRect;
+    EXPECT_GT(RatioMiss(free, 400, 300), 1) << "the largest clean rectangle has a ratio of its own";
+
+    Check(Frame->KeepAspectCheckBox);
+    EXPECT_TRUE(Tool->Rotation().Engine.KeepAspect);
+    Click(Frame->ApplyButton);
+    const TRect kept = Document()->CropRect;
+    EXPECT_LE(RatioMiss(kept, 400, 300), 1) << kept.Width() << "x" << kept.Height();
+    EXPECT_LE(kept.Width(), free.Width());
+    EXPECT_GT(kept.Width(), 300);
+    // Centred in the rendered picture.
+    EXPECT_LE(std::abs(kept.Left + kept.Right - Document()->Image.Width()), 1);
+    EXPECT_LE(std::abs(kept.Top + kept.Bottom - Document()->Image.Height()), 1);
+    // The crop shown is what a save writes.
+    EXPECT_EQ(GraphicsEditor->WStatusPanel->text().toInt(), kept.Width());
+
+    // Upright after a quarter turn: so is the crop.
+    Click(Frame->ClockwisePaintBox);
+    TypeAngle(QStringLiteral("95"));
+    Click(Frame->ApplyButton);
+    const TRect upright = Document()->CropRect;
+    EXPECT_LE(RatioMiss(upright, 300, 400), 1) << upright.Width() << "x" << upright.Height();
+    EXPECT_LT(upright.Width(), upright.Height());
+
+    // Auto Crop off takes Keep proportions with it, until it is on again.
+    Idle();
+    QTest::mouseClick(Frame->AutoCropTBXCheckBox, Qt::LeftButton, {},
+                      QPoint(Frame->AutoCropTBXCheckBox->height() / 2, Frame->AutoCropTBXCheckBox->height() / 2));
+    Idle();
+    EXPECT_FALSE(Frame->KeepAspectCheckBox->isEnabled());
+    EXPECT_TRUE(Frame->KeepAspectCheckBox->isChecked()) << "the choice stays for later";
+    // Not while another tool is active either.
+    Check(Frame->AutoCropTBXCheckBox);
+    GraphicsEditor->SetActiveTool(nullptr);
+    Idle();
+    EXPECT_FALSE(Frame->KeepAspectCheckBox->isEnabled());
+}
+
+TEST_F(RotationToolTest, KeepProportionsIsKeptInASectionOfItsOwnAcrossARestart) {
+    Open(40, 30);
+    Check(Frame->AutoCropTBXCheckBox);
+    Check(Frame->KeepAspectCheckBox);
+    TKelMemoryStream stream;
+    TKelSDFWriter writer(stream);
+    Tool->SaveSettings(writer);
+    ASSERT_TRUE(writer.Good());
+    ASSERT_FALSE(stream.Bytes().empty());
+
+    // As after a restart: both options start off.
+    Tool->Rotation().KeepAspectChange(false);
+    TKelRotationToolFrame::ShowChecked(*Frame->KeepAspectCheckBox, false);
+    stream.Seek(0);
+    TKelSDFReader reader(stream);
+    Tool->LoadSettings(reader);
+    EXPECT_TRUE(Frame->KeepAspectCheckBox->isChecked());
+    EXPECT_TRUE(Tool->Rotation().Engine.KeepAspect);
+
+    // Written before another module's section, it leaves that one to read
+    // as before: what a program without the option sees.
+    TKelMemoryStream both;
+    TKelSDFWriter bothWriter(both);
+    Tool->SaveSettings(bothWriter);
+    auto& formats = static_cast<TKelGraphicsFormats&>(GraphicsEditor->GetFormats());
+    const int32_t quality = formats.JPEGQuality;
+    formats.JPEGQuality = 37;
+    GraphicsEditor->SaveSettings(bothWriter);
+    formats.JPEGQuality = quality;
+    both.Seek(0);
+    TKelSDFReader bothReader(both);
+    GraphicsEditor->LoadSettings(bothReader);
+    EXPECT_EQ(formats.JPEGQuality, 37);
+    formats.JPEGQuality = quality;
+
+    // A file from before has no such section: the option keeps its default.
+    TKelMemoryStream older;
+    TKelSDFWriter olderWriter(older);
+    GraphicsEditor->SaveSettings(olderWriter);
+    older.Seek(0);
+    TKelSDFReader olderReader(older);
+    Tool->Rotation().KeepAspectChange(false);
+    TKelRotationToolFrame::ShowChecked(*Frame->KeepAspectCheckBox, false);
+    Tool->LoadSettings(olderReader);
+    EXPECT_FALSE(Frame->KeepAspectCheckBox->isChecked());
+    EXPECT_FALSE(Tool->Rotation().Engine.KeepAspect);
 }
 
 } // namespace
