@@ -1,5 +1,6 @@
 #include "tools/KelRotationTool.h"
 
+#include "app/framework/KelLocalText.h"
 #include "app/framework/KelMainForm.h"
 #include "app/framework/KelToolPanel.h"
 #include "core/KelSDFReader.h"
@@ -12,6 +13,7 @@
 #include "tools/KelRotationToolFrame.h"
 
 #include <QCheckBox>
+#include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -105,6 +107,11 @@ TKelImageToolFrame* TKelRotationTool::ToolFrame() const {
 void TKelRotationTool::Activate() {
     TKelPanelTool::Activate();
     UpdatePreviews(GraphicsEditor != nullptr ? GraphicsEditor->CurrentGraphicsDocument() : nullptr);
+}
+
+void TKelRotationTool::Localize() {
+    TKelPanelTool::Localize();
+    Button->setToolTip(LocalText(2300) + QLatin1Char('\n') + LocalText(3124));
 }
 
 void TKelRotationTool::UpdateControls() {

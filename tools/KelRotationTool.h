@@ -30,6 +30,8 @@ public:
 
     // Then the previews of the current document.
     void Activate() override;
+    // The button's hint lists the keys over the view.
+    void Localize() override;
     // The previews go and the angle field is emptied.
     void NoDocument() override;
     // Only marks the picture for a new rendering: the controls stay active

@@ -109,11 +109,33 @@ bool TKelRotationToolControl::MouseUp(Qt::MouseButton button, const TKelShiftSta
 }
 
 bool TKelRotationToolControl::KeyDown(int key, const TKelShiftState& shift) {
-    constexpr Qt::KeyboardModifiers commandKeys = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     TKelRotationToolFrame* frame = RotationTool.Frame;
-    if (!Active || key != Qt::Key_A || (shift.Keys & commandKeys) != Qt::NoModifier || frame == nullptr ||
-        !frame->AutoButton->isEnabled())
+    // The frame's buttons are enabled only while the tool is the active one
+    // and has a picture.
+    if (!Active || frame == nullptr || !frame->ApplyButton->isEnabled())
         return false;
-    frame->AutoButtonClick();
-    return true;
+    constexpr Qt::KeyboardModifiers commandKeys = Qt::ControlModifier | Qt::MetaModifier;
+    if ((shift.Keys & commandKeys) != Qt::NoModifier)
+        return false;
+    switch (key) {
+    case Qt::Key_A:
+        if (shift.Keys.testFlag(Qt::AltModifier))
+            return false;
+        frame->AutoButtonClick();
+        return true;
+    // Alt is let through: some layouts type brackets with AltGr. Shift with
+    // a bracket comes as a brace on many layouts, as itself on others.
+    case Qt::Key_BracketLeft:
+    case Qt::Key_BracketRight:
+    case Qt::Key_BraceLeft:
+    case Qt::Key_BraceRight: {
+        const bool coarse = shift.Keys.testFlag(Qt::ShiftModifier) || key == Qt::Key_BraceLeft ||
+                            key == Qt::Key_BraceRight;
+        const bool clockwise = key == Qt::Key_BracketRight || key == Qt::Key_BraceRight;
+        frame->NudgeAngle((coarse ? 1.0L : 0.1L) * (clockwise ? 1 : -1));
+        return true;
+    }
+    default:
+        return false;
+    }
 }

@@ -30,7 +30,10 @@ public:
     bool MouseMove(const TKelShiftState& shift, const TPoint& point) override;
     // Turns the picture by the step that levels the line drawn.
     bool MouseUp(Qt::MouseButton button, const TKelShiftState& shift, const TPoint& point) override;
-    // A (without Ctrl, Alt or Meta) does what the frame's Auto button does.
+    // While the tool is the editor's active tool and its frame works: A
+    // (without Ctrl, Alt or Meta) does what the frame's Auto button does;
+    // [ and ] (without Ctrl or Meta) move the angle field by -0.1 and +0.1
+    // degrees, by 1 degree with Shift.
     bool KeyDown(int key, const TKelShiftState& shift) override;
 
     // The line, view client coordinates (device pixels).

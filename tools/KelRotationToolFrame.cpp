@@ -233,6 +233,10 @@ void TKelRotationToolFrame::AutoButtonClick() {
     AngleRxSpinEdit->setValue(FieldTenths(*level));
 }
 
+void TKelRotationToolFrame::NudgeAngle(long double degrees) {
+    AngleRxSpinEdit->setValue(FieldTenths(AngleValue() + degrees));
+}
+
 void TKelRotationToolFrame::ClockwisePaintBoxClick() {
     if (TKelGraphicsDocument* document = CurrentDocument())
         Tool->Rotation().ClockwiseClick(*document);

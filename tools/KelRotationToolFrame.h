@@ -44,6 +44,9 @@ public:
     // pending until Apply; the status bar says when the picture has no
     // level line.
     void AutoButtonClick();
+    // The angle field's value moves by degrees, as if typed: pending until
+    // Apply.
+    void NudgeAngle(long double degrees);
     void ClockwisePaintBoxClick();
     void HalfTurnPaintBoxClick();
     void AntiClockwisePaintBoxClick();

@@ -143,7 +143,7 @@ TEST_F(RotationToolTest, StartsAsTheActiveToolWithBothOptionsOff) {
     EXPECT_EQ(GraphicsEditor->ActiveTool, Tool);
     EXPECT_FALSE(Frame->ResampleTBXCheckBox->isChecked());
     EXPECT_FALSE(Frame->AutoCropTBXCheckBox->isChecked());
-    EXPECT_EQ(Tool->Button->toolTip(), Text(2300));
+    EXPECT_EQ(Tool->Button->toolTip(), Text(2300) + QLatin1Char('\n') + Text(3124)) << "the keys are listed";
     EXPECT_EQ(Frame->ApplyButton->text(), Text(3));
     // Without a document there is nothing to turn.
     EXPECT_FALSE(Tool->Button->isEnabled());
@@ -627,6 +627,74 @@ TEST_F(RotationToolTest, KeepProportionsIsKeptInASectionOfItsOwnAcrossARestart) 
     Tool->LoadSettings(olderReader);
     EXPECT_FALSE(Frame->KeepAspectCheckBox->isChecked());
     EXPECT_FALSE(Tool->Rotation().Engine.KeepAspect);
+}
+
+TEST_F(RotationToolTest, BracketKeysMoveThePendingAngleAndApplyMakesOneStep) {
+    Open(120, 90);
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(View(), Qt::Key_BracketRight);
+    EXPECT_EQ(Field(), QStringLiteral("0.5"));
+    EXPECT_EQ(History().Count(), 0) << "nothing is turned before Apply";
+    EXPECT_EQ(Tool->Rotation().Engine.Angle, 0);
+    Click(Frame->ApplyButton);
+    EXPECT_EQ(History().Count(), 1);
+    TKelPixelBuffer byKeys;
+    KeepPicture(byKeys);
+
+    Open(120, 90);
+    TypeAngle(QStringLiteral("0.5"));
+    Click(Frame->ApplyButton);
+    EXPECT_TRUE(SamePixels(Document()->Image.Pixels(), &byKeys));
+    EXPECT_EQ(Document()->Image.Width(), 121) << "a turn that changes the pixels";
+}
+
+TEST_F(RotationToolTest, BracketKeysStepByATenthOrWithShiftByADegree) {
+    struct TCase {
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        const char* Shown; // after the key, from 2.0
+    };
+    const TCase cases[] = {
+        {Qt::Key_BracketLeft, Qt::NoModifier, "1.9"},
+        {Qt::Key_BracketRight, Qt::NoModifier, "2.1"},
+        {Qt::Key_BraceLeft, Qt::ShiftModifier, "1.0"},
+        {Qt::Key_BraceRight, Qt::ShiftModifier, "3.0"},
+        // What some layouts give for Shift and a bracket.
+        {Qt::Key_BracketLeft, Qt::ShiftModifier, "1.0"},
+        {Qt::Key_BracketRight, Qt::ShiftModifier, "3.0"},
+        // AltGr types brackets on some layouts.
+        {Qt::Key_BracketRight, Qt::AltModifier, "2.1"},
+        // Command keys are not the tool's.
+        {Qt::Key_BracketRight, Qt::ControlModifier, "2.0"},
+        {Qt::Key_BracketLeft, Qt::MetaModifier, "2.0"},
+    };
+    Open(40, 30);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Shown);
+        TypeAngle(QStringLiteral("2"));
+        QTest::keyClick(View(), c.Key, c.Modifiers);
+        EXPECT_EQ(QString::number(Frame->AngleRxSpinEdit->value(), 'f', 1), QLatin1String(c.Shown));
+    }
+    // Across zero without a -0.0.
+    TypeAngle(QStringLiteral("0.1"));
+    QTest::keyClick(View(), Qt::Key_BracketLeft);
+    EXPECT_EQ(Field(), QStringLiteral("0.0"));
+    QTest::keyClick(View(), Qt::Key_BracketLeft);
+    EXPECT_EQ(Field(), QStringLiteral("-0.1"));
+    EXPECT_EQ(History().Count(), 0);
+}
+
+TEST_F(RotationToolTest, BracketKeysDoNothingWhileAnotherToolIsActive) {
+    Open(40, 30);
+    GraphicsEditor->SetActiveTool(nullptr);
+    Idle();
+    for (const Qt::Key key : {Qt::Key_BracketRight, Qt::Key_BracketLeft, Qt::Key_BraceRight})
+        QTest::keyClick(View(), key);
+    EXPECT_EQ(Field(), QStringLiteral("0.0"));
+    Tool->Select();
+    Idle();
+    QTest::keyClick(View(), Qt::Key_BracketRight);
+    EXPECT_EQ(Field(), QStringLiteral("0.1"));
 }
 
 } // namespace
