@@ -11,6 +11,7 @@
 #include "tools/KelRotationToolControl.h"
 #include "tools/logic/KelRotationToolCore.h"
 #include "tools/KelRotationToolFrame.h"
+#include "view/KelGraphicsToolControl.h"
 
 #include <QCheckBox>
 #include <QAction>
@@ -106,6 +107,7 @@ TKelImageToolFrame* TKelRotationTool::ToolFrame() const {
 
 void TKelRotationTool::Activate() {
     TKelPanelTool::Activate();
+    RepaintGrid();
     UpdatePreviews(GraphicsEditor != nullptr ? GraphicsEditor->CurrentGraphicsDocument() : nullptr);
 }
 
@@ -146,6 +148,18 @@ void TKelRotationTool::NoDocument() {
 
 void TKelRotationTool::Deactivate() {
     RotationCore->Engine.NeedsRender = true;
+    RepaintGrid();
+}
+
+bool TKelRotationTool::GridShown() const {
+    return Frame != nullptr && Frame->GridCheckBox->isChecked() && IsActive();
+}
+
+void TKelRotationTool::RepaintGrid() {
+    if (Frame == nullptr || !Frame->GridCheckBox->isChecked())
+        return;
+    for (TKelGraphicsToolControl* control : Controls)
+        control->InvalidateSelf();
 }
 
 std::optional<long double> TKelRotationTool::ShowAngle(long double degrees) {

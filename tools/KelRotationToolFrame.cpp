@@ -105,12 +105,15 @@ TKelRotationToolFrame::TKelRotationToolFrame(QWidget* parent) : TKelImageToolFra
     keepAspectRow->setContentsMargins(DependentIndent, 0, 0, 0);
     keepAspectRow->addWidget(KeepAspectCheckBox);
     ContentLayout->addLayout(keepAspectRow);
+    GridCheckBox = new TKelWrapCheckBox(QStringLiteral("Grid"), this);
+    ContentLayout->addWidget(GridCheckBox);
     connect(ResampleTBXCheckBox, &QCheckBox::toggled, this,
             &TKelRotationToolFrame::ResampleTBXCheckBoxChange);
     connect(AutoCropTBXCheckBox, &QCheckBox::toggled, this,
             &TKelRotationToolFrame::AutoCropTBXCheckBoxChange);
     connect(KeepAspectCheckBox, &QCheckBox::toggled, this,
             &TKelRotationToolFrame::KeepAspectCheckBoxChange);
+    connect(GridCheckBox, &QCheckBox::toggled, this, &TKelRotationToolFrame::GridCheckBoxChange);
 
     ApplyButton = new QPushButton(QStringLiteral("&Apply"), this);
     ApplyButton->setFixedHeight(ApplyButtonHeight);
@@ -131,6 +134,8 @@ void TKelRotationToolFrame::Localize() {
     AutoCropTBXCheckBox->setText(LocalText(2304));
     KeepAspectCheckBox->setText(LocalText(3120));
     KeepAspectCheckBox->setToolTip(LocalText(3121));
+    GridCheckBox->setText(LocalText(3122));
+    GridCheckBox->setToolTip(LocalText(3123));
     ApplyButton->setText(LocalText(3));
     ClockwisePaintBox->setToolTip(LocalText(2305));
     HalfTurnPaintBox->setToolTip(LocalText(2306));
@@ -266,6 +271,11 @@ void TKelRotationToolFrame::AutoCropTBXCheckBoxChange(bool checked) {
 void TKelRotationToolFrame::KeepAspectCheckBoxChange(bool checked) {
     if (Tool != nullptr)
         Tool->Rotation().KeepAspectChange(checked);
+}
+
+void TKelRotationToolFrame::GridCheckBoxChange(bool) {
+    if (Tool != nullptr)
+        Tool->RepaintGrid();
 }
 
 void TKelRotationToolFrame::UpdateKeepAspect() {

@@ -1,7 +1,7 @@
 // The rotation tool's panel in the tool panel: three previews to click for
 // a quarter or half turn, the angle field (degrees, clockwise positive) with
-// Auto beside it, Resample, Auto Crop with Keep proportions under it, and
-// Apply.
+// Auto beside it, Resample, Auto Crop with Keep proportions under it, Grid,
+// and Apply.
 #pragma once
 
 #include "imaging/KelLTBitmap.h"
@@ -53,6 +53,7 @@ public:
     void ResampleTBXCheckBoxChange(bool checked);
     void AutoCropTBXCheckBoxChange(bool checked);
     void KeepAspectCheckBoxChange(bool checked);
+    void GridCheckBoxChange(bool checked);
     // Keep proportions is enabled with the frame's controls, and only while
     // Auto Crop is checked.
     void UpdateKeepAspect();
@@ -69,6 +70,7 @@ public:
     QCheckBox* ResampleTBXCheckBox = nullptr;
     QCheckBox* AutoCropTBXCheckBox = nullptr;
     QCheckBox* KeepAspectCheckBox = nullptr;
+    QCheckBox* GridCheckBox = nullptr;
     QPushButton* ApplyButton = nullptr;
 
     // [0] the fitted thumbnail, [1] turned anticlockwise, [2] by half a

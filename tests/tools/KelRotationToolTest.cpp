@@ -697,4 +697,120 @@ TEST_F(RotationToolTest, BracketKeysDoNothingWhileAnotherToolIsActive) {
     EXPECT_EQ(Field(), QStringLiteral("0.1"));
 }
 
+class RotationGridTest : public RotationToolTest {
+protected:
+    // A flat grey picture shown at actual size: no white pixel of its own.
+    void OpenGrey() {
+        QImage flat(300, 200, QImage::Format_RGB888);
+        flat.fill(Grey);
+        ASSERT_TRUE(flat.save(Path(Folder.Path() / "grey.png")));
+        ASSERT_TRUE(GraphicsEditor->OpenFile(Path(Folder.Path() / "grey.png")));
+        GraphicsEditor->ActualSizeClick();
+        Idle();
+    }
+    // The view as it is on the screen.
+    QImage Shown() {
+        Idle();
+        return View()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    static int WhitePixels(const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixel(x, y) == qRgb(255, 255, 255) ? 1 : 0;
+        return count;
+    }
+    // A white pixel at point or one pixel beside it: where a third falls
+    // depends on rounding.
+    static bool WhiteNear(const QImage& image, const QPoint& point) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (image.pixel(point + QPoint(dx, dy)) == qRgb(255, 255, 255))
+                    return true;
+        return false;
+    }
+    // Where image point lies in the view.
+    static QPoint At(int x, int y) {
+        const TPoint device = View()->MapMode().LogicalToDevice(TPoint{x, y});
+        return {device.X, device.Y};
+    }
+    static constexpr QRgb Grey = qRgb(128, 128, 128);
+};
+
+TEST_F(RotationGridTest, GridShowsThirdsAndFinerLinesOverThePicture) {
+    OpenGrey();
+    EXPECT_EQ(Frame->GridCheckBox->text(), Text(3122));
+    EXPECT_EQ(WhitePixels(Shown()), 0);
+    Check(Frame->GridCheckBox);
+    const QImage shown = Shown();
+    // Thirds: white over a dark outline, across the whole picture.
+    for (const QPoint p : {At(100, 5), At(200, 195), At(5, 67), At(295, 133)})
+        EXPECT_TRUE(WhiteNear(shown, p)) << p.x() << "," << p.y();
+    EXPECT_LT(qGray(shown.pixel(At(100, 30) + QPoint(1, 0))), 128);
+    EXPECT_LT(qGray(shown.pixel(At(100, 30) - QPoint(1, 0))), 128);
+    // A finer line half way through each third of the width: lighter than
+    // the picture, between darker edges, but not white.
+    for (const int x : {50, 150, 250}) {
+        const QRgb line = shown.pixel(At(x, 20));
+        EXPECT_GT(qGray(line), 128) << x;
+        EXPECT_NE(line, qRgb(255, 255, 255)) << x;
+        EXPECT_LT(qGray(shown.pixel(At(x, 20) + QPoint(1, 0))), 128) << x;
+    }
+    // Nothing between the lines, nor outside the picture.
+    EXPECT_EQ(shown.pixel(At(75, 40)), Grey);
+    EXPECT_EQ(shown.pixel(At(120, 120)), Grey);
+    EXPECT_NE(shown.pixel(At(100, 215)), qRgb(255, 255, 255));
+    EXPECT_NE(shown.pixel(At(-10, 67)), qRgb(255, 255, 255));
+
+    // The key G turns it off and on again.
+    QTest::keyClick(View(), Qt::Key_G);
+    EXPECT_FALSE(Frame->GridCheckBox->isChecked());
+    EXPECT_EQ(WhitePixels(Shown()), 0);
+    QTest::keyClick(View(), Qt::Key_G);
+    EXPECT_TRUE(Frame->GridCheckBox->isChecked());
+    EXPECT_GT(WhitePixels(Shown()), 0);
+    QTest::keyClick(View(), Qt::Key_G, Qt::ControlModifier);
+    EXPECT_TRUE(Frame->GridCheckBox->isChecked()) << "Ctrl+G is not G";
+}
+
+TEST_F(RotationGridTest, GridCoversTheCropShown) {
+    OpenGrey();
+    Check(Frame->AutoCropTBXCheckBox);
+    TypeAngle(QStringLiteral("10"));
+    Click(Frame->ApplyButton);
+    Check(Frame->GridCheckBox);
+    const TRect crop = Document()->CropRect;
+    ASSERT_TRUE(Document()->HasCropRect());
+    const QImage shown = Shown();
+    // A third of the crop's width in from its left edge, half way down.
+    EXPECT_TRUE(WhiteNear(shown, At(crop.Left + crop.Width() / 3, crop.Top + crop.Height() / 2)));
+    EXPECT_TRUE(WhiteNear(shown, At(crop.Left + crop.Width() / 2, crop.Top + 2 * crop.Height() / 3)));
+}
+
+TEST_F(RotationGridTest, GridGoesWithTheToolAndNeverReachesTheSavedPicture) {
+    OpenGrey();
+    Check(Frame->GridCheckBox);
+    ASSERT_GT(WhitePixels(Shown()), 0);
+    GraphicsEditor->SetActiveTool(nullptr);
+    EXPECT_EQ(WhitePixels(Shown()), 0) << "another tool is active";
+    QTest::keyClick(View(), Qt::Key_G);
+    EXPECT_TRUE(Frame->GridCheckBox->isChecked()) << "G is the rotation tool's key";
+    Tool->Select();
+    EXPECT_GT(WhitePixels(Shown()), 0);
+
+    Document()->Saved = false;
+    const TModalAnswer<TKelSaveDialog> dialog(
+        [](TKelSaveDialog& d) { TypeFileName(d, QStringLiteral("saved.png")); });
+    GraphicsEditor->SaveAsClick();
+    ASSERT_TRUE(dialog.WasAnswered());
+    const QImage saved = QImage(Path(Folder.Path() / "saved.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(saved.size(), QSize(300, 200));
+    int other = 0;
+    for (int y = 0; y < saved.height(); ++y)
+        for (int x = 0; x < saved.width(); ++x)
+            other += saved.pixel(x, y) != Grey ? 1 : 0;
+    EXPECT_EQ(other, 0);
+    EXPECT_GT(WhitePixels(Shown()), 0) << "still shown after the save";
+}
+
 } // namespace
