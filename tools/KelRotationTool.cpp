@@ -113,7 +113,9 @@ void TKelRotationTool::Activate() {
 
 void TKelRotationTool::Localize() {
     TKelPanelTool::Localize();
-    Button->setToolTip(LocalText(2300) + QLatin1Char('\n') + LocalText(3124));
+    // As rich text, which the hint wraps: the list of keys is long.
+    Button->setToolTip(QStringLiteral("<p>%1</p><p>%2</p>")
+                           .arg(LocalText(2300).toHtmlEscaped(), LocalText(3124).toHtmlEscaped()));
 }
 
 void TKelRotationTool::UpdateControls() {

@@ -143,7 +143,8 @@ TEST_F(RotationToolTest, StartsAsTheActiveToolWithBothOptionsOff) {
     EXPECT_EQ(GraphicsEditor->ActiveTool, Tool);
     EXPECT_FALSE(Frame->ResampleTBXCheckBox->isChecked());
     EXPECT_FALSE(Frame->AutoCropTBXCheckBox->isChecked());
-    EXPECT_EQ(Tool->Button->toolTip(), Text(2300) + QLatin1Char('\n') + Text(3124)) << "the keys are listed";
+    EXPECT_TRUE(Tool->Button->toolTip().startsWith(QStringLiteral("<p>") + Text(2300) + QStringLiteral("</p>")));
+    EXPECT_TRUE(Tool->Button->toolTip().contains(Text(3124))) << "the keys are listed";
     EXPECT_EQ(Frame->ApplyButton->text(), Text(3));
     // Without a document there is nothing to turn.
     EXPECT_FALSE(Tool->Button->isEnabled());
