@@ -181,6 +181,7 @@ bool RunOperation(const TKelCliOperation& operation, TKelGraphicsDocument& docum
         done = tools.Rotation.HalfTurnClick(document);
         break;
     case TKelCliOperationKind::AutoCrop:
+    case TKelCliOperationKind::AutoCropKeepAspect:
         // Set before the first operation.
         break;
     case TKelCliOperationKind::Resize: {
@@ -275,9 +276,14 @@ bool RunOperations(const TKelCommandLine& line, std::ostream* timings, std::ostr
     // operation's states.
     TKelSnapshotCompressor::Instance().SetEnabled(false);
     // --autocrop crops every rendering, wherever it stands.
-    if (std::any_of(line.Operations.begin(), line.Operations.end(),
-                    [](const TKelCliOperation& operation) { return operation.Kind == TKelCliOperationKind::AutoCrop; }))
+    const auto given = [&line](TKelCliOperationKind kind) {
+        return std::any_of(line.Operations.begin(), line.Operations.end(),
+                           [kind](const TKelCliOperation& operation) { return operation.Kind == kind; });
+    };
+    const bool keepAspect = given(TKelCliOperationKind::AutoCropKeepAspect);
+    if (keepAspect || given(TKelCliOperationKind::AutoCrop))
         rotation.SetAutoCrop(true);
+    rotation.KeepAspectChange(keepAspect);
     // With the filtered rendering before writing, any-angle turns wait for
     // it and are rendered once.
     bool unrendered = false;

@@ -36,11 +36,12 @@ struct TFlagOperation {
     TKelCliOperationKind Kind;
 };
 
-constexpr std::array<TFlagOperation, 7> FlagOperations{{
+constexpr std::array<TFlagOperation, 8> FlagOperations{{
     {"--cw", TKelCliOperationKind::TurnClockwise},
     {"--ccw", TKelCliOperationKind::TurnAnticlockwise},
     {"--half", TKelCliOperationKind::HalfTurn},
     {"--autocrop", TKelCliOperationKind::AutoCrop},
+    {"--autocrop=keep-aspect", TKelCliOperationKind::AutoCropKeepAspect},
     {"--flip-h", TKelCliOperationKind::FlipHorizontal},
     {"--flip-v", TKelCliOperationKind::FlipVertical},
     {"--auto-level", TKelCliOperationKind::AutoLevel},
@@ -271,6 +272,8 @@ std::string CommandLineUsage() {
            "  --half           exact half turn\n"
            "  --autocrop       crop the grey corners away from every rotation, wherever\n"
            "                   it stands on the command line\n"
+           "  --autocrop=keep-aspect  the same, to the largest centred rectangle with\n"
+           "                   the photo's width:height (upright after a quarter turn)\n"
            "  --resize WxH     resize (Lanczos) to W x H pixels; or P% of the size\n"
            "  --flip-h, --flip-v  mirror left-right, top-bottom\n"
            "  --auto-level     turn the photo level by its horizon or plumb by its walls,\n"

@@ -13,6 +13,7 @@ enum class TKelCliOperationKind {
     TurnAnticlockwise,
     HalfTurn,
     AutoCrop,       // every any-angle rendering sets the crop
+    AutoCropKeepAspect, // as AutoCrop, in the photo's proportions
     Resize,         // to Width x Height, or by Percent when that is set
     FlipHorizontal,
     FlipVertical,
