@@ -285,7 +285,7 @@ bool RunOperations(const TKelCommandLine& line, std::ostream* timings, std::ostr
                         return operation.Kind == TKelCliOperationKind::AutoCrop;
                     }))
         rotation.SetAutoCrop(true);
-    rotation.Engine.KeepAspect = line.KeepAspect;
+    rotation.KeepAspectChange(line.KeepAspect);
     host.Formats.Recompress = line.Recompress;
     // With the filtered rendering before writing, any-angle turns wait for
     // it and are rendered once.

@@ -1,14 +1,19 @@
 #include "tools/KelRotationTool.h"
 
+#include "app/framework/KelLocalText.h"
 #include "app/framework/KelMainForm.h"
 #include "app/framework/KelToolPanel.h"
+#include "core/KelSDFReader.h"
+#include "core/KelSDFWriter.h"
 #include "editor/KelGraphicsEditor.h"
 #include "editor/document/KelGraphicsDocument.h"
 #include "tools/KelProgressMeter.h"
 #include "tools/KelRotationToolControl.h"
 #include "tools/KelRotationToolFrame.h"
 #include "tools/logic/KelRotationToolCore.h"
+#include "view/KelGraphicsToolControl.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -19,6 +24,13 @@
 #include <stdexcept>
 
 namespace {
+
+// The tool's settings; written only by versions that have them, skipped by
+// the others. {63CD2DEE-B687-48A3-A5D5-045A2B07943A}
+constexpr TGuid SectionGuid{
+    0x63CD2DEE, 0xB687, 0x48A3, {0xA5, 0xD5, 0x04, 0x5A, 0x2B, 0x07, 0x94, 0x3A}};
+// Elements of the section.
+constexpr uint32_t KeepAspectElement = 1;
 
 // Width of the status bar's last panel, window pixels.
 constexpr int ProgressPanelWidth = 200;
@@ -96,7 +108,40 @@ TKelImageToolFrame* TKelRotationTool::ToolFrame() const {
 
 void TKelRotationTool::Activate() {
     TKelPanelTool::Activate();
+    RepaintGrid();
     UpdatePreviews(GraphicsEditor != nullptr ? GraphicsEditor->CurrentGraphicsDocument() : nullptr);
+}
+
+void TKelRotationTool::Localize() {
+    TKelPanelTool::Localize();
+    // As rich text, which the hint wraps: the list of keys is long.
+    Button->setToolTip(QStringLiteral("<p>%1</p><p>%2</p>")
+                           .arg(LocalText(2300).toHtmlEscaped(), LocalText(3124).toHtmlEscaped()));
+}
+
+void TKelRotationTool::UpdateControls() {
+    TKelPanelTool::UpdateControls();
+    if (Frame != nullptr)
+        Frame->UpdateKeepAspect();
+}
+
+void TKelRotationTool::LoadSettings(TKelSDFReader& reader) {
+    TKelPanelTool::LoadSettings(reader);
+    if (!reader.FindGuidNode(1, SectionGuid))
+        return;
+    bool keepAspect = RotationCore->Engine.KeepAspect;
+    if (reader.ReadBoolean(KeepAspectElement, keepAspect)) {
+        RotationCore->KeepAspectChange(keepAspect);
+        TKelRotationToolFrame::ShowChecked(*Frame->KeepAspectCheckBox, keepAspect);
+    }
+    reader.LeaveNode();
+}
+
+void TKelRotationTool::SaveSettings(TKelSDFWriter& writer) {
+    TKelPanelTool::SaveSettings(writer);
+    writer.WriteGuidNode(1, SectionGuid);
+    writer.WriteBoolean(KeepAspectElement, RotationCore->Engine.KeepAspect);
+    writer.EndNode();
 }
 
 void TKelRotationTool::NoDocument() {
@@ -106,6 +151,18 @@ void TKelRotationTool::NoDocument() {
 
 void TKelRotationTool::Deactivate() {
     RotationCore->Engine.NeedsRender = true;
+    RepaintGrid();
+}
+
+bool TKelRotationTool::GridShown() const {
+    return Frame != nullptr && Frame->GridCheckBox->isChecked() && IsActive();
+}
+
+void TKelRotationTool::RepaintGrid() {
+    if (Frame == nullptr || !Frame->GridCheckBox->isChecked())
+        return;
+    for (TKelGraphicsToolControl* control : Controls)
+        control->InvalidateSelf();
 }
 
 std::optional<long double> TKelRotationTool::ShowAngle(long double degrees) {
@@ -119,10 +176,12 @@ void TKelRotationTool::ShowResample(bool checked) {
 
 void TKelRotationTool::ShowAutoCrop(bool checked) {
     TKelRotationToolFrame::ShowChecked(*Frame->AutoCropTBXCheckBox, checked);
+    Frame->UpdateKeepAspect();
 }
 
 void TKelRotationTool::SetFrameEnabled(bool enabled) {
     Frame->SetControlsEnabled(enabled);
+    Frame->UpdateKeepAspect();
 }
 
 void TKelRotationTool::ProgressReset(int count) {

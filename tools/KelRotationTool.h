@@ -27,18 +27,32 @@ public:
     TKelGraphicsToolCore& Core() override;
     TKelRotationToolCore& Rotation() { return *RotationCore; }
 
-    // Then the previews of the current document.
+    // Then the previews of the current document; the grid shows again.
     void Activate() override;
+    // The button's hint lists the keys over the view.
+    void Localize() override;
     // The previews go and the angle field is emptied.
     void NoDocument() override;
-    // Only marks the picture for a new rendering: the controls stay active
-    // and check that the tool is the editor's active tool themselves.
+    // Only marks the picture for a new rendering and takes the grid away:
+    // the controls stay active and check that the tool is the editor's
+    // active tool themselves.
     void Deactivate() override;
+    // The grid is drawn over the views: Grid is checked and the tool is the
+    // editor's active tool.
+    bool GridShown() const;
+    // Every view repaints its picture with the grid or without it.
+    void RepaintGrid();
+    // Then Keep proportions follows Auto Crop.
+    void UpdateControls() override;
+    // Keep proportions, in a section of the tool's own.
+    void LoadSettings(TKelSDFReader& reader) override;
+    void SaveSettings(TKelSDFWriter& writer) override;
 
     // What the core asks of the window.
     std::optional<long double> ShowAngle(long double degrees) override;
     void ShowResample(bool checked) override;
     void ShowAutoCrop(bool checked) override;
+    // Then Keep proportions follows.
     void SetFrameEnabled(bool enabled) override;
     void ProgressReset(int count) override;
     void ProgressStep() override;

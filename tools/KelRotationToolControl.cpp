@@ -9,16 +9,42 @@
 #include "view/KelGraphicsView.h"
 #include "view/KelViewCanvas.h"
 
+#include <QCheckBox>
 #include <QPainter>
 #include <QPen>
 #include <QPushButton>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
 // A white line over a dark one 3 device pixels wide shows on any picture.
 constexpr int OutlineWidth = 3;
+// The grid's finer lines are about this far apart, device pixels.
+constexpr int GridSpacing = 50;
+// How strongly the dark outline and the white line show: the drawn line and
+// the thirds fully, the grid's finer lines faintly enough to leave the
+// thirds standing out.
+constexpr int ThirdOutlineAlpha = 160;
+constexpr int FineOutlineAlpha = 70;
+constexpr int FineLineAlpha = 120;
+
+// Positions from start to end (exclusive) of the lines that cut a length in
+// thirds, each third cut again into parts about GridSpacing long; the
+// thirds' lines are flagged.
+std::vector<std::pair<int, bool>> GridLines(int start, int end) {
+    std::vector<std::pair<int, bool>> lines;
+    const int length = end - start;
+    const int parts = std::max(1, static_cast<int>(std::lround(length / 3.0 / GridSpacing)));
+    for (int i = 1; i < 3 * parts; ++i)
+        lines.emplace_back(start +
+                               static_cast<int>(static_cast<long long>(length) * i / (3 * parts)),
+                           i % parts == 0);
+    return lines;
+}
 
 TRect ImageBounds(const TKelLTBitmap& image, const TKelMapMode& mapMode) {
     return mapMode.LogicalRectToDevice(Rect(0, 0, image.Width(), image.Height()));
@@ -45,17 +71,46 @@ TRect TKelRotationToolControl::GetOverlayRect(const TKelMapMode& mapMode) const 
     return ImageBounds(View.Document.Image, mapMode);
 }
 
+void TKelRotationToolControl::PaintGrid(QPainter& painter) const {
+    // Over what the view shows of the picture: the crop when there is one.
+    const TRect shown = View.MapMode().LogicalRectToDevice(View.Document.GetCropRect());
+    if (shown.Right - shown.Left < 3 || shown.Bottom - shown.Top < 3)
+        return;
+    const auto columns = GridLines(shown.Left, shown.Right);
+    const auto rows = GridLines(shown.Top, shown.Bottom);
+    const auto draw = [&](bool thirds, const QPen& pen) {
+        painter.setPen(pen);
+        for (const auto& [x, third] : columns)
+            if (third == thirds)
+                painter.drawLine(x, shown.Top, x, shown.Bottom - 1);
+        for (const auto& [y, third] : rows)
+            if (third == thirds)
+                painter.drawLine(shown.Left, y, shown.Right - 1, y);
+    };
+    // Outlines first, so that no outline covers a white line.
+    draw(false, QPen(QColor(0, 0, 0, FineOutlineAlpha), OutlineWidth, Qt::SolidLine, Qt::FlatCap));
+    draw(true, QPen(QColor(0, 0, 0, ThirdOutlineAlpha), OutlineWidth, Qt::SolidLine, Qt::FlatCap));
+    draw(false, QPen(QColor(255, 255, 255, FineLineAlpha), 1));
+    draw(true, QPen(Qt::white, 1));
+}
+
 void TKelRotationToolControl::PaintOverlay(TKelViewCanvas& canvas) {
-    if (!Dragging)
+    const bool grid = RotationTool.GridShown();
+    if (!Dragging && !grid)
         return;
     QPainter& painter = canvas.Canvas();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    const QLine line(StartX, StartY, EndX, EndY);
-    painter.setPen(QPen(QColor(0, 0, 0, 160), OutlineWidth, Qt::SolidLine, Qt::SquareCap));
-    painter.drawLine(line);
-    painter.setPen(QPen(Qt::white, 1));
-    painter.drawLine(line);
+    if (grid)
+        PaintGrid(painter);
+    if (Dragging) {
+        const QLine line(StartX, StartY, EndX, EndY);
+        painter.setPen(
+            QPen(QColor(0, 0, 0, ThirdOutlineAlpha), OutlineWidth, Qt::SolidLine, Qt::SquareCap));
+        painter.drawLine(line);
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawLine(line);
+    }
     painter.restore();
 }
 
@@ -111,12 +166,38 @@ bool TKelRotationToolControl::MouseUp(Qt::MouseButton button, const TKelShiftSta
 }
 
 bool TKelRotationToolControl::KeyDown(int key, const TKelShiftState& shift) {
-    constexpr Qt::KeyboardModifiers commandKeys =
-        Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     TKelRotationToolFrame* frame = RotationTool.Frame;
-    if (!Active || key != Qt::Key_A || (shift.Keys & commandKeys) != Qt::NoModifier ||
-        frame == nullptr || !frame->AutoButton->isEnabled())
+    // The frame's buttons are enabled only while the tool is the active one
+    // and has a picture.
+    if (!Active || frame == nullptr || !frame->ApplyButton->isEnabled())
         return false;
-    frame->AutoButtonClick();
-    return true;
+    constexpr Qt::KeyboardModifiers commandKeys = Qt::ControlModifier | Qt::MetaModifier;
+    if ((shift.Keys & commandKeys) != Qt::NoModifier)
+        return false;
+    switch (key) {
+    case Qt::Key_A:
+        if (shift.Keys.testFlag(Qt::AltModifier))
+            return false;
+        frame->AutoButtonClick();
+        return true;
+    case Qt::Key_G:
+        if (shift.Keys.testFlag(Qt::AltModifier))
+            return false;
+        frame->GridCheckBox->toggle();
+        return true;
+    // Alt is let through: some layouts type brackets with AltGr. Shift with
+    // a bracket comes as a brace on many layouts, as itself on others.
+    case Qt::Key_BracketLeft:
+    case Qt::Key_BracketRight:
+    case Qt::Key_BraceLeft:
+    case Qt::Key_BraceRight: {
+        const bool coarse = shift.Keys.testFlag(Qt::ShiftModifier) || key == Qt::Key_BraceLeft ||
+                            key == Qt::Key_BraceRight;
+        const bool clockwise = key == Qt::Key_BracketRight || key == Qt::Key_BraceRight;
+        frame->NudgeAngle((coarse ? 1.0L : 0.1L) * (clockwise ? 1 : -1));
+        return true;
+    }
+    default:
+        return false;
+    }
 }

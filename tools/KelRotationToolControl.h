@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class QPainter;
 class TKelRotationTool;
 
 class TKelRotationToolControl : public TKelGraphicsToolControl {
@@ -20,7 +21,7 @@ public:
     // The original image's and the working image's bounds, device pixels.
     TRect GetOpaqueRect(const TKelMapMode& mapMode) const override;
     TRect GetOverlayRect(const TKelMapMode& mapMode) const override;
-    // The line while dragging.
+    // The grid while the tool shows it, and the line while dragging.
     void PaintOverlay(TKelViewCanvas& canvas) override;
 
     // A drag starts on the image with the primary button, while the tool is
@@ -31,7 +32,11 @@ public:
     bool MouseMove(const TKelShiftState& shift, const TPoint& point) override;
     // Turns the picture by the step that levels the line drawn.
     bool MouseUp(Qt::MouseButton button, const TKelShiftState& shift, const TPoint& point) override;
-    // A (without Ctrl, Alt or Meta) does what the frame's Auto button does.
+    // While the tool is the editor's active tool and its frame works: A
+    // (without Ctrl, Alt or Meta) does what the frame's Auto button does;
+    // [ and ] (without Ctrl or Meta) move the angle field by -0.1 and +0.1
+    // degrees, by 1 degree with Shift; G (without Ctrl, Alt or Meta) turns
+    // the grid on or off.
     bool KeyDown(int key, const TKelShiftState& shift) override;
 
     // The line, view client coordinates (device pixels).
@@ -46,6 +51,8 @@ private:
     bool OnImage(const TPoint& point) const;
     // Repaints the line's box in the view.
     void InvalidateLine();
+    // Thirds of the picture shown and finer lines between them.
+    void PaintGrid(QPainter& painter) const;
 
     TKelRotationTool& RotationTool;
 };

@@ -33,6 +33,8 @@ namespace {
 constexpr int PreviewBoxHeight = 120;
 constexpr int AngleFieldWidth = 73;
 constexpr int ApplyButtonHeight = 34;
+// Keep proportions stands under Auto Crop's caption: it belongs to it.
+constexpr int DependentIndent = 16;
 // The field has no limits a user would meet.
 constexpr double AngleLimit = 1e9;
 // How long the status bar says that no level line was found, milliseconds.
@@ -98,10 +100,20 @@ TKelRotationToolFrame::TKelRotationToolFrame(QWidget* parent) : TKelImageToolFra
     AutoCropTBXCheckBox = new TKelWrapCheckBox(QStringLiteral("Auto &Crop"), this);
     ContentLayout->addWidget(ResampleTBXCheckBox);
     ContentLayout->addWidget(AutoCropTBXCheckBox);
+    KeepAspectCheckBox = new TKelWrapCheckBox(QStringLiteral("Keep proportions"), this);
+    auto* keepAspectRow = new QHBoxLayout;
+    keepAspectRow->setContentsMargins(DependentIndent, 0, 0, 0);
+    keepAspectRow->addWidget(KeepAspectCheckBox);
+    ContentLayout->addLayout(keepAspectRow);
+    GridCheckBox = new TKelWrapCheckBox(QStringLiteral("Grid"), this);
+    ContentLayout->addWidget(GridCheckBox);
     connect(ResampleTBXCheckBox, &QCheckBox::toggled, this,
             &TKelRotationToolFrame::ResampleTBXCheckBoxChange);
     connect(AutoCropTBXCheckBox, &QCheckBox::toggled, this,
             &TKelRotationToolFrame::AutoCropTBXCheckBoxChange);
+    connect(KeepAspectCheckBox, &QCheckBox::toggled, this,
+            &TKelRotationToolFrame::KeepAspectCheckBoxChange);
+    connect(GridCheckBox, &QCheckBox::toggled, this, &TKelRotationToolFrame::GridCheckBoxChange);
 
     ApplyButton = new QPushButton(QStringLiteral("&Apply"), this);
     ApplyButton->setFixedHeight(ApplyButtonHeight);
@@ -120,6 +132,10 @@ void TKelRotationToolFrame::Localize() {
     ResampleTBXCheckBox->setText(LocalText(2302));
     ResampleTBXCheckBox->setToolTip(LocalText(2303));
     AutoCropTBXCheckBox->setText(LocalText(2304));
+    KeepAspectCheckBox->setText(LocalText(3120));
+    KeepAspectCheckBox->setToolTip(LocalText(3121));
+    GridCheckBox->setText(LocalText(3122));
+    GridCheckBox->setToolTip(LocalText(3123));
     ApplyButton->setText(LocalText(3));
     ClockwisePaintBox->setToolTip(LocalText(2305));
     HalfTurnPaintBox->setToolTip(LocalText(2306));
@@ -172,6 +188,7 @@ void TKelRotationToolFrame::ShowNoImage() {
         preview.reset();
     AngleRxSpinEdit->clear();
     SetControlsEnabled(false);
+    UpdateKeepAspect();
     ClockwisePaintBox->update();
     HalfTurnPaintBox->update();
     AntiClockwisePaintBox->update();
@@ -221,6 +238,10 @@ void TKelRotationToolFrame::AutoButtonClick() {
     AngleRxSpinEdit->setValue(FieldTenths(*level));
 }
 
+void TKelRotationToolFrame::NudgeAngle(long double degrees) {
+    AngleRxSpinEdit->setValue(FieldTenths(AngleValue() + degrees));
+}
+
 void TKelRotationToolFrame::ClockwisePaintBoxClick() {
     if (TKelGraphicsDocument* document = CurrentDocument())
         Tool->Rotation().ClockwiseClick(*document);
@@ -242,8 +263,23 @@ void TKelRotationToolFrame::ResampleTBXCheckBoxChange(bool checked) {
 }
 
 void TKelRotationToolFrame::AutoCropTBXCheckBoxChange(bool checked) {
+    UpdateKeepAspect();
     if (Tool != nullptr)
         Tool->Rotation().AutoCropChange(checked);
+}
+
+void TKelRotationToolFrame::KeepAspectCheckBoxChange(bool checked) {
+    if (Tool != nullptr)
+        Tool->Rotation().KeepAspectChange(checked);
+}
+
+void TKelRotationToolFrame::GridCheckBoxChange(bool) {
+    if (Tool != nullptr)
+        Tool->RepaintGrid();
+}
+
+void TKelRotationToolFrame::UpdateKeepAspect() {
+    KeepAspectCheckBox->setEnabled(GetControlsEnabled() && AutoCropTBXCheckBox->isChecked());
 }
 
 void TKelRotationToolFrame::AngleRxSpinEditChange(double) {

@@ -1,6 +1,7 @@
 // The rotation tool's panel in the tool panel: three previews to click for
 // a quarter or half turn, the angle field (degrees, clockwise positive) with
-// Auto beside it, Resample and Auto Crop, and Apply.
+// Auto beside it, Resample, Auto Crop with Keep proportions under it, Grid,
+// and Apply.
 #pragma once
 
 #include "imaging/KelLTBitmap.h"
@@ -43,11 +44,19 @@ public:
     // pending until Apply; the status bar says when the picture has no
     // level line.
     void AutoButtonClick();
+    // The angle field's value moves by degrees, as if typed: pending until
+    // Apply.
+    void NudgeAngle(long double degrees);
     void ClockwisePaintBoxClick();
     void HalfTurnPaintBoxClick();
     void AntiClockwisePaintBoxClick();
     void ResampleTBXCheckBoxChange(bool checked);
     void AutoCropTBXCheckBoxChange(bool checked);
+    void KeepAspectCheckBoxChange(bool checked);
+    void GridCheckBoxChange(bool checked);
+    // Keep proportions is enabled with the frame's controls, and only while
+    // Auto Crop is checked.
+    void UpdateKeepAspect();
     void AngleRxSpinEditChange(double degrees);
 
     // The tool whose logic the handlers run; nullptr once it is gone.
@@ -60,6 +69,8 @@ public:
     QPushButton* AutoButton = nullptr;
     QCheckBox* ResampleTBXCheckBox = nullptr;
     QCheckBox* AutoCropTBXCheckBox = nullptr;
+    QCheckBox* KeepAspectCheckBox = nullptr;
+    QCheckBox* GridCheckBox = nullptr;
     QPushButton* ApplyButton = nullptr;
 
     // [0] the fitted thumbnail, [1] turned anticlockwise, [2] by half a

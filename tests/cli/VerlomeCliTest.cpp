@@ -241,6 +241,7 @@ void RenderEveryStep(const std::vector<std::string>& args, const TKelPixelBuffer
             break;
         case TKelCliOperationKind::AutoCrop:
             rotation.SetAutoCrop(true);
+            rotation.KeepAspectChange(line.KeepAspect);
             break;
         case TKelCliOperationKind::Resize:
             ASSERT_TRUE(resize.Perform(document, operation.Width, operation.Height));
@@ -275,6 +276,7 @@ TEST_F(VerlomeCli, TurnsRenderedOnceWriteThePixelsOfEveryStepRendered) {
         {"--rotate", "2", "--cw", "--rotate", "-0.7", "--flip-h"},
         {"--autocrop", "--rotate", "3", "--resize", "30x20", "--rotate", "1"},
         {"--autocrop", "--rotate", "2", "--flip-v", "--half", "--rotate", "5"},
+        {"--autocrop=keep-aspect", "--rotate", "4", "--cw", "--rotate", "-1"},
     };
     for (const auto& operations : cases) {
         std::vector<std::string> args{input};
@@ -370,20 +372,6 @@ TEST_F(VerlomeCli, AutoCropCropsEveryRotationWhereverItStands) {
     }
 }
 
-TEST_F(VerlomeCli, KeepAspectCropKeepsTheProportionsOfThePhoto) {
-    const std::string input = MakeImage("in.png", 60, 40);
-    for (const char* degrees : {"3", "-11.5", "30"}) {
-        ASSERT_EQ(Run({input, "--rotate", degrees, "--autocrop=keep-aspect", "-o", File("out.png")})
-                      .Status,
-                  0);
-        TKelPixelBuffer out;
-        Load(File("out.png"), out);
-        EXPECT_LT(out.Width, 60) << degrees;
-        EXPECT_LE(std::abs(out.Height - out.Width * 40.0 / 60), 0.5)
-            << degrees << ": " << out.Width << "x" << out.Height;
-    }
-}
-
 TEST_F(VerlomeCli, QuarterTurnsOfAJpegMoveItsDataUnlessRecompressIsAsked) {
     // 64 x 48 in 16 x 16 blocks: every exact move is perfect.
     const std::string input = MakeImage("in.jpg", 64, 48, IF_JPEG);
@@ -415,6 +403,45 @@ TEST_F(VerlomeCli, QuarterTurnsOfAJpegMoveItsDataUnlessRecompressIsAsked) {
         TKelPixelBuffer recompressed;
         Load(File("out.jpg"), recompressed);
         EXPECT_FALSE(Same(recompressed, theirs)) << "encoded anew, so not the same pixels";
+    }
+}
+
+TEST_F(VerlomeCli, KeepAspectCropsToThePhotosProportionsAsTurned) {
+    const std::string input = MakeImage("in.png", 80, 60);
+    const struct {
+        std::vector<std::string> Operations;
+        int RatioWidth, RatioHeight;
+    } cases[] = {
+        {{"--rotate", "6", "--autocrop=keep-aspect"}, 80, 60},
+        {{"--autocrop=keep-aspect", "--ccw", "--rotate", "-3"}, 60, 80},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{input};
+        args.insert(args.end(), c.Operations.begin(), c.Operations.end());
+        std::vector<std::string> free = args;
+        std::replace(free.begin(), free.end(), std::string("--autocrop=keep-aspect"),
+                     std::string("--autocrop"));
+        args.insert(args.end(), {"-o", File("kept.png")});
+        free.insert(free.end(), {"-o", File("free.png")});
+        SCOPED_TRACE(testing::PrintToString(args));
+        ASSERT_EQ(Run(args).Status, 0);
+        ASSERT_EQ(Run(free).Status, 0);
+        TKelPixelBuffer kept, any;
+        Load(File("kept.png"), kept);
+        Load(File("free.png"), any);
+        EXPECT_LE(
+            std::fabs(kept.Height - static_cast<double>(kept.Width) * c.RatioHeight / c.RatioWidth),
+            1)
+            << kept.Width << "x" << kept.Height;
+        EXPECT_GT(
+            std::fabs(any.Height - static_cast<double>(any.Width) * c.RatioHeight / c.RatioWidth),
+            1)
+            << "the free crop has a shape of its own: " << any.Width << "x" << any.Height;
+        const std::array<uint8_t, 3> grey{127, 127, 127};
+        for (const TPoint corner :
+             {TPoint{0, 0}, TPoint{kept.Width - 1, 0}, TPoint{0, kept.Height - 1},
+              TPoint{kept.Width - 1, kept.Height - 1}})
+            EXPECT_NE(At(kept, corner.X, corner.Y), grey);
     }
 }
 

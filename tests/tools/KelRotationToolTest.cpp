@@ -1,4 +1,7 @@
 #include "tools/KelRotationTool.h"
+#include "core/KelMemoryStream.h"
+#include "core/KelSDFReader.h"
+#include "core/KelSDFWriter.h"
 #include "tests/editor/KelEditorFixture.h"
 #include "tests/editor/document/EditorTestSupport.h"
 #include "tests/tools/level/LevelScenes.h"
@@ -142,7 +145,9 @@ TEST_F(RotationToolTest, StartsAsTheActiveToolWithBothOptionsOff) {
     EXPECT_EQ(GraphicsEditor->ActiveTool, Tool);
     EXPECT_FALSE(Frame->ResampleTBXCheckBox->isChecked());
     EXPECT_FALSE(Frame->AutoCropTBXCheckBox->isChecked());
-    EXPECT_EQ(Tool->Button->toolTip(), Text(2300));
+    EXPECT_TRUE(Tool->Button->toolTip().startsWith(QStringLiteral("<p>") + Text(2300) +
+                                                   QStringLiteral("</p>")));
+    EXPECT_TRUE(Tool->Button->toolTip().contains(Text(3124))) << "the keys are listed";
     EXPECT_EQ(Frame->ApplyButton->text(), Text(3));
     // Without a document there is nothing to turn.
     EXPECT_FALSE(Tool->Button->isEnabled());
@@ -533,6 +538,294 @@ TEST_F(RotationToolTest, WritesTheSamePixelsAsTheCommandLineTool) {
     EXPECT_EQ(fromGui.size(), fromCli.size());
     EXPECT_TRUE(fromGui.convertToFormat(QImage::Format_RGB888) ==
                 fromCli.convertToFormat(QImage::Format_RGB888));
+}
+
+// The crop's height against its width in the ratio width:height.
+double RatioMiss(const TRect& crop, int width, int height) {
+    return std::fabs(crop.Height() - static_cast<double>(crop.Width()) * height / width);
+}
+
+TEST_F(RotationToolTest, KeepProportionsCropsToThePhotosRatioAfterItsQuarterTurns) {
+    Open(400, 300);
+    Idle();
+    EXPECT_FALSE(Frame->KeepAspectCheckBox->isEnabled()) << "only with Auto Crop";
+    EXPECT_EQ(Frame->KeepAspectCheckBox->text(), Text(3120));
+    Check(Frame->AutoCropTBXCheckBox);
+    EXPECT_TRUE(Frame->KeepAspectCheckBox->isEnabled());
+    TypeAngle(QStringLiteral("7"));
+    Click(Frame->ApplyButton);
+    ASSERT_TRUE(Document()->HasCropRect());
+    const TRect free = Document()->CropRect;
+    EXPECT_GT(RatioMiss(free, 400, 300), 1) << "the largest clean rectangle has a ratio of its own";
+
+    Check(Frame->KeepAspectCheckBox);
+    EXPECT_TRUE(Tool->Rotation().Engine.KeepAspect);
+    Click(Frame->ApplyButton);
+    const TRect kept = Document()->CropRect;
+    EXPECT_LE(RatioMiss(kept, 400, 300), 1) << kept.Width() << "x" << kept.Height();
+    EXPECT_LE(kept.Width(), free.Width());
+    EXPECT_GT(kept.Width(), 300);
+    // Centred in the rendered picture.
+    EXPECT_LE(std::abs(kept.Left + kept.Right - Document()->Image.Width()), 1);
+    EXPECT_LE(std::abs(kept.Top + kept.Bottom - Document()->Image.Height()), 1);
+    // The crop shown is what a save writes.
+    EXPECT_EQ(GraphicsEditor->WStatusPanel->text().toInt(), kept.Width());
+
+    // Upright after a quarter turn: so is the crop.
+    Click(Frame->ClockwisePaintBox);
+    TypeAngle(QStringLiteral("95"));
+    Click(Frame->ApplyButton);
+    const TRect upright = Document()->CropRect;
+    EXPECT_LE(RatioMiss(upright, 300, 400), 1) << upright.Width() << "x" << upright.Height();
+    EXPECT_LT(upright.Width(), upright.Height());
+
+    // Auto Crop off takes Keep proportions with it, until it is on again.
+    Idle();
+    QTest::mouseClick(
+        Frame->AutoCropTBXCheckBox, Qt::LeftButton, {},
+        QPoint(Frame->AutoCropTBXCheckBox->height() / 2, Frame->AutoCropTBXCheckBox->height() / 2));
+    Idle();
+    EXPECT_FALSE(Frame->KeepAspectCheckBox->isEnabled());
+    EXPECT_TRUE(Frame->KeepAspectCheckBox->isChecked()) << "the choice stays for later";
+    // Not while another tool is active either.
+    Check(Frame->AutoCropTBXCheckBox);
+    GraphicsEditor->SetActiveTool(nullptr);
+    Idle();
+    EXPECT_FALSE(Frame->KeepAspectCheckBox->isEnabled());
+}
+
+TEST_F(RotationToolTest, KeepProportionsIsKeptInASectionOfItsOwnAcrossARestart) {
+    Open(40, 30);
+    Check(Frame->AutoCropTBXCheckBox);
+    Check(Frame->KeepAspectCheckBox);
+    TKelMemoryStream stream;
+    TKelSDFWriter writer(stream);
+    Tool->SaveSettings(writer);
+    ASSERT_TRUE(writer.Good());
+    ASSERT_FALSE(stream.Bytes().empty());
+
+    // As after a restart: both options start off.
+    Tool->Rotation().KeepAspectChange(false);
+    TKelRotationToolFrame::ShowChecked(*Frame->KeepAspectCheckBox, false);
+    stream.Seek(0);
+    TKelSDFReader reader(stream);
+    Tool->LoadSettings(reader);
+    EXPECT_TRUE(Frame->KeepAspectCheckBox->isChecked());
+    EXPECT_TRUE(Tool->Rotation().Engine.KeepAspect);
+
+    // Written before another module's section, it leaves that one to read
+    // as before: what a program without the option sees.
+    TKelMemoryStream both;
+    TKelSDFWriter bothWriter(both);
+    Tool->SaveSettings(bothWriter);
+    auto& formats = static_cast<TKelGraphicsFormats&>(GraphicsEditor->GetFormats());
+    const int32_t quality = formats.JPEGQuality;
+    formats.JPEGQuality = 37;
+    GraphicsEditor->SaveSettings(bothWriter);
+    formats.JPEGQuality = quality;
+    both.Seek(0);
+    TKelSDFReader bothReader(both);
+    GraphicsEditor->LoadSettings(bothReader);
+    EXPECT_EQ(formats.JPEGQuality, 37);
+    formats.JPEGQuality = quality;
+
+    // A file from before has no such section: the option keeps its default.
+    TKelMemoryStream older;
+    TKelSDFWriter olderWriter(older);
+    GraphicsEditor->SaveSettings(olderWriter);
+    older.Seek(0);
+    TKelSDFReader olderReader(older);
+    Tool->Rotation().KeepAspectChange(false);
+    TKelRotationToolFrame::ShowChecked(*Frame->KeepAspectCheckBox, false);
+    Tool->LoadSettings(olderReader);
+    EXPECT_FALSE(Frame->KeepAspectCheckBox->isChecked());
+    EXPECT_FALSE(Tool->Rotation().Engine.KeepAspect);
+}
+
+TEST_F(RotationToolTest, BracketKeysMoveThePendingAngleAndApplyMakesOneStep) {
+    Open(120, 90);
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(View(), Qt::Key_BracketRight);
+    EXPECT_EQ(Field(), QStringLiteral("0.5"));
+    EXPECT_EQ(History().Count(), 0) << "nothing is turned before Apply";
+    EXPECT_EQ(Tool->Rotation().Engine.Angle, 0);
+    Click(Frame->ApplyButton);
+    EXPECT_EQ(History().Count(), 1);
+    TKelPixelBuffer byKeys;
+    KeepPicture(byKeys);
+
+    Open(120, 90);
+    TypeAngle(QStringLiteral("0.5"));
+    Click(Frame->ApplyButton);
+    EXPECT_TRUE(SamePixels(Document()->Image.Pixels(), &byKeys));
+    EXPECT_EQ(Document()->Image.Width(), 121) << "a turn that changes the pixels";
+}
+
+TEST_F(RotationToolTest, BracketKeysStepByATenthOrWithShiftByADegree) {
+    struct TCase {
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        const char* Shown; // after the key, from 2.0
+    };
+    const TCase cases[] = {
+        {Qt::Key_BracketLeft, Qt::NoModifier, "1.9"},
+        {Qt::Key_BracketRight, Qt::NoModifier, "2.1"},
+        {Qt::Key_BraceLeft, Qt::ShiftModifier, "1.0"},
+        {Qt::Key_BraceRight, Qt::ShiftModifier, "3.0"},
+        // What some layouts give for Shift and a bracket.
+        {Qt::Key_BracketLeft, Qt::ShiftModifier, "1.0"},
+        {Qt::Key_BracketRight, Qt::ShiftModifier, "3.0"},
+        // AltGr types brackets on some layouts.
+        {Qt::Key_BracketRight, Qt::AltModifier, "2.1"},
+        // Command keys are not the tool's.
+        {Qt::Key_BracketRight, Qt::ControlModifier, "2.0"},
+        {Qt::Key_BracketLeft, Qt::MetaModifier, "2.0"},
+    };
+    Open(40, 30);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Shown);
+        TypeAngle(QStringLiteral("2"));
+        QTest::keyClick(View(), c.Key, c.Modifiers);
+        EXPECT_EQ(QString::number(Frame->AngleRxSpinEdit->value(), 'f', 1), QLatin1String(c.Shown));
+    }
+    // Across zero without a -0.0.
+    TypeAngle(QStringLiteral("0.1"));
+    QTest::keyClick(View(), Qt::Key_BracketLeft);
+    EXPECT_EQ(Field(), QStringLiteral("0.0"));
+    QTest::keyClick(View(), Qt::Key_BracketLeft);
+    EXPECT_EQ(Field(), QStringLiteral("-0.1"));
+    EXPECT_EQ(History().Count(), 0);
+}
+
+TEST_F(RotationToolTest, BracketKeysDoNothingWhileAnotherToolIsActive) {
+    Open(40, 30);
+    GraphicsEditor->SetActiveTool(nullptr);
+    Idle();
+    for (const Qt::Key key : {Qt::Key_BracketRight, Qt::Key_BracketLeft, Qt::Key_BraceRight})
+        QTest::keyClick(View(), key);
+    EXPECT_EQ(Field(), QStringLiteral("0.0"));
+    Tool->Select();
+    Idle();
+    QTest::keyClick(View(), Qt::Key_BracketRight);
+    EXPECT_EQ(Field(), QStringLiteral("0.1"));
+}
+
+class RotationGridTest : public RotationToolTest {
+protected:
+    // A flat grey picture shown at actual size: no white pixel of its own.
+    void OpenGrey() {
+        QImage flat(300, 200, QImage::Format_RGB888);
+        flat.fill(Grey);
+        ASSERT_TRUE(flat.save(Path(Folder.Path() / "grey.png")));
+        ASSERT_TRUE(GraphicsEditor->OpenFile(Path(Folder.Path() / "grey.png")));
+        GraphicsEditor->ActualSizeClick();
+        Idle();
+    }
+    // The view as it is on the screen.
+    QImage Shown() {
+        Idle();
+        return View()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    static int WhitePixels(const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixel(x, y) == qRgb(255, 255, 255) ? 1 : 0;
+        return count;
+    }
+    // A white pixel at point or one pixel beside it: where a third falls
+    // depends on rounding.
+    static bool WhiteNear(const QImage& image, const QPoint& point) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (image.pixel(point + QPoint(dx, dy)) == qRgb(255, 255, 255))
+                    return true;
+        return false;
+    }
+    // Where image point lies in the view.
+    static QPoint At(int x, int y) {
+        const TPoint device = View()->MapMode().LogicalToDevice(TPoint{x, y});
+        return {device.X, device.Y};
+    }
+    static constexpr QRgb Grey = qRgb(128, 128, 128);
+};
+
+TEST_F(RotationGridTest, GridShowsThirdsAndFinerLinesOverThePicture) {
+    OpenGrey();
+    EXPECT_EQ(Frame->GridCheckBox->text(), Text(3122));
+    EXPECT_EQ(WhitePixels(Shown()), 0);
+    Check(Frame->GridCheckBox);
+    const QImage shown = Shown();
+    // Thirds: white over a dark outline, across the whole picture.
+    for (const QPoint p : {At(100, 5), At(200, 195), At(5, 67), At(295, 133)})
+        EXPECT_TRUE(WhiteNear(shown, p)) << p.x() << "," << p.y();
+    EXPECT_LT(qGray(shown.pixel(At(100, 30) + QPoint(1, 0))), 128);
+    EXPECT_LT(qGray(shown.pixel(At(100, 30) - QPoint(1, 0))), 128);
+    // A finer line half way through each third of the width: lighter than
+    // the picture, between darker edges, but not white.
+    for (const int x : {50, 150, 250}) {
+        const QRgb line = shown.pixel(At(x, 20));
+        EXPECT_GT(qGray(line), 128) << x;
+        EXPECT_NE(line, qRgb(255, 255, 255)) << x;
+        EXPECT_LT(qGray(shown.pixel(At(x, 20) + QPoint(1, 0))), 128) << x;
+    }
+    // Nothing between the lines, nor outside the picture.
+    EXPECT_EQ(shown.pixel(At(75, 40)), Grey);
+    EXPECT_EQ(shown.pixel(At(120, 120)), Grey);
+    EXPECT_NE(shown.pixel(At(100, 215)), qRgb(255, 255, 255));
+    EXPECT_NE(shown.pixel(At(-10, 67)), qRgb(255, 255, 255));
+
+    // The key G turns it off and on again.
+    QTest::keyClick(View(), Qt::Key_G);
+    EXPECT_FALSE(Frame->GridCheckBox->isChecked());
+    EXPECT_EQ(WhitePixels(Shown()), 0);
+    QTest::keyClick(View(), Qt::Key_G);
+    EXPECT_TRUE(Frame->GridCheckBox->isChecked());
+    EXPECT_GT(WhitePixels(Shown()), 0);
+    QTest::keyClick(View(), Qt::Key_G, Qt::ControlModifier);
+    EXPECT_TRUE(Frame->GridCheckBox->isChecked()) << "Ctrl+G is not G";
+}
+
+TEST_F(RotationGridTest, GridCoversTheCropShown) {
+    OpenGrey();
+    Check(Frame->AutoCropTBXCheckBox);
+    TypeAngle(QStringLiteral("10"));
+    Click(Frame->ApplyButton);
+    Check(Frame->GridCheckBox);
+    const TRect crop = Document()->CropRect;
+    ASSERT_TRUE(Document()->HasCropRect());
+    const QImage shown = Shown();
+    // A third of the crop's width in from its left edge, half way down.
+    EXPECT_TRUE(WhiteNear(shown, At(crop.Left + crop.Width() / 3, crop.Top + crop.Height() / 2)));
+    EXPECT_TRUE(
+        WhiteNear(shown, At(crop.Left + crop.Width() / 2, crop.Top + 2 * crop.Height() / 3)));
+}
+
+TEST_F(RotationGridTest, GridGoesWithTheToolAndNeverReachesTheSavedPicture) {
+    OpenGrey();
+    Check(Frame->GridCheckBox);
+    ASSERT_GT(WhitePixels(Shown()), 0);
+    GraphicsEditor->SetActiveTool(nullptr);
+    EXPECT_EQ(WhitePixels(Shown()), 0) << "another tool is active";
+    QTest::keyClick(View(), Qt::Key_G);
+    EXPECT_TRUE(Frame->GridCheckBox->isChecked()) << "G is the rotation tool's key";
+    Tool->Select();
+    EXPECT_GT(WhitePixels(Shown()), 0);
+
+    Document()->Saved = false;
+    const TModalAnswer<TKelSaveDialog> dialog(
+        [](TKelSaveDialog& d) { TypeFileName(d, QStringLiteral("saved.png")); });
+    GraphicsEditor->SaveAsClick();
+    ASSERT_TRUE(dialog.WasAnswered());
+    const QImage saved =
+        QImage(Path(Folder.Path() / "saved.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(saved.size(), QSize(300, 200));
+    int other = 0;
+    for (int y = 0; y < saved.height(); ++y)
+        for (int x = 0; x < saved.width(); ++x)
+            other += saved.pixel(x, y) != Grey ? 1 : 0;
+    EXPECT_EQ(other, 0);
+    EXPECT_GT(WhitePixels(Shown()), 0) << "still shown after the save";
 }
 
 } // namespace

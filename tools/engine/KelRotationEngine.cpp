@@ -128,10 +128,14 @@ bool TKelRotationEngine::RenderRotation() {
     }
     if (AutoCropMode == 2) {
         TRect rect;
-        if (KeepAspect)
-            ComputeKeepAspectCropRect(rect, Target->OriginalPixels().Width,
-                                      Target->OriginalPixels().Height);
-        else
+        if (KeepAspect) {
+            // The source's proportions as they stand after the quarter turns
+            // in Angle: upright after an odd number of them.
+            const TKelPixels& source = Target->OriginalPixels();
+            const bool across = std::llround(std::fabs(Angle) / (Pi / 2)) % 2 == 1;
+            ComputeKeepAspectCropRect(rect, across ? source.Height : source.Width,
+                                      across ? source.Width : source.Height);
+        } else
             ComputeAutoCropRect(rect);
         Target->SetCropRect(rect);
     } else {

@@ -59,8 +59,9 @@ public:
     uint8_t FilterIndex = 0;
     // 0: no automatic crop; 2: automatic crop.
     uint8_t AutoCropMode = 0;
-    // With the automatic crop: keep the source's width:height rather than
-    // take the largest clean rectangle of any shape.
+    // With the automatic crop: keep the source's width:height, swapped when
+    // Angle is nearer an odd quarter turn, rather than take the largest
+    // clean rectangle of any shape.
     bool KeepAspect = false;
     // True where the output pixel lies outside the turned source; [x][y].
     TKelOutsideMask OutsideMask;

@@ -214,6 +214,10 @@ void TKelRotationToolCore::AutoCropChange(bool checked) {
     RotationHooks.RecordDemoLine(checked ? "RotationToolAutoCropOn" : "RotationToolAutoCropOff");
 }
 
+void TKelRotationToolCore::KeepAspectChange(bool checked) {
+    Engine.KeepAspect = checked;
+}
+
 void TKelRotationToolCore::AngleFieldChange(long double degrees) {
     FieldDegrees = degrees;
     RotationHooks.RecordDemoMove("RotationToolAngle");

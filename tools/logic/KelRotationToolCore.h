@@ -69,6 +69,9 @@ public:
     bool AntiClockwiseClick(TKelGraphicsDocument& document);
     void ResampleChange(bool checked);
     void AutoCropChange(bool checked);
+    // The automatic crop keeps the picture's proportions; from the next
+    // execution on.
+    void KeepAspectChange(bool checked);
     // The angle field now holds degrees (typed by the user).
     void AngleFieldChange(long double degrees);
     // Demonstration commands: the check box as given, its change handler

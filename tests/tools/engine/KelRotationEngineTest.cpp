@@ -386,13 +386,28 @@ TEST(KelRotationEngine, KeepAspectCropIsTheLargestCentredRectangleOfTheSourceRat
         int Width, Height;
         double Degrees;
     } cases[] = {
-        {30, 20, 0.5},   {30, 20, -3.0}, {17, 41, 7.3},   {64, 48, 20.0}, {9, 9, 45.0},
-        {50, 12, -33.0}, {33, 21, 89.0}, {25, 40, -11.0}, {7, 3, 2.0},    {101, 67, 1.3},
+        {30, 20, 0.5},
+        {30, 20, -3.0},
+        {17, 41, 7.3},
+        {64, 48, 20.0},
+        {9, 9, 45.0},
+        {50, 12, -33.0},
+        {33, 21, 89.0},
+        {25, 40, -11.0},
+        {7, 3, 2.0},
+        {101, 67, 1.3},
+        // After a quarter or three quarter turns the picture stands upright.
+        {33, 21, -91.5},
+        {40, 24, 268.0},
+        {40, 24, 181.0},
+        {12, 50, 44.0},
+        {12, 50, 46.0},
     };
     for (const auto& c : cases) {
         TFixture f(c.Width, c.Height);
-        const int sourceWidth = c.Width;
-        const int sourceHeight = c.Height;
+        const bool across = std::lround(std::fabs(std::remainder(c.Degrees, 360.0)) / 90) == 1;
+        const int sourceWidth = across ? c.Height : c.Width;
+        const int sourceHeight = across ? c.Width : c.Height;
         f.Engine.Angle = c.Degrees * Pi / 180;
         f.Engine.AutoCropMode = 2;
         f.Engine.KeepAspect = true;
