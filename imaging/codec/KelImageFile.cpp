@@ -263,12 +263,17 @@ bool SamePicture(const TKelPixels& a, const TKelPixels& b) {
     return true;
 }
 
-// The stored picture moved as transform moves a JPEG's blocks, into moved.
-bool MovePixels(const TKelPixels& stored, TKelJpegTransform transform, TKelPixelBuffer& moved) {
+// The bounds of the stored picture once transform has moved it.
+TRect MovedBounds(const TKelPixels& stored, TKelJpegTransform transform) {
     const bool swap =
         transform == TKelJpegTransform::Rotate90 || transform == TKelJpegTransform::Rotate270 ||
         transform == TKelJpegTransform::Transpose || transform == TKelJpegTransform::Transverse;
-    const TRect bounds = swap ? Rect(0, 0, stored.Height, stored.Width) : stored.Bounds();
+    return swap ? Rect(0, 0, stored.Height, stored.Width) : stored.Bounds();
+}
+
+// The stored picture moved as transform moves a JPEG's blocks, into moved.
+bool MovePixels(const TKelPixels& stored, TKelJpegTransform transform, TKelPixelBuffer& moved) {
+    const TRect bounds = MovedBounds(stored, transform);
     if (!moved.SetFormat(PF_BGR24, bounds))
         return false;
     // A transpose is a clockwise turn mirrored, a transverse an anticlockwise one.
@@ -328,11 +333,8 @@ bool MakeLosslessJpeg(const std::string& sourcePath, const TKelFileStamp& stamp,
           TKelJpegTransform::Rotate270, TKelJpegTransform::FlipHorizontal,
           TKelJpegTransform::FlipVertical, TKelJpegTransform::Transpose,
           TKelJpegTransform::Transverse}) {
-        const bool swap =
-            transform == TKelJpegTransform::Rotate90 || transform == TKelJpegTransform::Rotate270 ||
-            transform == TKelJpegTransform::Transpose || transform == TKelJpegTransform::Transverse;
-        if ((swap ? stored.Height : stored.Width) != picture.Width ||
-            (swap ? stored.Width : stored.Height) != picture.Height)
+        const TRect bounds = MovedBounds(stored, transform);
+        if (bounds.Width() != picture.Width || bounds.Height() != picture.Height)
             continue;
         TKelPixelBuffer moved;
         if (!MovePixels(stored, transform, moved)) {
