@@ -10,8 +10,12 @@
 #include "tools/KelProgressMeter.h"
 #include "tools/KelRotationToolControl.h"
 #include "tools/KelRotationToolFrame.h"
+#include "tools/engine/KelRotationGeometry.h"
+#include "tools/engine/KelRotationPreview.h"
 #include "tools/logic/KelRotationToolCore.h"
 #include "view/KelGraphicsToolControl.h"
+#include "view/KelGraphicsView.h"
+#include "view/KelViewCanvas.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -31,6 +35,10 @@ constexpr TGuid SectionGuid{
     0x63CD2DEE, 0xB687, 0x48A3, {0xA5, 0xD5, 0x04, 0x5A, 0x2B, 0x07, 0x94, 0x3A}};
 // Elements of the section.
 constexpr uint32_t KeepAspectElement = 1;
+
+// The reduced copy previews use at small zooms keeps its longer side at
+// least this long: a screen's width.
+constexpr int ReductionMinSide = 2048;
 
 // Width of the status bar's last panel, window pixels.
 constexpr int ProgressPanelWidth = 200;
@@ -67,7 +75,12 @@ bool IsUserInput(QEvent::Type type) {
 
 } // namespace
 
-TKelRotationTool::TKelRotationTool() : RotationCore(std::make_unique<TKelRotationToolCore>(this)) {
+TKelRotationTool::TKelRotationTool()
+    : RotationCore(std::make_unique<TKelRotationToolCore>(this)),
+      Worker(std::make_unique<TKelPreviewWorker>([this] {
+          QMetaObject::invokeMethod(
+              this, [this] { PreviewRendered(); }, Qt::QueuedConnection);
+      })) {
     if (MainForm == nullptr || ToolPanel == nullptr || GraphicsEditor == nullptr)
         throw std::runtime_error(
             "The rotation tool needs the main window, the editor and the tool panel.");
@@ -90,6 +103,8 @@ TKelRotationTool::TKelRotationTool() : RotationCore(std::make_unique<TKelRotatio
 }
 
 TKelRotationTool::~TKelRotationTool() {
+    // Its thread calls back into the tool.
+    Worker.reset();
     QCoreApplication::instance()->removeEventFilter(this);
     // The panel keeps the frame and the window the bar a little longer.
     if (ToolPanel != nullptr && Frame != nullptr)
@@ -145,11 +160,16 @@ void TKelRotationTool::SaveSettings(TKelSDFWriter& writer) {
 }
 
 void TKelRotationTool::NoDocument() {
+    DropPreview();
+    AnglePending = false;
+    Reduction.reset();
+    ReducedDocument = nullptr;
     if (Frame != nullptr)
         Frame->ShowNoImage();
 }
 
 void TKelRotationTool::Deactivate() {
+    DropPreview();
     RotationCore->Engine.NeedsRender = true;
     RepaintGrid();
 }
@@ -166,6 +186,10 @@ void TKelRotationTool::RepaintGrid() {
 }
 
 std::optional<long double> TKelRotationTool::ShowAngle(long double degrees) {
+    // An angle set by the program (apply, flip, undo, open, quarter turn)
+    // is no pending one.
+    DropPreview();
+    AnglePending = false;
     Frame->ShowAngle(degrees);
     return Frame->AngleValue();
 }
@@ -200,6 +224,144 @@ bool TKelRotationTool::StopRequested() {
 void TKelRotationTool::UpdatePreviews(TKelGraphicsDocument* document) {
     if (document != nullptr && Active)
         Frame->UpdatePreviews(*document);
+}
+
+void TKelRotationTool::PreviewAngle(long double degrees) {
+    AnglePending = true;
+    PreviewDegrees = degrees;
+    RequestPreview();
+}
+
+void TKelRotationTool::RequestPreview() {
+    RequestQueued = false;
+    if (!IsActive() || RotationCore->Busy || GraphicsEditor == nullptr)
+        return;
+    TKelGraphicsView* view = GraphicsEditor->CurrentGraphicsView();
+    if (view == nullptr)
+        return;
+    const TKelGraphicsDocument& document = view->Document;
+    const TKelPixels* original = document.GetOriginalBuffer();
+    const TKelPixels* image = document.GetImageBuffer();
+    if (original == nullptr || image == nullptr || original->BytesPerPixel != 3 ||
+        image->Width <= 0 || image->Height <= 0)
+        return;
+    if (PreviewView != view) {
+        DropPreview();
+        PreviewView = view;
+    }
+    auto job = std::make_unique<TKelPreviewJob>();
+    job->Serial = ++PreviewSerial;
+    job->Angle = ClockwiseDegreesToAngle(PreviewDegrees);
+    job->OriginalWidth = original->Width;
+    job->OriginalHeight = original->Height;
+    const TKelMapMode& mapMode = view->MapMode();
+    job->Zoom = static_cast<double>(mapMode.DeviceExtentX) / mapMode.LogicalExtentX;
+    // The turned picture's centre stays where the picture's centre is now.
+    const TPoint topLeft = mapMode.LogicalToDevice(TPoint{0, 0});
+    const TPoint bottomRight = mapMode.LogicalToDevice(TPoint{image->Width, image->Height});
+    job->CentreX = (topLeft.X + bottomRight.X) / 2.0;
+    job->CentreY = (topLeft.Y + bottomRight.Y) / 2.0;
+    job->Target = Rect(0, 0, view->ClientDeviceWidth(), view->ClientDeviceHeight());
+    job->AutoCrop = RotationCore->Engine.AutoCropMode != 0;
+    job->KeepAspect = RotationCore->Engine.KeepAspect;
+    job->Background[0] = static_cast<uint8_t>(qBlue(TKelViewCanvas::BackgroundColor));
+    job->Background[1] = static_cast<uint8_t>(qGreen(TKelViewCanvas::BackgroundColor));
+    job->Background[2] = static_cast<uint8_t>(qRed(TKelViewCanvas::BackgroundColor));
+    UpdateReduction(document);
+    if (Reduction && job->Zoom <= ReductionScaleX && job->Zoom <= ReductionScaleY) {
+        job->Source = {Reduction, ReductionScaleX, ReductionScaleY};
+    } else {
+        // Zoomed in: only the part of the original the view shows, copied
+        // so that the worker never reads the document. Where none of it
+        // shows, any pixel does: none is sampled.
+        job->Source.Pixels = CopyPreviewPart(*original, PreviewSourceRect(*job));
+        if (!job->Source.Pixels)
+            job->Source.Pixels = CopyPreviewPart(*original, Rect(0, 0, 1, 1));
+    }
+    RequestedMapMode = mapMode;
+    RequestedArea = job->Target;
+    Worker->Request(std::move(job));
+}
+
+void TKelRotationTool::UpdateReduction(const TKelGraphicsDocument& document) {
+    const TKelPixels* original = document.GetOriginalBuffer();
+    if (ReducedDocument == &document && ReducedGeneration == document.OriginalGeneration &&
+        ReducedBits == original->Bits)
+        return;
+    Reduction = MakePreviewReduction(*original, ReductionMinSide, ReductionScaleX, ReductionScaleY);
+    ReducedDocument = &document;
+    ReducedGeneration = document.OriginalGeneration;
+    ReducedBits = original->Bits;
+}
+
+void TKelRotationTool::PreviewRendered() {
+    std::unique_ptr<TKelPreviewPicture> picture = Worker->TakePicture();
+    if (!picture || picture->Serial != PreviewSerial || PreviewView.isNull())
+        return;
+    Shown = std::move(picture);
+    ShownMapMode = RequestedMapMode;
+    ShownArea = RequestedArea;
+    MarkPreviewing(true);
+    PreviewView->InvalidateDeviceRect(ShownArea);
+}
+
+void TKelRotationTool::DropPreview() {
+    ++PreviewSerial;
+    Worker->Forget();
+    if (Shown && !PreviewView.isNull()) {
+        PreviewView->InvalidateDeviceRect(
+            Rect(0, 0, PreviewView->ClientDeviceWidth(), PreviewView->ClientDeviceHeight()));
+        MarkPreviewing(false);
+    }
+    Shown.reset();
+}
+
+void TKelRotationTool::MarkPreviewing(bool previewing) {
+    for (TKelGraphicsToolControl* control : Controls)
+        if (&control->View == PreviewView.data())
+            static_cast<TKelRotationToolControl*>(control)->SetPreviewing(previewing);
+}
+
+bool TKelRotationTool::DropPendingAngle() {
+    if (!AnglePending || RotationCore->Busy)
+        return false;
+    // Shows the applied angle, which drops the preview.
+    RotationCore->SetAngle(RotationCore->Engine.Angle);
+    return true;
+}
+
+const TKelPreviewPicture* TKelRotationTool::ShownPreview(const TKelGraphicsView& view,
+                                                         TPoint& offset) {
+    if (!Shown || PreviewView != &view || !IsActive())
+        return nullptr;
+    const TKelMapMode& now = view.MapMode();
+    const TRect area = Rect(0, 0, view.ClientDeviceWidth(), view.ClientDeviceHeight());
+    const auto sameScale = [&now](const TKelMapMode& other) {
+        return other.DeviceExtentX == now.DeviceExtentX &&
+               other.DeviceExtentY == now.DeviceExtentY &&
+               other.LogicalExtentX == now.LogicalExtentX &&
+               other.LogicalExtentY == now.LogicalExtentY;
+    };
+    const auto same = [&](const TKelMapMode& other, const TRect& otherArea) {
+        return sameScale(other) && other.DeviceOriginX == now.DeviceOriginX &&
+               other.DeviceOriginY == now.DeviceOriginY &&
+               other.LogicalOriginX == now.LogicalOriginX &&
+               other.LogicalOriginY == now.LogicalOriginY && otherArea == area;
+    };
+    // Scrolled, zoomed or resized since: a rendering for the view as it is
+    // now, once.
+    if (!same(ShownMapMode, ShownArea) && !same(RequestedMapMode, RequestedArea) &&
+        !RequestQueued) {
+        RequestQueued = true;
+        QMetaObject::invokeMethod(
+            this, [this] { RequestPreview(); }, Qt::QueuedConnection);
+    }
+    if (!sameScale(ShownMapMode) || ShownMapMode.LogicalOriginX != now.LogicalOriginX ||
+        ShownMapMode.LogicalOriginY != now.LogicalOriginY)
+        return nullptr;
+    offset = TPoint{now.DeviceOriginX - ShownMapMode.DeviceOriginX,
+                    now.DeviceOriginY - ShownMapMode.DeviceOriginY};
+    return Shown.get();
 }
 
 bool TKelRotationTool::eventFilter(QObject* watched, QEvent* event) {

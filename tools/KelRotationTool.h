@@ -7,13 +7,19 @@
 #include "tools/KelPanelTool.h"
 #include "tools/KelWindowToolHooks.h"
 #include "tools/logic/KelRotationToolHooks.h"
+#include "view/geometry/KelMapMode.h"
 
 #include <QPointer>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
 class QProgressBar;
+class TKelGraphicsView;
+class TKelPixelBuffer;
+class TKelPreviewWorker;
+struct TKelPreviewPicture;
 class TKelRotationToolCore;
 class TKelRotationToolFrame;
 class TProgressMeter;
@@ -62,6 +68,22 @@ public:
     // Nothing until the tool has been active once.
     void UpdatePreviews(TKelGraphicsDocument* document) override;
 
+    // The current view shows its picture at degrees (clockwise), the angle
+    // the user is typing or nudging to, until Apply or Esc: rendered on the
+    // preview worker, the newest angle first, into the view only; the
+    // document does not change. Nothing while another tool is active or an
+    // execution runs.
+    void PreviewAngle(long double degrees);
+    // The preview goes; a rendering under way is not shown.
+    void DropPreview() override;
+    // Esc over the view or the angle field: the field shows the applied
+    // angle again and the preview goes. False when no angle was pending.
+    bool DropPendingAngle();
+    // The preview to paint over view, nullptr when it has none; offset gets
+    // how far the view has scrolled since it was asked for (device pixels).
+    const TKelPreviewPicture* ShownPreview(const TKelGraphicsView& view, TPoint& offset);
+    TKelPreviewWorker& PreviewWorker() { return *Worker; }
+
     // In the tool panel, which owns it.
     TKelRotationToolFrame* Frame = nullptr;
 
@@ -74,7 +96,44 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Asks the worker for the preview at PreviewDegrees in the current view.
+    void RequestPreview();
+    // A rendering finished: shown when it is the newest asked for.
+    void PreviewRendered();
+    // The rotation control of PreviewView paints over the whole view.
+    void MarkPreviewing(bool previewing);
+    // The reduced copy of document's original, made when it is missing or
+    // out of date.
+    void UpdateReduction(const TKelGraphicsDocument& document);
+
     std::unique_ptr<TKelRotationToolCore> RotationCore;
+    // The angle field holds an angle the user typed or nudged to, not yet
+    // applied.
+    bool AnglePending = false;
+    long double PreviewDegrees = 0;
+    // The serial of the newest preview asked for; a picture with another
+    // is stale.
+    uint64_t PreviewSerial = 0;
+    QPointer<TKelGraphicsView> PreviewView;
+    // Where the view stood when the newest preview was asked for, and when
+    // the one shown was.
+    TKelMapMode RequestedMapMode;
+    TRect RequestedArea;
+    TKelMapMode ShownMapMode;
+    TRect ShownArea;
+    std::unique_ptr<TKelPreviewPicture> Shown;
+    // A request for the view as it now stands is on its way.
+    bool RequestQueued = false;
+    // The original reduced for previews at small zooms, and what it was
+    // made from.
+    std::shared_ptr<const TKelPixelBuffer> Reduction;
+    double ReductionScaleX = 0;
+    double ReductionScaleY = 0;
+    const TKelGraphicsDocument* ReducedDocument = nullptr;
+    uint64_t ReducedGeneration = 0;
+    const uint8_t* ReducedBits = nullptr;
+    // Last: its thread stops before the rest goes.
+    std::unique_ptr<TKelPreviewWorker> Worker;
     // Owned by the main window's status bar.
     QPointer<QProgressBar> ProgressBar;
     std::unique_ptr<TProgressMeter> ProgressMeter;

@@ -5,11 +5,13 @@
 #include "tools/KelRotationTool.h"
 #include "tools/KelRotationToolFrame.h"
 #include "tools/engine/KelRotationEngine.h"
+#include "tools/engine/KelRotationPreview.h"
 #include "tools/logic/KelRotationToolCore.h"
 #include "view/KelGraphicsView.h"
 #include "view/KelViewCanvas.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QPainter>
 #include <QPen>
 #include <QPushButton>
@@ -68,12 +70,17 @@ TRect TKelRotationToolControl::GetOpaqueRect(const TKelMapMode& mapMode) const {
 }
 
 TRect TKelRotationToolControl::GetOverlayRect(const TKelMapMode& mapMode) const {
+    // A preview may cover the whole view.
+    if (Previewing)
+        return Rect(0, 0, View.ClientDeviceWidth(), View.ClientDeviceHeight());
     return ImageBounds(View.Document.Image, mapMode);
 }
 
-void TKelRotationToolControl::PaintGrid(QPainter& painter) const {
-    // Over what the view shows of the picture: the crop when there is one.
-    const TRect shown = View.MapMode().LogicalRectToDevice(View.Document.GetCropRect());
+void TKelRotationToolControl::SetPreviewing(bool previewing) {
+    Previewing = previewing;
+}
+
+void TKelRotationToolControl::PaintGrid(QPainter& painter, const TRect& shown) const {
     if (shown.Right - shown.Left < 3 || shown.Bottom - shown.Top < 3)
         return;
     const auto columns = GridLines(shown.Left, shown.Right);
@@ -95,14 +102,35 @@ void TKelRotationToolControl::PaintGrid(QPainter& painter) const {
 }
 
 void TKelRotationToolControl::PaintOverlay(TKelViewCanvas& canvas) {
+    TPoint offset;
+    const TKelPreviewPicture* preview = RotationTool.ShownPreview(View, offset);
     const bool grid = RotationTool.GridShown();
-    if (!Dragging && !grid)
+    if (!Dragging && !grid && preview == nullptr)
         return;
     QPainter& painter = canvas.Canvas();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
+    // Over what the view shows of the picture: the crop when there is one.
+    TRect shown = View.MapMode().LogicalRectToDevice(View.Document.GetCropRect());
+    if (preview != nullptr) {
+        const TKelPixels& pixels = preview->Pixels;
+        painter.drawImage(
+            QPoint(pixels.Left + offset.X, pixels.Top + offset.Y),
+            QImage(pixels.Bits, pixels.Width, pixels.Height, pixels.Stride, QImage::Format_BGR888));
+        const TRect& frame = preview->Crop.IsEmpty() ? preview->Picture : preview->Crop;
+        shown = Rect(frame.Left + offset.X, frame.Top + offset.Y, frame.Right + offset.X,
+                     frame.Bottom + offset.Y);
+        if (!preview->Crop.IsEmpty()) {
+            const QRect outline(shown.Left, shown.Top, shown.Width() - 1, shown.Height() - 1);
+            painter.setPen(QPen(QColor(0, 0, 0, ThirdOutlineAlpha), OutlineWidth, Qt::SolidLine,
+                                Qt::SquareCap, Qt::MiterJoin));
+            painter.drawRect(outline);
+            painter.setPen(QPen(Qt::white, 1));
+            painter.drawRect(outline);
+        }
+    }
     if (grid)
-        PaintGrid(painter);
+        PaintGrid(painter, shown);
     if (Dragging) {
         const QLine line(StartX, StartY, EndX, EndY);
         painter.setPen(
@@ -175,6 +203,8 @@ bool TKelRotationToolControl::KeyDown(int key, const TKelShiftState& shift) {
     if ((shift.Keys & commandKeys) != Qt::NoModifier)
         return false;
     switch (key) {
+    case Qt::Key_Escape:
+        return RotationTool.DropPendingAngle();
     case Qt::Key_A:
         if (shift.Keys.testFlag(Qt::AltModifier))
             return false;

@@ -20,9 +20,14 @@ public:
     void Setup() override;
     // The original image's and the working image's bounds, device pixels.
     TRect GetOpaqueRect(const TKelMapMode& mapMode) const override;
+    // The whole view while a preview may be shown in it.
     TRect GetOverlayRect(const TKelMapMode& mapMode) const override;
-    // The grid while the tool shows it, and the line while dragging.
+    // The preview of a pending angle with the outline of its crop, the grid
+    // while the tool shows it (over the preview's crop or picture while one
+    // shows), and the line while dragging.
     void PaintOverlay(TKelViewCanvas& canvas) override;
+    // The tool has (or no longer has) a preview for this view.
+    void SetPreviewing(bool previewing);
 
     // A drag starts on the image with the primary button, while the tool is
     // the editor's active tool and not busy.
@@ -36,7 +41,7 @@ public:
     // (without Ctrl, Alt or Meta) does what the frame's Auto button does;
     // [ and ] (without Ctrl or Meta) move the angle field by -0.1 and +0.1
     // degrees, by 1 degree with Shift; G (without Ctrl, Alt or Meta) turns
-    // the grid on or off.
+    // the grid on or off; Esc drops a pending angle.
     bool KeyDown(int key, const TKelShiftState& shift) override;
 
     // The line, view client coordinates (device pixels).
@@ -51,8 +56,9 @@ private:
     bool OnImage(const TPoint& point) const;
     // Repaints the line's box in the view.
     void InvalidateLine();
-    // Thirds of the picture shown and finer lines between them.
-    void PaintGrid(QPainter& painter) const;
+    // Thirds of shown (device pixels) and finer lines between them.
+    void PaintGrid(QPainter& painter, const TRect& shown) const;
 
     TKelRotationTool& RotationTool;
+    bool Previewing = false;
 };

@@ -209,6 +209,8 @@ bool TKelRotationToolFrame::eventFilter(QObject* watched, QEvent* event) {
             ApplyButtonClick();
             return true;
         }
+        if (key == Qt::Key_Escape && Tool != nullptr && Tool->DropPendingAngle())
+            return true;
     }
     return TKelFrame::eventFilter(watched, event);
 }
@@ -284,6 +286,10 @@ void TKelRotationToolFrame::UpdateKeepAspect() {
 
 void TKelRotationToolFrame::AngleRxSpinEditChange(double) {
     // The handler reads the value as Apply will: from the field's text.
-    if (Tool != nullptr)
-        Tool->Rotation().AngleFieldChange(AngleValue());
+    if (Tool == nullptr)
+        return;
+    Tool->Rotation().AngleFieldChange(AngleValue());
+    // Only the user's typing, arrows and keys come here: an angle the
+    // program sets is shown without this handler.
+    Tool->PreviewAngle(AngleValue());
 }

@@ -53,6 +53,7 @@ void TKelGraphicsDocument::NotifySaving() {
 }
 
 void TKelGraphicsDocument::NotifyOpened() {
+    ++OriginalGeneration;
     TellTools<TKelGraphicsDocument&>(&IKelDocumentTool::DocumentOpened, *this);
 }
 
@@ -99,8 +100,11 @@ bool TKelGraphicsDocument::ImageChanged() {
 }
 
 bool TKelGraphicsDocument::ReplaceImages(const TKelPixels& image, const TKelPixels* original) {
-    if (original != nullptr && !OriginalImage.AssignPixels(*original))
-        return false;
+    if (original != nullptr) {
+        ++OriginalGeneration;
+        if (!OriginalImage.AssignPixels(*original))
+            return false;
+    }
     if (!Image.AssignPixels(image))
         return false;
     return ImageChanged();
@@ -136,6 +140,7 @@ bool TKelGraphicsDocument::ResizeImages(int width, int height, bool resizeOrigin
     if (Image.Pixels() == nullptr)
         return false;
     if (resizeOriginal) {
+        ++OriginalGeneration;
         int originalWidth = width;
         int originalHeight = height;
         if (OriginalImage.Width() != oldWidth || OriginalImage.Height() != oldHeight) {
@@ -158,6 +163,7 @@ bool TKelGraphicsDocument::ResizeImages(int width, int height, bool resizeOrigin
 }
 
 bool TKelGraphicsDocument::MirrorImages(bool (TKelLTBitmap::*mirror)()) {
+    ++OriginalGeneration;
     if (!(Image.*mirror)())
         return false;
     if (!(OriginalImage.*mirror)()) {

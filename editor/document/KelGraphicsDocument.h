@@ -9,6 +9,7 @@
 #include "imaging/KelPixelBuffer.h"
 #include "imaging/codec/KelImageFile.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -103,6 +104,9 @@ public:
     // The image as opened; flips and resizes apply to it too, so it stays
     // comparable with Image.
     TKelLTBitmap OriginalImage;
+    // Moves on whenever OriginalImage may have changed (open, flip, resize,
+    // replace), so that copies made from it can tell they are out of date.
+    uint64_t OriginalGeneration = 0;
     // Image's pixels as of the last committed change.
     TKelPixelBuffer CommittedPixels;
     TKelGraphicsDocumentProperties Properties;

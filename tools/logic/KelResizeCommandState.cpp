@@ -14,6 +14,7 @@ TKelResizeCommandState::TKelResizeCommandState(TKelGraphicsToolCore& tool,
 
 bool TKelResizeCommandState::RestoreBefore() {
     // In the order of the document's ReplaceImages.
+    ++Document.OriginalGeneration;
     if (!OriginalBefore.RestoreTo(Document.OriginalImage) || !ImageBefore.RestoreTo(Document.Image))
         return false;
     Document.ImageChanged();

@@ -250,6 +250,7 @@ void TKelRotationToolCore::SetAutoCrop(bool value) {
 }
 
 void TKelRotationToolCore::DocumentOpened(TKelGraphicsDocument& document) {
+    RotationHooks.DropPreview();
     SetAngle(0);
     RenderedResampled = true;
     Engine.NeedsRender = true;
@@ -267,10 +268,17 @@ void TKelRotationToolCore::DocumentSaving(TKelGraphicsDocument& document) {
     CheckResample(resample);
 }
 
+void TKelRotationToolCore::DocumentClosing(TKelGraphicsDocument& document) {
+    RotationHooks.DropPreview();
+    TKelGraphicsToolCore::DocumentClosing(document);
+}
+
 void TKelRotationToolCore::BeforeUndo(TKelCommandState*) {
+    RotationHooks.DropPreview();
     Engine.NeedsRender = true;
 }
 
 void TKelRotationToolCore::BeforeRedo(TKelCommandState*) {
+    RotationHooks.DropPreview();
     Engine.NeedsRender = true;
 }

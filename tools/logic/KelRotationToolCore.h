@@ -80,6 +80,7 @@ public:
     void SetAutoCrop(bool value);
 
     void DocumentOpened(TKelGraphicsDocument& document) override;
+    void DocumentClosing(TKelGraphicsDocument& document) override;
     // A picture from a nearest-neighbour rendering is rendered again with
     // the filter at the angle the field holds (the accumulated angle without
     // a field) before it is written: one more undo step.

@@ -20,6 +20,9 @@ public:
     // handlers.
     virtual void ShowResample(bool) {}
     virtual void ShowAutoCrop(bool) {}
+    // The picture under a preview of a pending angle changes or goes (an
+    // open, a close, an undo or redo): the preview goes with it.
+    virtual void DropPreview() {}
     // The frame's controls; idle-time updates enable them again.
     virtual void SetFrameEnabled(bool) {}
     // A playing demonstration waits while an execution runs.
