@@ -83,6 +83,7 @@ public:
     // how far the view has scrolled since it was asked for (device pixels).
     const TKelPreviewPicture* ShownPreview(const TKelGraphicsView& view, TPoint& offset);
     TKelPreviewWorker& PreviewWorker() { return *Worker; }
+    bool HasPreview() const { return Shown != nullptr; }
 
     // In the tool panel, which owns it.
     TKelRotationToolFrame* Frame = nullptr;

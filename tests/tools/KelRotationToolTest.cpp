@@ -4,16 +4,21 @@
 #include "core/KelSDFWriter.h"
 #include "tests/editor/KelEditorFixture.h"
 #include "tests/editor/document/EditorTestSupport.h"
+#include "tests/tools/KelComponentOf.h"
 #include "tests/tools/level/LevelScenes.h"
+#include "tools/KelFlipFrame.h"
+#include "tools/KelFlipTool.h"
 #include "tools/KelPaintBox.h"
 #include "tools/KelRotationToolFrame.h"
 #include "tools/engine/KelRotationGeometry.h"
+#include "tools/engine/KelRotationPreview.h"
 #include "tools/logic/KelRotationToolCore.h"
 #include "view/KelGraphicsView.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -829,3 +834,252 @@ TEST_F(RotationGridTest, GridGoesWithTheToolAndNeverReachesTheSavedPicture) {
 }
 
 } // namespace
+
+class RotationPreviewTest : public RotationGridTest {
+protected:
+    ~RotationPreviewTest() override { Tool->PreviewWorker().Hold(false); }
+
+    // A smooth picture without a grey pixel, shown at actual size: a pixel
+    // or two of difference in where it lands changes its colours by little.
+    void OpenGradient(const char* name = "gradient.png") {
+        if (Document() != nullptr)
+            Document()->Saved = true;
+        QImage gradient(200, 150, QImage::Format_RGB888);
+        for (int y = 0; y < gradient.height(); ++y)
+            for (int x = 0; x < gradient.width(); ++x)
+                gradient.setPixel(x, y, qRgb(x, y + 50, 220));
+        ASSERT_TRUE(gradient.save(Path(Folder.Path() / name)));
+        ASSERT_TRUE(GraphicsEditor->OpenFile(Path(Folder.Path() / name)));
+        GraphicsEditor->ActualSizeClick();
+        Idle();
+    }
+    // Until the preview asked for last is rendered and shown.
+    QImage Settled() {
+        Tool->PreviewWorker().WaitIdle();
+        return Shown();
+    }
+    void Nudge(int times, Qt::Key key = Qt::Key_BracketRight) {
+        for (int i = 0; i < times; ++i)
+            QTest::keyClick(View(), key);
+    }
+    static int CornerGreyPixels(const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixel(x, y) == qRgb(127, 127, 127) ? 1 : 0;
+        return count;
+    }
+    // Pixels where some channel differs by more than tolerance.
+    static int Differing(const QImage& a, const QImage& b, int tolerance) {
+        EXPECT_EQ(a.size(), b.size());
+        int count = 0;
+        for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+            for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
+                const QRgb p = a.pixel(x, y);
+                const QRgb q = b.pixel(x, y);
+                count += std::abs(qRed(p) - qRed(q)) > tolerance ||
+                                 std::abs(qGreen(p) - qGreen(q)) > tolerance ||
+                                 std::abs(qBlue(p) - qBlue(q)) > tolerance
+                             ? 1
+                             : 0;
+            }
+        return count;
+    }
+    int Started() const { return Tool->PreviewWorker().Counts().Started; }
+};
+
+TEST_F(RotationPreviewTest, BracketKeysShowThePendingAngleAtOnceAndApplyMakesOneStep) {
+    OpenGradient();
+    const QImage before = Shown();
+    TKelPixelBuffer untouched;
+    KeepPicture(untouched);
+    ASSERT_EQ(CornerGreyPixels(before), 0);
+
+    Nudge(5);
+    EXPECT_EQ(Field(), QStringLiteral("0.5"));
+    const QImage preview = Settled();
+    EXPECT_TRUE(Tool->HasPreview());
+    EXPECT_GT(Differing(preview, before, 0), 0);
+    EXPECT_GT(CornerGreyPixels(preview), 0) << "the grey corners of the turned picture";
+    EXPECT_EQ(History().Count(), 0) << "a preview is no step";
+    EXPECT_TRUE(SamePixels(Document()->Image.Pixels(), &untouched)) << "nor touches the picture";
+
+    Click(Frame->ApplyButton);
+    EXPECT_EQ(History().Count(), 1);
+    EXPECT_FALSE(Tool->HasPreview());
+    const QImage applied = Shown();
+    EXPECT_GT(CornerGreyPixels(applied), 0);
+    // The preview showed what Apply rendered: the same picture in the same
+    // place, up to a pixel of rounding here and there on the gradient.
+    const int pixels = applied.width() * applied.height();
+    EXPECT_LT(Differing(preview, applied, 6), pixels / 100);
+    EXPECT_GT(Differing(before, applied, 6), Differing(preview, applied, 6));
+    TKelPixelBuffer byKeys;
+    KeepPicture(byKeys);
+
+    OpenGradient("typed.png");
+    TypeAngle(QStringLiteral("0.5"));
+    Click(Frame->ApplyButton);
+    EXPECT_EQ(History().Count(), 1);
+    EXPECT_TRUE(SamePixels(Document()->Image.Pixels(), &byKeys));
+}
+
+TEST_F(RotationPreviewTest, TypingAndTheFieldsArrowsPreviewToo) {
+    OpenGradient();
+    const QImage before = Shown();
+    TypeAngle(QStringLiteral("4"));
+    EXPECT_GT(CornerGreyPixels(Settled()), 0);
+    QTest::keyClick(Frame->AngleRxSpinEdit, Qt::Key_Down);
+    EXPECT_EQ(Field(), QStringLiteral("3.0"));
+    const QImage arrowed = Settled();
+    EXPECT_GT(CornerGreyPixels(arrowed), 0);
+    QTest::keyClick(Frame->AngleRxSpinEdit, Qt::Key_Down);
+    QTest::keyClick(Frame->AngleRxSpinEdit, Qt::Key_Down);
+    QTest::keyClick(Frame->AngleRxSpinEdit, Qt::Key_Down);
+    EXPECT_EQ(Field(), QStringLiteral("0.0"));
+    EXPECT_EQ(Differing(Settled(), before, 0), 0) << "at the applied angle the picture as it is";
+    EXPECT_EQ(History().Count(), 0);
+}
+
+TEST_F(RotationPreviewTest, EscOverTheViewOrTheFieldDropsThePendingAngle) {
+    struct TCase {
+        const char* Over;
+        bool Field;
+    };
+    const TCase cases[] = {{"view", false}, {"field", true}};
+    OpenGradient();
+    TypeAngle(QStringLiteral("1"));
+    Click(Frame->ApplyButton);
+    ASSERT_EQ(History().Count(), 1);
+    const QImage applied = Shown();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Over);
+        Nudge(7);
+        EXPECT_EQ(Field(), QStringLiteral("1.7"));
+        EXPECT_GT(Differing(Settled(), applied, 0), 0);
+        if (c.Field)
+            QTest::keyClick(Frame->AngleRxSpinEdit, Qt::Key_Escape);
+        else
+            QTest::keyClick(View(), Qt::Key_Escape);
+        EXPECT_EQ(Field(), QStringLiteral("1.0")) << "the applied angle again";
+        EXPECT_FALSE(Tool->HasPreview());
+        EXPECT_EQ(Differing(Settled(), applied, 0), 0);
+        EXPECT_EQ(History().Count(), 1);
+    }
+}
+
+TEST_F(RotationPreviewTest, HeldKeyRepeatsRenderOneAtATimeAndShowTheLastAngle) {
+    OpenGradient();
+    const int before = Started();
+    const int replacedBefore = Tool->PreviewWorker().Counts().Replaced;
+    // The first rendering waits at its start while thirty repeats of a
+    // held key arrive at once.
+    Tool->PreviewWorker().Hold(true);
+    for (int i = 0; i < 30; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_BracketRight, Qt::NoModifier, QStringLiteral("]"),
+                        i > 0);
+        QApplication::sendEvent(View(), &press);
+    }
+    EXPECT_EQ(Field(), QStringLiteral("3.0"));
+    EXPECT_EQ(Started() - before, 1) << "one rendering at a time";
+    EXPECT_EQ(Tool->PreviewWorker().Counts().Replaced - replacedBefore, 28)
+        << "each repeat took the place of the one waiting";
+    Tool->PreviewWorker().Hold(false);
+    const QImage shown = Settled();
+    EXPECT_EQ(Started() - before, 2) << "the stale one, then the newest only";
+    ASSERT_TRUE(Tool->HasPreview());
+
+    // What a single step to 3.0 shows.
+    QTest::keyClick(View(), Qt::Key_Escape);
+    TypeAngle(QStringLiteral("3"));
+    EXPECT_EQ(Differing(Settled(), shown, 0), 0);
+}
+
+TEST_F(RotationPreviewTest, AnglesTheProgramSetsNeverStartAPreview) {
+    OpenGradient();
+    auto* flip = ComponentOf<TKelFlipTool>();
+    ASSERT_NE(flip, nullptr);
+    struct TCase {
+        const char* Name;
+        std::function<void()> Action;
+    };
+    const TCase cases[] = {
+        {"quarter turn", [&] { Click(Frame->ClockwisePaintBox); }},
+        {"undo", [&] { Key(Qt::Key_Z); }},
+        {"apply", [&] { Click(Frame->ApplyButton); }},
+        {"flip",
+         [&] {
+             flip->Select();
+             Idle();
+             QTest::mouseClick(flip->Frame->FlipHorizontalPaintBox, Qt::LeftButton);
+             Tool->Select();
+         }},
+        {"open", [&] { OpenGradient("other.png"); }},
+        {"set by a script", [&] { Tool->Rotation().SetAngle(0.3L); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const int before = Started();
+        c.Action();
+        Settled();
+        EXPECT_EQ(Started(), before);
+        EXPECT_FALSE(Tool->HasPreview());
+    }
+}
+
+TEST_F(RotationPreviewTest, ThePreviewGoesWhenThePictureOrTheToolChanges) {
+    OpenGradient();
+    TypeAngle(QStringLiteral("1"));
+    Click(Frame->ApplyButton);
+    struct TCase {
+        const char* Name;
+        std::function<void()> Action;
+    };
+    const TCase cases[] = {
+        {"another tool", [] { GraphicsEditor->SetActiveTool(nullptr); }},
+        {"undo", [&] { Key(Qt::Key_Z); }},
+        {"another photo", [&] { OpenGradient("other.png"); }},
+        {"close", [] { GraphicsEditor->CloseClick(); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (Document() == nullptr)
+            OpenGradient("again.png");
+        Tool->Select();
+        Idle();
+        Nudge(3);
+        Settled();
+        ASSERT_TRUE(Tool->HasPreview());
+        const QImage preview = Shown();
+        c.Action();
+        Tool->PreviewWorker().WaitIdle();
+        Idle();
+        EXPECT_FALSE(Tool->HasPreview());
+        if (View() != nullptr) {
+            EXPECT_GT(Differing(Shown(), preview, 0), 0) << "the view shows the picture again";
+        }
+    }
+}
+
+TEST_F(RotationPreviewTest, AutoCropShowsTheCropOutlineOfThePendingAngle) {
+    OpenGradient();
+    Check(Frame->AutoCropTBXCheckBox);
+    Nudge(10, Qt::Key_BracketRight);
+    Settled();
+    ASSERT_TRUE(Tool->HasPreview());
+    TPoint offset;
+    const TKelPreviewPicture* preview = Tool->ShownPreview(*View(), offset);
+    ASSERT_NE(preview, nullptr);
+    const TRect outline = preview->Crop;
+    ASSERT_FALSE(outline.IsEmpty());
+    const QImage shown = Shown();
+    // White along the outline's edges, inside the turned picture.
+    EXPECT_TRUE(WhiteNear(shown, QPoint((outline.Left + outline.Right) / 2, outline.Top)));
+    EXPECT_TRUE(WhiteNear(shown, QPoint(outline.Left, (outline.Top + outline.Bottom) / 2)));
+
+    // Apply crops to what the outline showed, within a pixel or two.
+    Click(Frame->ApplyButton);
+    const TRect crop = View()->MapMode().LogicalRectToDevice(Document()->GetCropRect());
+    EXPECT_NEAR(crop.Width(), outline.Width(), 2);
+    EXPECT_NEAR(crop.Height(), outline.Height(), 2);
+}

@@ -285,14 +285,17 @@ void TKelPreviewWorker::Run(std::stop_token stop) {
         auto picture = std::make_unique<TKelPreviewPicture>();
         const bool rendered = RenderPreview(*job, *picture, threads);
         guard.lock();
-        Rendering = false;
-        if (rendered)
+        if (rendered) {
             Finished = std::move(picture);
-        Wake.notify_all();
-        if (rendered && Done) {
-            guard.unlock();
-            Done();
-            guard.lock();
+            // Told before the worker counts as idle, so that whoever waited
+            // for it finds the news there.
+            if (Done) {
+                guard.unlock();
+                Done();
+                guard.lock();
+            }
         }
+        Rendering = false;
+        Wake.notify_all();
     }
 }
