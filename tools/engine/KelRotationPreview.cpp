@@ -110,14 +110,16 @@ TRect PreviewCrop(const TKelPreviewJob& job, const TTurn& turn) {
         engine.ComputeAutoCropRect(crop);
     if (crop.IsEmpty())
         return TRect{};
+    // Mask and device pixels need not line up: rounded inwards, the outline
+    // never takes in an uncovered pixel.
     const double factor = job.Zoom / scale;
-    const auto deviceX = [&](int x) {
-        return static_cast<int32_t>(std::lround(job.CentreX + (x - width / 2.0) * factor));
+    const auto device = [factor](double centre, int position, int size, double (*round)(double)) {
+        return static_cast<int32_t>(round(centre + (position - size / 2.0) * factor));
     };
-    const auto deviceY = [&](int y) {
-        return static_cast<int32_t>(std::lround(job.CentreY + (y - height / 2.0) * factor));
-    };
-    return Rect(deviceX(crop.Left), deviceY(crop.Top), deviceX(crop.Right), deviceY(crop.Bottom));
+    return Rect(device(job.CentreX, crop.Left, width, std::ceil),
+                device(job.CentreY, crop.Top, height, std::ceil),
+                device(job.CentreX, crop.Right, width, std::floor),
+                device(job.CentreY, crop.Bottom, height, std::floor));
 }
 
 } // namespace
