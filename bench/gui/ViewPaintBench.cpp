@@ -11,8 +11,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-
 namespace {
 
 enum TZoom { ActualSize, BestFit };
@@ -55,13 +53,3 @@ BENCHMARK_CAPTURE(BM_ViewRepaint, ActualSize, ActualSize)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
-
-int main(int argc, char** argv) {
-    // Headless unless the caller chose a platform.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
