@@ -130,8 +130,9 @@ void TKelRotationTool::Activate() {
 void TKelRotationTool::Localize() {
     TKelPanelTool::Localize();
     // As rich text, which the hint wraps: the list of keys is long.
-    Button->setToolTip(QStringLiteral("<p>%1</p><p>%2</p>")
-                           .arg(LocalText(2300).toHtmlEscaped(), LocalText(3124).toHtmlEscaped()));
+    Button->setToolTip(QStringLiteral("<p>%1</p><p>%2</p><p>%3</p>")
+                           .arg(LocalText(2300).toHtmlEscaped(), LocalText(3124).toHtmlEscaped(),
+                                LocalText(3130).toHtmlEscaped()));
 }
 
 void TKelRotationTool::UpdateControls() {

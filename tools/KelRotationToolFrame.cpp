@@ -126,7 +126,10 @@ TKelRotationToolFrame::~TKelRotationToolFrame() = default;
 void TKelRotationToolFrame::Localize() {
     TKelImageToolFrame::Localize();
     TitleLabel->setText(LocalText(2300));
-    AngleRxSpinEdit->setToolTip(LocalText(2301));
+    // As rich text, which the hint wraps.
+    AngleRxSpinEdit->setToolTip(
+        QStringLiteral("<p>%1</p><p>%2</p>")
+            .arg(LocalText(2301).toHtmlEscaped(), LocalText(3130).toHtmlEscaped()));
     AutoButton->setText(LocalText(3100));
     AutoButton->setToolTip(LocalText(3101));
     ResampleTBXCheckBox->setText(LocalText(2302));

@@ -153,6 +153,9 @@ TEST_F(RotationToolTest, StartsAsTheActiveToolWithBothOptionsOff) {
     EXPECT_TRUE(Tool->Button->toolTip().startsWith(QStringLiteral("<p>") + Text(2300) +
                                                    QStringLiteral("</p>")));
     EXPECT_TRUE(Tool->Button->toolTip().contains(Text(3124))) << "the keys are listed";
+    EXPECT_TRUE(Tool->Button->toolTip().contains(Text(3130))) << "and what the preview does";
+    EXPECT_TRUE(Frame->AngleRxSpinEdit->toolTip().contains(Text(2301)));
+    EXPECT_TRUE(Frame->AngleRxSpinEdit->toolTip().contains(Text(3130)));
     EXPECT_EQ(Frame->ApplyButton->text(), Text(3));
     // Without a document there is nothing to turn.
     EXPECT_FALSE(Tool->Button->isEnabled());
