@@ -45,7 +45,7 @@ public:
     // level line.
     void AutoButtonClick();
     // The angle field's value moves by degrees, as if typed: pending until
-    // Apply.
+    // Apply, and shown at once as a preview.
     void NudgeAngle(long double degrees);
     void ClockwisePaintBoxClick();
     void HalfTurnPaintBoxClick();
@@ -57,6 +57,8 @@ public:
     // Keep proportions is enabled with the frame's controls, and only while
     // Auto Crop is checked.
     void UpdateKeepAspect();
+    // The user typed, turned or nudged the angle: the core takes it and the
+    // view previews it.
     void AngleRxSpinEditChange(double degrees);
 
     // The tool whose logic the handlers run; nullptr once it is gone.
@@ -78,7 +80,8 @@ public:
     std::array<std::unique_ptr<TKelLTBitmap>, 4> Previews;
 
 protected:
-    // Enter in the angle field applies, as the button beside it does.
+    // Enter in the angle field applies, as the button beside it does; Esc
+    // drops a pending angle.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -1086,3 +1086,26 @@ TEST_F(RotationPreviewTest, AutoCropShowsTheCropOutlineOfThePendingAngle) {
     EXPECT_NEAR(crop.Width(), outline.Width(), 2);
     EXPECT_NEAR(crop.Height(), outline.Height(), 2);
 }
+
+TEST_F(RotationPreviewTest, ZoomedInThePreviewFollowsTheViewAndShowsWhatApplyRenders) {
+    OpenGradient();
+    Nudge(20);
+    Settled();
+    ASSERT_TRUE(Tool->HasPreview());
+    GraphicsEditor->ZoomInClick();
+    GraphicsEditor->ZoomInClick();
+    ASSERT_LT(View()->CompareZoom(1, 1), 0) << "zoomed in";
+    // The first paint at the new zoom asks for a rendering that fits it,
+    // on the next turn of the event loop.
+    Shown();
+    Idle();
+    const QImage preview = Settled();
+    TPoint offset;
+    ASSERT_NE(Tool->ShownPreview(*View(), offset), nullptr);
+    EXPECT_GT(CornerGreyPixels(preview), 0);
+
+    Click(Frame->ApplyButton);
+    const QImage applied = Shown();
+    const int pixels = applied.width() * applied.height();
+    EXPECT_LT(Differing(preview, applied, 8), pixels / 50);
+}
