@@ -223,6 +223,9 @@ bool TKelRotationTool::StopRequested() {
 }
 
 void TKelRotationTool::UpdatePreviews(TKelGraphicsDocument* document) {
+    // Another document came to the front.
+    if (!PreviewView.isNull() && &PreviewView->Document != document)
+        DropPreview();
     if (document != nullptr && Active)
         Frame->UpdatePreviews(*document);
 }

@@ -4,7 +4,8 @@
 // active. Each iteration sends one key press, waits for the preview worker,
 // delivers its result and repaints the view. Arg: threads of one preview
 // rendering. FirstKey makes the reduced copy of the original again each
-// time, as the first key after an open does.
+// time, as the first key after an open does; ActualSize previews the part
+// of the original the view shows at 1:1, copied for each key.
 #include "app/Model.h"
 #include "app/framework/KelApplication.h"
 #include "app/framework/KelMainForm.h"
@@ -81,12 +82,20 @@ TProgram& Program() {
     return *program;
 }
 
-void KeyToRepaint(benchmark::State& state, bool firstKey) {
+enum TCase { BestFit, FirstKey, ActualSize };
+
+void KeyToRepaint(benchmark::State& state, TCase what) {
     TProgram& program = Program();
     if (!program.Ready) {
         state.SkipWithError("the program did not open the sample");
         return;
     }
+    if (what == ActualSize)
+        GraphicsEditor->ActualSizeClick();
+    else
+        GraphicsEditor->BestFitClick();
+    QApplication::processEvents();
+    const bool firstKey = what == FirstKey;
     TKelPreviewWorker& worker = program.Tool->PreviewWorker();
     worker.ThreadCount = static_cast<int>(state.range(0));
     TKelGraphicsView& view = *program.View;
@@ -113,12 +122,17 @@ void KeyToRepaint(benchmark::State& state, bool firstKey) {
 
 } // namespace
 
-BENCHMARK_CAPTURE(KeyToRepaint, BestFit, false)
+BENCHMARK_CAPTURE(KeyToRepaint, BestFit, BestFit)
     ->Arg(1)
     ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(KeyToRepaint, FirstKey, true)
+BENCHMARK_CAPTURE(KeyToRepaint, FirstKey, FirstKey)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(KeyToRepaint, ActualSize, ActualSize)
     ->Arg(1)
     ->Arg(2)
     ->Unit(benchmark::kMillisecond)
