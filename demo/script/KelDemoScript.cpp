@@ -1,10 +1,10 @@
 #include "demo/script/KelDemoScript.h"
 
+#include "core/KelSafeFile.h"
 #include "core/KelSmallFile.h"
 #include "core/KelUnicode.h"
 
 #include <algorithm>
-#include <fstream>
 
 namespace {
 
@@ -163,17 +163,14 @@ void TKelDemoScript::LoadFromLines(const std::vector<std::string>& lines) {
     EnsureSections();
 }
 
-std::error_code TKelDemoScript::SaveToFile(const std::filesystem::path& fileName) const {
-    std::ofstream file(fileName, std::ios::binary | std::ios::trunc);
+bool TKelDemoScript::SaveToFile(const std::filesystem::path& fileName, std::string& error) const {
+    std::string bytes;
     for (const auto& section : Sections) {
-        file << '[' << section->Name << "]\r\n";
+        bytes += '[' + section->Name + "]\r\n";
         for (const std::string& line : section->Lines)
-            file << line << "\r\n";
+            bytes += line + "\r\n";
     }
-    file.close();
-    if (!file)
-        return std::make_error_code(std::errc::io_error);
-    return {};
+    return SaveFileSafely(fileName, bytes.data(), bytes.size(), error);
 }
 
 void TKelDemoScript::Assign(const TKelDemoScript& source) {

@@ -1,5 +1,6 @@
 #include "demo/script/KelDemoScript.h"
 
+#include "tests/core/KelFileSizeLimit.h"
 #include "tests/core/KelTestFolder.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,11 @@ std::vector<std::string> Names(const TKelDemoScript& script) {
 
 void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string Contents(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
 TEST(KelDemoScript, NewAndEmptyHoldInfoThenScript) {
@@ -120,13 +126,28 @@ TEST(KelDemoScript, SaveWritesSectionsWithCrLfAndNoMark) {
     TKelDemoScript script;
     script.LoadFromLines({"\xEF\xBB\xBF[Info]", "Title=T", "[Script]", "Pause 1"});
     const std::filesystem::path path = folder.Path() / "out.dsc";
-    ASSERT_FALSE(script.SaveToFile(path));
-    std::ifstream file(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)),
-                            std::istreambuf_iterator<char>());
-    EXPECT_EQ(bytes, "[Info]\r\nTitle=T\r\n[Script]\r\nPause 1\r\n");
+    std::string error;
+    ASSERT_TRUE(script.SaveToFile(path, error)) << error;
+    EXPECT_EQ(Contents(path), "[Info]\r\nTitle=T\r\n[Script]\r\nPause 1\r\n");
     EXPECT_TRUE(script.FileName.empty());
-    EXPECT_TRUE(script.SaveToFile(folder.Path() / "missing" / "out.dsc"));
+    EXPECT_FALSE(script.SaveToFile(folder.Path() / "missing" / "out.dsc", error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(KelDemoScript, FailedSaveLeavesTheOldFile) {
+    TKelTestFolder folder;
+    const std::filesystem::path path = folder.Path() / "old.dsc";
+    WriteFile(path, "[Script]\r\nPause\r\n");
+    TKelDemoScript script;
+    script.New();
+    script.ScriptLines->assign(100, std::string(100, 'x'));
+    std::string error;
+    {
+        const TFileSizeLimit limit(1000);
+        EXPECT_FALSE(script.SaveToFile(path, error));
+    }
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(Contents(path), "[Script]\r\nPause\r\n");
 }
 
 TEST(KelDemoScript, LoadFromFileReadsEveryLineBreak) {
