@@ -202,6 +202,9 @@ void TKelDemoPlayback::StopRecording() {
 }
 
 void TKelDemoPlayback::RecordLine(const std::string& line) {
+    // The demo editor may have deleted the section recorded into.
+    if (Script.ScriptLines == nullptr)
+        Script.ScriptLines = &Script.SectionLines(Script.AddSection("Script"));
     std::vector<std::string>& lines = *Script.ScriptLines;
     const int index = std::min(RecordIndex, static_cast<int32_t>(lines.size()));
     lines.insert(lines.begin() + index, line);

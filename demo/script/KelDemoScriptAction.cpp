@@ -202,7 +202,7 @@ void TKelDemoScriptBalloonAction::Start() {
     Duration = Milliseconds(Params, 1, Duration);
     const TKelPropertyValue placement = Params.GetValue(2);
     if (IsNumeric(placement) && AsDouble(placement) > 0 && AsDouble(placement) <= 4)
-        Placement = static_cast<uint8_t>(AsDouble(placement));
+        Placement = static_cast<uint8_t>(RoundClamped(AsDouble(placement)));
     Point = Playback.GetCursorPoint();
     IKelDemoPlatform& platform = Playback.GetPlatform();
     Balloon = platform.CreateBalloon();

@@ -227,6 +227,17 @@ TEST_F(KelDemoPlaybackTest, RecordingInsertsAtRecordIndex) {
     ASSERT_TRUE(Playback.StartRecording(-1));
     Playback.RecordLine("Z");
     EXPECT_EQ(Playback.Script.ScriptLines->back(), "Z");
+    Playback.StopRecording();
+
+    // Into a script whose section went: a new one is made.
+    int index = 0;
+    ASSERT_TRUE(Playback.Script.FindSection("Script", index));
+    Playback.Script.DeleteSection(index);
+    ASSERT_TRUE(Playback.StartRecording(-1));
+    EXPECT_EQ(Playback.GetRecordIndex(), 0);
+    Playback.RecordLine("New");
+    ASSERT_NE(Playback.Script.ScriptLines, nullptr);
+    EXPECT_EQ(*Playback.Script.ScriptLines, (std::vector<std::string>{"New"}));
 }
 
 TEST_F(KelDemoPlaybackTest, DestroyedWhilePlayingEndsThePlayback) {

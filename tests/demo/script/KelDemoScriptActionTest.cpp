@@ -333,6 +333,8 @@ TEST_F(KelDemoScriptActionTest, BalloonArguments) {
         {"Message x, 1, 5", "x", 0, 1000},
         {"Message x, 1, -1", "x", 0, 1000},
         {"Message x, \"4\", 4", "x", 4, 3000},
+        {"Message x, 1, 2.6", "x", 3, 1000},
+        {"Message x, 1, 0.4", "x", 0, 1000},
         {"Message 42", "42", 0, 3000},
         {"Message 0.5", "0.5", 0, 3000},
         {"Message %", "%", 0, 3000},
