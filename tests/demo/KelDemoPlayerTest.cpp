@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -49,6 +50,23 @@ private:
     void Log(QMouseEvent* e) {
         Entries.push_back({e->type(), e->button(), e->buttons(), e->position().toPoint()});
     }
+};
+
+// Counts the events of one type its watched objects get.
+class TEventCounter : public QObject {
+public:
+    TEventCounter(QEvent::Type type, int& count) : Type(type), Count(count) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == Type)
+            ++Count;
+        return false;
+    }
+
+private:
+    QEvent::Type Type;
+    int& Count;
 };
 
 // A window with named widgets the player's scripts can point at.
@@ -305,6 +323,24 @@ TEST_F(KelDemoPlayerTest, BalloonHidesThePointerForItsTime) {
     EXPECT_EQ(Player->PointerWindow(), nullptr);
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(KelDemoPlayerTest, HintsStayAwayWhileABalloonShows) {
+    int hints = 0;
+    TEventCounter counter(QEvent::ToolTip, hints);
+    Button->installEventFilter(&counter);
+    const auto askForHint = [&] {
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), Button->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(Button, &help);
+    };
+    Play({"Message \"Hello\", 0.2"});
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return QGuiApplication::overrideCursor() != nullptr; }, 2000));
+    askForHint();
+    EXPECT_EQ(hints, 0);
+    ASSERT_TRUE(WaitForEnd());
+    askForHint();
+    EXPECT_EQ(hints, 1);
 }
 
 TEST_F(KelDemoPlayerTest, ShutdownWhilePlaying) {
