@@ -4,10 +4,10 @@
 # Each rule, parts joined by "::": a folder (its files only, not its
 # subfolders), then the include
 # patterns refused there. QT stands for any Qt header.
-set(window_folders "^(app|view|editor|tools|print|info)/[^/]+$")
+set(window_folders "^(app|view|editor|tools|print|info|demo)/[^/]+$")
 set(rules
-  "core::QT::^(app|view|editor|tools|print|info|imaging|cli)/"
-  "imaging::QT::^(app|view|editor|tools|print|info|cli)/::^imaging/codec/"
+  "core::QT::^(app|view|editor|tools|print|info|imaging|cli|demo)/"
+  "imaging::QT::^(app|view|editor|tools|print|info|cli|demo)/::^imaging/codec/"
   "imaging/codec::^(app|view|editor|tools|print|info|cli)/"
   "view/geometry::QT::^(app|editor|tools|print|info|cli)/::^view/[^/]+$"
   "tools/engine::QT::^(app|view|editor|print|info|cli)/::^tools/(logic|level)/::${window_folders}"
@@ -16,7 +16,8 @@ set(rules
   "editor/document::QT::^(app|print|info|cli)/::^tools/::${window_folders}"
   "print/layout::QT::^(app|editor|tools|info|cli)/::${window_folders}"
   "cli::QT::^(app|info)/::${window_folders}"
-  "app/framework::^(view|editor|tools|print|info)/::^app/[^/]+$")
+  "app/framework::^(view|editor|tools|print|info|demo)/::^app/[^/]+$"
+  "demo/script::QT::^(app|view|editor|tools|print|info|cli|imaging)/::${window_folders}")
 
 set(failures "")
 foreach(rule IN LISTS rules)

@@ -1,0 +1,21 @@
+// Reading small text files whole, bounded, from anywhere (language files,
+// demonstration scripts), and decoding 8-bit text of a Windows code page.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+// The whole file, or nothing when it cannot be read, is not a regular file or
+// is bigger than maxSize; error (when given) then says why: the system's
+// error, or file_too_large. Non-blocking open: a FIFO given as a file must
+// not hang the program.
+std::optional<std::string> ReadSmallFile(const std::filesystem::path& fileName, size_t maxSize,
+                                         std::error_code* error = nullptr);
+
+// text converted from Windows code page codePage to UTF-8; nothing when the
+// system does not know the code page or the text is not valid in it.
+std::optional<std::string> FromCodePage(std::string_view text, int codePage);
