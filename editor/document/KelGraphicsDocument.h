@@ -37,7 +37,8 @@ public:
     void EndToolEdit(const void* requester);
     void ClearToolEdit();
     // Makes CommittedPixels an exact copy of Image; false when memory is
-    // refused.
+    // refused. A copy that undo snapshots share is left to them, the new one
+    // goes into memory of its own.
     bool ResetCommittedPixels();
 
     // Repaints rect (image pixels) of the view, if there is one.
@@ -103,8 +104,10 @@ public:
     // The image as opened; flips and resizes apply to it too, so it stays
     // comparable with Image.
     TKelLTBitmap OriginalImage;
-    // Image's pixels as of the last committed change.
-    TKelPixelBuffer CommittedPixels;
+    // Image's pixels as of the last committed change. Undo snapshots may
+    // share its memory: whoever writes into it calls Unshare first. Image
+    // itself is never shared.
+    TKelLTBitmap CommittedPixels;
     TKelGraphicsDocumentProperties Properties;
     // The JPEG file the picture was read from, and its stamp just before:
     // a save may move that file's compressed data instead of encoding.
