@@ -36,7 +36,7 @@ void BM_LoadJpegDocument(benchmark::State& state) {
             state.SkipWithError(formats.LastError().c_str());
             return;
         }
-        benchmark::DoNotOptimize(document.CommittedPixels.Bits);
+        benchmark::DoNotOptimize(document.CommittedPixels.Pixels());
     }
     SetMegapixels(state, document.Image.Width(), document.Image.Height());
 }

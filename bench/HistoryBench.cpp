@@ -178,7 +178,8 @@ void BM_Snapshot(benchmark::State& state, TSnapshotOperation operation) {
         static_cast<double>(image.GetHandle().Size) / static_cast<double>(snapshot.Size());
 }
 
-// What a step waits for: the raw copy of its picture after.
+// What a step waits for: the document's committed copy of its picture
+// (the snapshot of the picture after shares that copy).
 bool Copy(TKelLTBitmap& image, TKelImageSnapshot&) {
     TKelLTBitmap copy;
     return copy.AssignPixels(*image.Pixels());

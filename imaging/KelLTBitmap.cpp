@@ -5,7 +5,17 @@
 #include "imaging/KelPixelMemory.h"
 #include "imaging/KelPixelPermute.h"
 
+#include <atomic>
 #include <limits>
+#include <new>
+
+struct TKelPixelBlock {
+    uint8_t* Memory;
+    size_t Size;
+    // Released from any thread (undo snapshots are dealt with in the
+    // background): the last holder frees the memory.
+    std::atomic<int> Holders{1};
+};
 
 bool TKelLTBitmap::Create(int width, int height, TKelPixelFormat format) {
     const uint32_t bits = BitsPerPixel(format);
@@ -16,11 +26,17 @@ bool TKelLTBitmap::Create(int width, int height, TKelPixelFormat format) {
         height > std::numeric_limits<int64_t>::max() / stride)
         return false;
     const size_t size = static_cast<size_t>(stride) * static_cast<size_t>(height);
+    auto pixels = std::make_unique<TKelLTPixels>();
     auto* memory = static_cast<uint8_t*>(AllocatePixelMemory(size));
     if (memory == nullptr)
         return false;
+    FBlock = new (std::nothrow) TKelPixelBlock{memory, size};
+    if (FBlock == nullptr) {
+        FreePixelMemory(memory, size);
+        return false;
+    }
     Handle = TKelBitmapHandle{width, height, bits, memory, size};
-    FPixels = std::make_unique<TKelLTPixels>();
+    FPixels = std::move(pixels);
     FPixels->Wrap(Rect(0, 0, width, height), memory, format, static_cast<int32_t>(stride));
     return true;
 }
@@ -36,7 +52,12 @@ bool TKelLTBitmap::Allocate(int width, int height, TKelPixelFormat format) {
 void TKelLTBitmap::Release() {
     if (!FPixels)
         return;
-    FreePixelMemory(Handle.Memory, Handle.Size);
+    // Acquire: the other holders' reads of the pixels come before the free.
+    if (FBlock->Holders.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        FreePixelMemory(FBlock->Memory, FBlock->Size);
+        delete FBlock;
+    }
+    FBlock = nullptr;
     Handle = TKelBitmapHandle{};
     FPixels.reset();
 }
@@ -47,7 +68,37 @@ void TKelLTBitmap::Adopt(TKelLTBitmap& other) {
     Release();
     FPixels = std::move(other.FPixels);
     Handle = other.Handle;
+    FBlock = other.FBlock;
     other.Handle = TKelBitmapHandle{};
+    other.FBlock = nullptr;
+}
+
+void TKelLTBitmap::Share(const TKelLTBitmap& source) {
+    if (&source == this || SharesMemoryWith(source))
+        return;
+    Release();
+    if (!source.FPixels)
+        return;
+    FPixels = std::make_unique<TKelLTPixels>();
+    source.FBlock->Holders.fetch_add(1, std::memory_order_relaxed);
+    FPixels->Wrap(source.FPixels->Bounds(), source.FPixels->Bits, source.FPixels->PixelFormat,
+                  source.FPixels->Stride);
+    Handle = source.Handle;
+    FBlock = source.FBlock;
+}
+
+bool TKelLTBitmap::Unshare() {
+    if (!Shared())
+        return true;
+    TKelLTBitmap own;
+    if (!own.AssignPixels(*FPixels))
+        return false;
+    Adopt(own);
+    return true;
+}
+
+bool TKelLTBitmap::Shared() const {
+    return FBlock != nullptr && FBlock->Holders.load(std::memory_order_acquire) > 1;
 }
 
 std::unique_ptr<TKelLTBitmap> TKelLTBitmap::Clone() const {

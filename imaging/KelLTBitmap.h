@@ -1,5 +1,6 @@
 // The document-level bitmap: owns its pixel memory and describes it for
-// painting and printing.
+// painting and printing. Bitmaps may share one memory (Share) instead of
+// copying it; the memory is freed with the last of them.
 #pragma once
 
 #include "imaging/KelBitmap.h"
@@ -9,6 +10,7 @@
 #include <memory>
 
 class TKelPixelBuffer;
+struct TKelPixelBlock;
 
 // Describes memory owned by a TKelLTBitmap.
 class TKelLTPixels : public TKelPixels {};
@@ -64,6 +66,22 @@ public:
     // Takes the image of other, which becomes empty; the old image is freed.
     void Adopt(TKelLTBitmap& other);
 
+    // Shows source's image without copying it (empty for an empty source);
+    // the old image is freed. Whoever writes into shared pixels first calls
+    // Unshare; the others keep the image as it was.
+    void Share(const TKelLTBitmap& source);
+    // Makes the pixels this bitmap's own, copying them when another bitmap
+    // shares them; every write into pixels that may be shared comes after
+    // it. False, nothing changed, when memory is refused.
+    bool Unshare();
+    // Another bitmap shares this one's memory now. Safe from any thread:
+    // once it answers false, no other holder is left to read the pixels.
+    bool Shared() const;
+    // Both bitmaps show the same memory.
+    bool SharesMemoryWith(const TKelLTBitmap& other) const {
+        return FBlock != nullptr && FBlock == other.FBlock;
+    }
+
 private:
     // Allocate on an empty bitmap.
     bool Create(int width, int height, TKelPixelFormat format);
@@ -72,6 +90,8 @@ private:
 
     std::unique_ptr<TKelLTPixels> FPixels;
     TKelBitmapHandle Handle;
+    // The memory and the count of bitmaps showing it.
+    TKelPixelBlock* FBlock = nullptr;
 };
 
 // Makes buffer an exact copy of bitmap (an empty bitmap clears it). False when

@@ -80,7 +80,17 @@ void TKelGraphicsDocument::ClearToolEdit() {
 }
 
 bool TKelGraphicsDocument::ResetCommittedPixels() {
-    return CopyToBuffer(Image, CommittedPixels);
+    const TKelPixels* image = Image.Pixels();
+    if (image == nullptr) {
+        CommittedPixels.Release();
+        return true;
+    }
+    TKelPixels* committed = CommittedPixels.Pixels();
+    if (committed == nullptr || committed->Bounds() != image->Bounds() ||
+        committed->PixelFormat != image->PixelFormat || CommittedPixels.Shared())
+        return CommittedPixels.AssignPixels(*image);
+    committed->CopyFrom(*image);
+    return true;
 }
 
 void TKelGraphicsDocument::InvalidateImageRect(const TRect& rect) {

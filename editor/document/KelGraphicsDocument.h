@@ -38,7 +38,8 @@ public:
     void EndToolEdit(const void* requester);
     void ClearToolEdit();
     // Makes CommittedPixels an exact copy of Image; false when memory is
-    // refused.
+    // refused. A copy that undo snapshots share is left to them, the new one
+    // goes into memory of its own.
     bool ResetCommittedPixels();
 
     // Repaints rect (image pixels) of the view, if there is one.
@@ -107,8 +108,10 @@ public:
     // Moves on whenever OriginalImage may have changed (open, flip, resize,
     // replace), so that copies made from it can tell they are out of date.
     uint64_t OriginalGeneration = 0;
-    // Image's pixels as of the last committed change.
-    TKelPixelBuffer CommittedPixels;
+    // Image's pixels as of the last committed change. Undo snapshots may
+    // share its memory: whoever writes into it calls Unshare first. Image
+    // itself is never shared.
+    TKelLTBitmap CommittedPixels;
     TKelGraphicsDocumentProperties Properties;
     // The JPEG file the picture was read from, and its stamp just before:
     // a save may move that file's compressed data instead of encoding.

@@ -38,7 +38,7 @@ void RemoveThumbnailTags(TKelCustomProperties& properties) {
 void Unfill(TKelGraphicsDocument& document) {
     document.Image.Release();
     document.OriginalImage.Release();
-    document.CommittedPixels.Clear();
+    document.CommittedPixels.Release();
     document.Properties.Clear();
     document.SourceJpeg.clear();
 }

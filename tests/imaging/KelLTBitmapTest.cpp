@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 #include <string>
 
 namespace {
@@ -90,6 +91,74 @@ TEST(KelLTBitmap, CloneCopiesIntoItsOwnMemory) {
     std::unique_ptr<TKelLTBitmap> empty = TKelLTBitmap().Clone();
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->Pixels(), nullptr);
+}
+
+TEST(KelLTBitmap, SharedMemoryStaysAsItWasForTheOthersWhenOneWrites) {
+    struct TCase {
+        const char* Name;
+        // Which of the two bitmaps writes: the first (the source) or the
+        // one that shares it.
+        bool SourceWrites;
+    };
+    for (const TCase& c : {TCase{"the source writes", true}, TCase{"the sharer writes", false}}) {
+        SCOPED_TRACE(c.Name);
+        TKelLTBitmap source;
+        Fill(source, {"abc", "def"});
+        const uint8_t* memory = source.Pixels()->Bits;
+        TKelLTBitmap sharer;
+        sharer.Share(source);
+        EXPECT_TRUE(sharer.SharesMemoryWith(source));
+        EXPECT_EQ(sharer.Pixels()->Bits, memory);
+        EXPECT_EQ(sharer.GetHandle().Size, source.GetHandle().Size);
+        EXPECT_TRUE(source.Shared());
+        EXPECT_TRUE(sharer.Shared());
+        EXPECT_EQ(Letters(sharer), (TLetters{"abc", "def"}));
+
+        TKelLTBitmap& writer = c.SourceWrites ? source : sharer;
+        TKelLTBitmap& other = c.SourceWrites ? sharer : source;
+        ASSERT_TRUE(writer.Unshare());
+        EXPECT_NE(writer.Pixels()->Bits, memory);
+        EXPECT_EQ(other.Pixels()->Bits, memory);
+        EXPECT_FALSE(writer.Shared());
+        EXPECT_FALSE(other.Shared());
+        PutLetters(*writer.Pixels(), {"xyz", "uvw"});
+        EXPECT_EQ(Letters(other), (TLetters{"abc", "def"}));
+        EXPECT_EQ(Letters(writer), (TLetters{"xyz", "uvw"}));
+
+        // Alone again: nothing to copy.
+        ASSERT_TRUE(other.Unshare());
+        EXPECT_EQ(other.Pixels()->Bits, memory);
+    }
+}
+
+TEST(KelLTBitmap, SharedMemoryLivesAsLongAsItsLastHolder) {
+    auto source = std::make_unique<TKelLTBitmap>();
+    Fill(*source, {"ab", "cd"});
+    TKelLTBitmap first;
+    first.Share(*source);
+    TKelLTBitmap second;
+    second.Share(first);
+    source.reset();
+    EXPECT_TRUE(first.Shared());
+    EXPECT_EQ(Letters(second), (TLetters{"ab", "cd"}));
+
+    // Adopting moves the share; releasing one leaves the other alone.
+    TKelLTBitmap moved;
+    moved.Adopt(second);
+    EXPECT_EQ(second.Pixels(), nullptr);
+    EXPECT_TRUE(moved.SharesMemoryWith(first));
+    first.Release();
+    EXPECT_FALSE(moved.Shared());
+    EXPECT_EQ(Letters(moved), (TLetters{"ab", "cd"}));
+
+    // Sharing an empty bitmap empties; sharing itself changes nothing.
+    moved.Share(moved);
+    EXPECT_EQ(Letters(moved), (TLetters{"ab", "cd"}));
+    moved.Share(TKelLTBitmap());
+    EXPECT_EQ(moved.Pixels(), nullptr);
+    EXPECT_EQ(moved.GetHandle().Memory, nullptr);
+    EXPECT_FALSE(moved.Shared());
+    EXPECT_TRUE(moved.Unshare());
 }
 
 TEST(KelLTBitmap, AssignPixelsTakesTheOverlapWithItsOwnBounds) {

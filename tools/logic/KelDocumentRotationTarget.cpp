@@ -15,7 +15,8 @@ const TKelPixels& TKelDocumentRotationTarget::OriginalPixels() {
 }
 
 const TKelPixels& TKelDocumentRotationTarget::CommittedBuffer() {
-    return FDocument != nullptr ? FDocument->CommittedPixels : NoPixels;
+    const TKelPixels* pixels = FDocument != nullptr ? FDocument->CommittedPixels.Pixels() : nullptr;
+    return pixels != nullptr ? *pixels : NoPixels;
 }
 
 TKelPixels& TKelDocumentRotationTarget::WorkingPixels() {

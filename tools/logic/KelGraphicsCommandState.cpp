@@ -22,7 +22,8 @@ TKelGraphicsCommandState::TKelGraphicsCommandState(TKelGraphicsDocument& documen
                                                    const TRect& rect)
     : Document(document), FCaptured(false) {
     const TKelPixels* image = document.GetImageBuffer();
-    FCaptured = image != nullptr && CopyArea(document.CommittedPixels, rect, Before) &&
+    const TKelPixels* committed = document.CommittedPixels.Pixels();
+    FCaptured = image != nullptr && committed != nullptr && CopyArea(*committed, rect, Before) &&
                 CopyArea(*image, rect, After);
     document.Saved = false;
 }
@@ -33,7 +34,7 @@ void TKelGraphicsCommandState::Restore(const TKelPixelBuffer& pixels) {
         return;
     image->CopyFrom(pixels);
     Document.InvalidateImageRect(pixels.Bounds());
-    Document.CommittedPixels.CopyFrom(*image);
+    Document.ResetCommittedPixels();
 }
 
 void TKelGraphicsCommandState::Undo() {

@@ -46,8 +46,10 @@ void TKelGraphicsToolCore::Commit() {
     auto state = std::make_unique<TKelGraphicsCommandState>(*document, changed);
     if (state->Captured())
         document->AddCommandState(std::move(state));
-    if (image->Bounds() == document->CommittedPixels.Bounds())
-        document->CommittedPixels.CopyRect(changed.Left, changed.Top, *image, changed);
+    TKelLTBitmap& committed = document->CommittedPixels;
+    if (committed.Pixels() != nullptr && image->Bounds() == committed.Pixels()->Bounds() &&
+        committed.Unshare())
+        committed.Pixels()->CopyRect(changed.Left, changed.Top, *image, changed);
     else
         document->ResetCommittedPixels();
 }
@@ -55,7 +57,8 @@ void TKelGraphicsToolCore::Commit() {
 void TKelGraphicsToolCore::Revert() {
     if (Document != nullptr && Document->ToolEditActive) {
         if (TKelPixels* image = Document->GetImageBuffer()) {
-            image->CopyFrom(Document->CommittedPixels);
+            if (const TKelPixels* committed = Document->CommittedPixels.Pixels())
+                image->CopyFrom(*committed);
             Document->InvalidateImageRect(image->Bounds());
         }
         Document->ClearToolEdit();

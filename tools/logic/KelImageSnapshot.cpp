@@ -31,6 +31,15 @@ void TKelImageSnapshot::Claim(TKelLTBitmap& image, const TKelImageSnapshot* othe
     Keep(std::move(data), other);
 }
 
+void TKelImageSnapshot::CaptureShared(const TKelLTBitmap& image, const TKelImageSnapshot& other) {
+    Data.reset();
+    if (image.Pixels() == nullptr)
+        return;
+    auto data = std::make_shared<TKelSnapshotData>();
+    data->Raw.Share(image);
+    Keep(std::move(data), &other);
+}
+
 void TKelImageSnapshot::Keep(std::shared_ptr<TKelSnapshotData> data,
                              const TKelImageSnapshot* other) {
     // Without the worker nothing would ever be compared, and the candidate

@@ -21,6 +21,9 @@ public:
     // Keeps image's pixels without copying them; image becomes empty.
     // Shares with other as Capture does.
     void Claim(TKelLTBitmap& image, const TKelImageSnapshot* other);
+    // Capture without a copy: keeps image's memory shared with image, which
+    // must call Unshare before it writes into its pixels again.
+    void CaptureShared(const TKelLTBitmap& image, const TKelImageSnapshot& other);
     // Keeps what other keeps, no questions asked: the caller knows the
     // pictures are the same.
     void ShareWith(const TKelImageSnapshot& other) { Data = other.Data; }

@@ -16,7 +16,7 @@ void TKelRotationCommandState::ClaimBefore(TKelLTBitmap& previous) {
     PixelsBefore.Claim(previous, Previous);
 }
 
-bool TKelRotationCommandState::CaptureAfter() {
+bool TKelRotationCommandState::CaptureAfter(bool committed) {
     CropAfter = Document.GetCropRect();
     if (PixelsBefore.Empty()) {
         // The picture was never replaced: it is the picture before too.
@@ -25,7 +25,10 @@ bool TKelRotationCommandState::CaptureAfter() {
         PixelsAfter.ShareWith(PixelsBefore);
         return captured;
     }
-    return PixelsAfter.Capture(Document.Image, PixelsBefore);
+    if (!committed)
+        return PixelsAfter.Capture(Document.Image, PixelsBefore);
+    PixelsAfter.CaptureShared(Document.CommittedPixels, PixelsBefore);
+    return true;
 }
 
 void TKelRotationCommandState::Undo() {

@@ -21,8 +21,10 @@ public:
     // previous step's picture after when they are the same.
     void ClaimBefore(TKelLTBitmap& previous);
     // Keeps the picture and crop the step made (sharing the picture before
-    // when the step changed nothing). False when memory is refused.
-    bool CaptureAfter();
+    // when the step changed nothing). committed: the step is complete and
+    // the document's committed copy is its picture, which is then shared
+    // instead of copied. False when memory is refused.
+    bool CaptureAfter(bool committed);
 
     // Picture and crop before, angle back by StoredDelta.
     void Undo() override;

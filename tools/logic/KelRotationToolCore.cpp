@@ -88,11 +88,11 @@ bool TKelRotationToolCore::ExecuteRotation(TKelGraphicsDocument& document, int k
         completed = kind == 0 ? Engine.RenderRotation() : Engine.QuarterTurn(kind);
         completed = completed && !Target.CommitFailed();
     } catch (...) {
-        FinishExecution(state);
+        FinishExecution(state, false);
         Withdraw(document, state);
         throw;
     }
-    completed = FinishExecution(state) && completed;
+    completed = FinishExecution(state, completed) && completed;
     const bool cancelled = CancelRequested;
     if (cancelled || !completed) {
         RotationHooks.ProgressReset(0);
@@ -105,10 +105,10 @@ bool TKelRotationToolCore::ExecuteRotation(TKelGraphicsDocument& document, int k
     return completed && !cancelled;
 }
 
-bool TKelRotationToolCore::FinishExecution(TKelRotationCommandState& state) {
+bool TKelRotationToolCore::FinishExecution(TKelRotationCommandState& state, bool committed) {
     Busy = false;
     Hooks().EndWait();
-    const bool captured = state.CaptureAfter();
+    const bool captured = state.CaptureAfter(committed);
     Detach();
     Target.Bind(nullptr);
     RotationHooks.ResumeDemo();

@@ -105,9 +105,10 @@ private:
     void CheckResample(bool value);
     void CheckAutoCrop(bool value);
     // The end of every execution, also when an error escapes: busy off,
-    // cursor back, the state's after side, detach, the demonstration goes
-    // on. False when the after side could not be kept.
-    bool FinishExecution(TKelRotationCommandState& state);
+    // cursor back, the state's after side (committed: the step is complete,
+    // CaptureAfter), detach, the demonstration goes on. False when the after
+    // side could not be kept.
+    bool FinishExecution(TKelRotationCommandState& state, bool committed);
 
     TKelRotationToolHooks& RotationHooks;
     TKelDocumentRotationTarget Target;

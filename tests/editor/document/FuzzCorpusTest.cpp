@@ -64,7 +64,7 @@ TEST(FuzzCorpus, EveryFileLoadsOrFailsWithAReason) {
         if (formats.LoadDocument(document, path.string(), formatId)) {
             ASSERT_NE(document.Image.Pixels(), nullptr);
             EXPECT_TRUE(SamePixels(document.OriginalImage.Pixels(), document.Image.Pixels()));
-            EXPECT_TRUE(SamePixels(&document.CommittedPixels, document.Image.Pixels()));
+            EXPECT_TRUE(SamePixels(document.CommittedPixels.Pixels(), document.Image.Pixels()));
             EXPECT_NE(formatId, 99);
         } else {
             EXPECT_FALSE(formats.LastError().empty());

@@ -74,7 +74,7 @@ TEST_F(KelGraphicsDocument, FlipsMirrorBothImagesAndTheCropAndTwiceRestoreThem) 
                   PixelAt(*image->Pixels(), 0, 0));
         EXPECT_EQ(PixelAt(*document.OriginalImage.Pixels(), c.FromTopLeft.X, c.FromTopLeft.Y),
                   PixelAt(*original->Pixels(), 0, 0));
-        EXPECT_TRUE(SamePixels(&document.CommittedPixels, document.Image.Pixels()));
+        EXPECT_TRUE(SamePixels(document.CommittedPixels.Pixels(), document.Image.Pixels()));
 
         ASSERT_TRUE((document.*c.Flip)());
         EXPECT_EQ(document.CropRect, Rect(4, 2, 12, 5));
@@ -124,7 +124,7 @@ TEST_F(KelGraphicsDocument, ResizeImagesKeepsTheOriginalInProportion) {
         EXPECT_EQ(document.Image.Height(), c.NewHeight);
         EXPECT_EQ(document.OriginalImage.Width(), c.NewOriginalWidth);
         EXPECT_EQ(document.OriginalImage.Height(), c.NewOriginalHeight);
-        EXPECT_TRUE(SamePixels(&document.CommittedPixels, document.Image.Pixels()));
+        EXPECT_TRUE(SamePixels(document.CommittedPixels.Pixels(), document.Image.Pixels()));
     }
 }
 
@@ -234,7 +234,7 @@ TEST_F(KelGraphicsDocument, ReplaceImagesAndCopyImagesToMoveExactCopies) {
     ASSERT_TRUE(Document.ReplaceImages(image, nullptr));
     EXPECT_TRUE(SamePixels(Document.Image.Pixels(), &image));
     EXPECT_EQ(Document.OriginalImage.Width(), 6);
-    EXPECT_TRUE(SamePixels(&Document.CommittedPixels, &image));
+    EXPECT_TRUE(SamePixels(Document.CommittedPixels.Pixels(), &image));
     ASSERT_TRUE(Document.ReplaceImages(image, &original));
     EXPECT_TRUE(SamePixels(Document.OriginalImage.Pixels(), &original));
     EXPECT_EQ(Host.Log, (std::vector<std::string>{"size 3x5", "size 3x5"}));
@@ -250,15 +250,37 @@ TEST_F(KelGraphicsDocument, ImageChangedRecommitsAndRefreshesOnlyAnExistingView)
     FillDocument(Document, 4, 4);
     Document.Image.Pixels()->PixelAddress(2, 2)[0] ^= 0xFF;
     Document.InvalidateImageRect(Rect(1, 1, 2, 2));
-    EXPECT_FALSE(SamePixels(&Document.CommittedPixels, Document.Image.Pixels()));
+    EXPECT_FALSE(SamePixels(Document.CommittedPixels.Pixels(), Document.Image.Pixels()));
     ASSERT_TRUE(Document.ImageChanged());
-    EXPECT_TRUE(SamePixels(&Document.CommittedPixels, Document.Image.Pixels()));
+    EXPECT_TRUE(SamePixels(Document.CommittedPixels.Pixels(), Document.Image.Pixels()));
     EXPECT_TRUE(Host.Log.empty());
 
     ShowDocument();
     Document.InvalidateImageRect(Rect(1, 1, 2, 2));
     ASSERT_TRUE(Document.ImageChanged());
     EXPECT_EQ(Host.Log, (std::vector<std::string>{"invalidate 1,1,2,2", "size 4x4"}));
+}
+
+TEST_F(KelGraphicsDocument, ACommittedCopyThatSomeoneSharesIsLeftToThem) {
+    FillDocument(Document, 5, 3);
+    TKelPixelBuffer first;
+    ASSERT_TRUE(CopyToBuffer(Document.Image, first));
+    // Not shared: the copy is made in the same memory.
+    const uint8_t* memory = Document.CommittedPixels.Pixels()->Bits;
+    Document.Image.Pixels()->PixelAddress(1, 1)[0] ^= 0xFF;
+    ASSERT_TRUE(Document.ImageChanged());
+    EXPECT_EQ(Document.CommittedPixels.Pixels()->Bits, memory);
+
+    TKelLTBitmap kept;
+    kept.Share(Document.CommittedPixels);
+    TKelPixelBuffer second;
+    ASSERT_TRUE(CopyToBuffer(Document.Image, second));
+    Document.Image.Pixels()->PixelAddress(4, 2)[2] ^= 0xFF;
+    ASSERT_TRUE(Document.ImageChanged());
+    EXPECT_TRUE(SamePixels(Document.CommittedPixels.Pixels(), Document.Image.Pixels()));
+    EXPECT_FALSE(Document.CommittedPixels.SharesMemoryWith(kept));
+    EXPECT_TRUE(SamePixels(kept.Pixels(), &second));
+    EXPECT_FALSE(SamePixels(kept.Pixels(), &first));
 }
 
 TEST_F(KelGraphicsDocument, EveryToolHearsDocumentEventsInCreationOrder) {

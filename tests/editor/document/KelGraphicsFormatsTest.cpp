@@ -91,7 +91,7 @@ TEST_F(KelGraphicsFormats, RoundTripsKeepEveryPixel) {
         EXPECT_TRUE(loaded.Saved);
         EXPECT_TRUE(SamePixels(loaded.Image.Pixels(), source.Image.Pixels()));
         EXPECT_TRUE(SamePixels(loaded.OriginalImage.Pixels(), source.Image.Pixels()));
-        EXPECT_TRUE(SamePixels(&loaded.CommittedPixels, source.Image.Pixels()));
+        EXPECT_TRUE(SamePixels(loaded.CommittedPixels.Pixels(), source.Image.Pixels()));
     }
 }
 
@@ -344,7 +344,7 @@ TEST_F(KelGraphicsFormats, FailedLoadsLeaveTheDocumentUnfilledWithAReason) {
         EXPECT_FALSE(Formats.LastError().empty());
         EXPECT_EQ(document.Image.Pixels(), nullptr);
         EXPECT_EQ(document.OriginalImage.Pixels(), nullptr);
-        EXPECT_EQ(document.CommittedPixels.Bits, nullptr);
+        EXPECT_EQ(document.CommittedPixels.Pixels(), nullptr);
         EXPECT_EQ(document.Properties.Count(), 0);
     }
     EXPECT_FALSE(std::filesystem::exists(File("missing.jpg"))) << "opening never creates a file";

@@ -37,14 +37,38 @@ TEST_F(GraphicsToolCoreTest, AnInPlaceChangeIsCommittedAsOneUndoableStep) {
 
     EXPECT_FALSE(Document.ToolEditActive);
     EXPECT_FALSE(Document.Saved);
-    EXPECT_TRUE(SamePixels(&Document.CommittedPixels, Document.GetImageBuffer()));
+    EXPECT_TRUE(SamePixels(Document.CommittedPixels.Pixels(), Document.GetImageBuffer()));
     ASSERT_TRUE(Document.History.CanUndo());
     Document.History.Undo();
     EXPECT_TRUE(SamePixels(&before, Document.GetImageBuffer()));
-    EXPECT_TRUE(SamePixels(&before, &Document.CommittedPixels));
+    EXPECT_TRUE(SamePixels(&before, Document.CommittedPixels.Pixels()));
     Document.History.Redo();
     EXPECT_TRUE(SamePixels(&after, Document.GetImageBuffer()));
-    EXPECT_TRUE(SamePixels(&after, &Document.CommittedPixels));
+    EXPECT_TRUE(SamePixels(&after, Document.CommittedPixels.Pixels()));
+}
+
+TEST_F(GraphicsToolCoreTest, AnEditNeverWritesIntoACommittedCopySomeoneShares) {
+    TKelPixelBuffer before, after;
+    KeepPicture(Document, before);
+    // An undo snapshot holding the committed copy without a copy of its own.
+    TKelLTBitmap kept;
+    kept.Share(Document.CommittedPixels);
+    Tool.Attach(Document);
+    Tool.PaintBlock(Rect(1, 1, 4, 3));
+    KeepPicture(Document, after);
+    Tool.Detach();
+    EXPECT_TRUE(SamePixels(&after, Document.CommittedPixels.Pixels()));
+    EXPECT_TRUE(SamePixels(&before, kept.Pixels()));
+
+    // Undo and redo write the committed copy as well.
+    kept.Share(Document.CommittedPixels);
+    Document.History.Undo();
+    EXPECT_TRUE(SamePixels(&before, Document.CommittedPixels.Pixels()));
+    EXPECT_TRUE(SamePixels(&after, kept.Pixels()));
+    kept.Share(Document.CommittedPixels);
+    Document.History.Redo();
+    EXPECT_TRUE(SamePixels(&after, Document.CommittedPixels.Pixels()));
+    EXPECT_TRUE(SamePixels(&before, kept.Pixels()));
 }
 
 TEST_F(GraphicsToolCoreTest, NothingChangedMeansNoStep) {

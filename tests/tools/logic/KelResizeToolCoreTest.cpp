@@ -34,7 +34,7 @@ TEST(KelResizeToolCore, PerformResizesBothPicturesAndTheCropAndUndoesExactly) {
     EXPECT_EQ(document.OriginalImage.Width(), 50);
     EXPECT_EQ(document.OriginalImage.Height(), 30);
     EXPECT_TRUE(SamePixels(document.Image.Pixels(), expected.Pixels()));
-    EXPECT_TRUE(SamePixels(document.Image.Pixels(), &document.CommittedPixels));
+    EXPECT_TRUE(SamePixels(document.Image.Pixels(), document.CommittedPixels.Pixels()));
     // Edges rounded inwards: 6.25 -> 7, 18.75 -> 18, 3 -> 3, 12 -> 12.
     EXPECT_EQ(document.CropRect, Rect(7, 3, 18, 12));
     EXPECT_EQ(document.History.Count(), 1);
@@ -47,7 +47,7 @@ TEST(KelResizeToolCore, PerformResizesBothPicturesAndTheCropAndUndoesExactly) {
     UndoStep(document);
     EXPECT_TRUE(SamePixels(document.Image.Pixels(), &imageBefore));
     EXPECT_TRUE(SamePixels(document.OriginalImage.Pixels(), &originalBefore));
-    EXPECT_TRUE(SamePixels(document.Image.Pixels(), &document.CommittedPixels));
+    EXPECT_TRUE(SamePixels(document.Image.Pixels(), document.CommittedPixels.Pixels()));
     EXPECT_EQ(document.CropRect, Rect(10, 6, 30, 24));
 
     RedoStep(document);

@@ -33,6 +33,23 @@ public:
     THeldCompression& operator=(const THeldCompression&) = delete;
 };
 
+// Paints a block into the working picture in place, as a brush would, and
+// commits it as one step.
+class TBrush : public TKelGraphicsToolCore {
+public:
+    TBrush() : TKelGraphicsToolCore(nullptr) {}
+    bool Paint(TKelGraphicsDocument& document, const TRect& block) {
+        Attach(document);
+        TKelPixels& image = *document.GetImageBuffer();
+        for (int y = block.Top; y < block.Bottom; ++y)
+            for (int x = block.Left; x < block.Right; ++x)
+                image.PixelAddress(x, y)[0] = 0x3C;
+        document.ChangedRect = block;
+        Detach();
+        return true;
+    }
+};
+
 // A document of noise with the tools, and the picture before and after
 // every state of its history, recorded as the states were pushed, so that
 // undo and redo can be checked at every step.
@@ -91,6 +108,7 @@ public:
     TKelRotationToolCore Rotation{&Hooks};
     TKelFlipToolCore Flip{&Rotation, &Hooks};
     TKelResizeToolCore Resize;
+    TBrush Brush;
     TKelGraphicsDocument Document;
     std::vector<std::unique_ptr<TKelPixelBuffer>> Before;
     std::vector<std::unique_ptr<TKelPixelBuffer>> After;
@@ -200,6 +218,31 @@ TEST(KelRotationCommandState, EveryPixelChangeBetweenStepsEndsTheSharing) {
         RedoStep(session.Document);
         session.CheckUndoAndRedo();
     }
+}
+
+TEST(KelRotationCommandState, AStepKeepsTheCommittedCopyAsItsPictureAfterWithoutACopy) {
+    TSession session;
+    {
+        const THeldCompression held;
+        session.Turn(2);
+        // The snapshot holds the document's committed copy itself.
+        EXPECT_TRUE(session.Document.CommittedPixels.Shared());
+        const uint8_t* kept = session.Document.CommittedPixels.Pixels()->Bits;
+        // What comes next commits into memory of its own: another step (to
+        // -2 degrees: a picture of the same size), an edit in place, undo
+        // and redo.
+        session.Turn(-4);
+        ASSERT_EQ(session.Document.CommittedPixels.Pixels()->Bounds(), session.After[0]->Bounds());
+        EXPECT_NE(session.Document.CommittedPixels.Pixels()->Bits, kept);
+        session.Push([&] { return session.Brush.Paint(session.Document, Rect(3, 2, 20, 9)); });
+        session.Turn(0.5L);
+        session.CheckUndoAndRedo();
+        session.CheckUndoAndRedo();
+    }
+    Settle();
+    // Compressed: the snapshots let the committed copy go.
+    EXPECT_FALSE(session.Document.CommittedPixels.Shared());
+    session.CheckUndoAndRedo();
 }
 
 TEST(KelRotationCommandState, AStepAfterAnUndoSharesWithTheStepBefore) {

@@ -84,7 +84,7 @@ TEST_F(KelRotationToolCore, ClockwiseTurnIsExactAndShowsNinety) {
     // out(x, y) = in(y, H - 1 - x)
     for (const TPoint p : {TPoint{0, 0}, TPoint{299, 0}, TPoint{0, 399}, TPoint{123, 45}})
         EXPECT_EQ(PixelAt(*document.Image.Pixels(), p.X, p.Y), PatternPixel(p.Y, 299 - p.X));
-    EXPECT_TRUE(SamePixels(document.Image.Pixels(), &document.CommittedPixels));
+    EXPECT_TRUE(SamePixels(document.Image.Pixels(), document.CommittedPixels.Pixels()));
     EXPECT_EQ(document.History.Count(), 1);
     EXPECT_EQ(Hooks.Demo.back(), "command RotationToolClockwise");
 }
@@ -103,7 +103,7 @@ TEST_F(KelRotationToolCore, UndoAndRedoRestorePictureCropAndAngle) {
 
     UndoStep(Document);
     EXPECT_TRUE(SamePixels(Document.Image.Pixels(), &before));
-    EXPECT_TRUE(SamePixels(Document.Image.Pixels(), &Document.CommittedPixels));
+    EXPECT_TRUE(SamePixels(Document.Image.Pixels(), Document.CommittedPixels.Pixels()));
     EXPECT_FALSE(Document.HasCropRect());
     EXPECT_EQ(Tool.Engine.Angle, 0);
     EXPECT_EQ(Hooks.ShownText(), "0.0");
@@ -190,7 +190,7 @@ TEST_F(KelRotationToolCore, EscDuringARenderingRestoresEverythingAndLeavesNoRedo
     EXPECT_EQ(Hooks.Events, 3);
 
     EXPECT_TRUE(SamePixels(Document.Image.Pixels(), &before));
-    EXPECT_TRUE(SamePixels(Document.Image.Pixels(), &Document.CommittedPixels));
+    EXPECT_TRUE(SamePixels(Document.Image.Pixels(), Document.CommittedPixels.Pixels()));
     EXPECT_EQ(Document.CropRect, cropBefore);
     // Back by the step's delta, as every undo goes.
     EXPECT_NEAR(static_cast<double>(Tool.Engine.Angle), static_cast<double>(angleBefore), 1e-15);
