@@ -71,7 +71,7 @@ TKelDemonstrationForm::TKelDemonstrationForm(const std::filesystem::path& demoFo
     DemoListView->setMovement(QListView::Static);
     DemoListView->setResizeMode(QListView::Adjust);
     DemoListView->setWordWrap(true);
-    DemoListView->setGridSize(QSize(ImageSize * 2, ImageSize + 48));
+    DemoListView->setGridSize(QSize(ImageSize * 2 + 16, ImageSize + 72));
     DemoListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DemoListView->setSelectionMode(QAbstractItemView::SingleSelection);
     ShowAtStartupCheckBox = new QCheckBox(this);
