@@ -134,6 +134,24 @@ TEST_F(DemonstrationFormTest, PreselectsTheLastIndexClampedAndStartNeedsASelecti
     EXPECT_EQ(missing.DemoListView->count(), 0);
 }
 
+// The demonstrations beside the program: all listed, each with its own
+// picture, in every language.
+TEST_F(DemonstrationFormTest, ListsTheShippedDemonstrationsWithTheirPictures) {
+    const QImage placeholder =
+        TKelDemonstrationForm::PlaceholderThumbnail().convertToFormat(QImage::Format_RGB888);
+    for (const uint16_t language : {uint16_t{1033}, uint16_t{1031}, uint16_t{1049}}) {
+        SCOPED_TRACE(language);
+        SetLanguage(language);
+        TKelDemonstrationForm form(std::filesystem::path(VERLOME_BIN_DIR) / "Images", 0, true);
+        ASSERT_GE(form.DemoListView->count(), 5);
+        for (int row = 0; row < form.DemoListView->count(); ++row) {
+            EXPECT_NE(Picture(form, row), placeholder) << row;
+            EXPECT_FALSE(form.DemoListView->item(row)->text().isEmpty()) << row;
+        }
+    }
+    SetLanguage(1033);
+}
+
 // How the user closes the list, and what comes back.
 TEST_F(DemonstrationFormTest, StartDoubleClickAndEnterChooseCloseAndEscapeDoNot) {
     const struct {
