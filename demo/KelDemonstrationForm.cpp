@@ -189,10 +189,12 @@ void TKelDemonstrationForm::Localize() {
     ShowAtStartupCheckBox->setText(LocalText(802));
     StartButton->setText(LocalText(75));
     CloseButton->setText(LocalText(13));
-    for (int i = 0; i < DemoListView->count(); ++i) {
-        DemoListView->item(i)->setText(TitleOf(*Scripts[i]));
-        DemoListView->item(i)->setToolTip(DemoListView->item(i)->text());
-    }
+    // A script handed over with TakeSelectedScript keeps its caption.
+    for (int i = 0; i < DemoListView->count(); ++i)
+        if (Scripts[i] != nullptr) {
+            DemoListView->item(i)->setText(TitleOf(*Scripts[i]));
+            DemoListView->item(i)->setToolTip(DemoListView->item(i)->text());
+        }
 }
 
 int TKelDemonstrationForm::SelectedIndex() const {

@@ -30,7 +30,8 @@ public:
     ~TKelDemonstrationForm() override;
 
     void Localize() override;
-    // The script of the selected demonstration; nullptr when none is selected.
+    // The script of the selected demonstration; nullptr when none is selected
+    // or its script was taken.
     TKelDemoScript* SelectedScript() const;
     // Hands the selected script over to the caller; nullptr when none is selected.
     std::unique_ptr<TKelDemoScript> TakeSelectedScript();

@@ -121,6 +121,14 @@ TEST_F(DemonstrationFormTest, PreselectsTheLastIndexClampedAndStartNeedsASelecti
     }
     TKelDemonstrationForm form(Demos.Path(), 1, false);
     EXPECT_EQ(form.SelectedScript()->FileName, (Demos.Path() / "B.dsc").string());
+    // The script handed over is the caller's; the list keeps its caption.
+    const std::unique_ptr<TKelDemoScript> taken = form.TakeSelectedScript();
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->FileName, (Demos.Path() / "B.dsc").string());
+    SetLanguage(1031);
+    EXPECT_EQ(form.DemoListView->item(1)->text(), "Flip");
+    EXPECT_EQ(form.DemoListView->item(0)->text(), "Horizont");
+    SetLanguage(1033);
     form.DemoListView->clearSelection();
     EXPECT_FALSE(form.StartButton->isEnabled());
     EXPECT_EQ(form.SelectedScript(), nullptr);
