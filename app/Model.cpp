@@ -3,6 +3,7 @@
 #include "app/framework/KelApplication.h"
 #include "app/framework/KelToolPanel.h"
 #include "core/KelProgramFolder.h"
+#include "demo/KelDemonstration.h"
 #include "editor/KelGraphicsEditor.h"
 #include "info/KelAbout.h"
 #include "info/KelHelp.h"
@@ -43,6 +44,12 @@ std::vector<TModule::TCreationStep> ProgramModules() {
         [&application] { application.CreateModule<TKelSystemInfoModule>(); },
         [&application] { application.CreateModule<TKelGraphicsPrintModule>(); },
         [&application] { application.CreateModule<TKelHelp>(); },
+        [&application] {
+            application.CreateModule(DemonstrationModule);
+            DemonstrationModule->DemoFolder = GraphicsEditor->ImagesFolder;
+            // Settings may turn it off; a fresh start shows the list.
+            DemonstrationModule->ShowAtStartup = true;
+        },
         [&application] {
             application.CreateModule<TKelAbout>()->SetAboutInfo(
                 {ProgramAboutInfo(), QStringLiteral("About")});
