@@ -3,6 +3,7 @@
 #include "app/framework/KelApplication.h"
 #include "app/framework/KelToolPanel.h"
 #include "core/KelProgramFolder.h"
+#include "demo/KelDemonstration.h"
 #include "editor/KelGraphicsEditor.h"
 #include "info/KelAbout.h"
 #include "info/KelHelp.h"
@@ -43,6 +44,16 @@ std::vector<TModule::TCreationStep> ProgramModules() {
         [&application] { application.CreateModule<TKelSystemInfoModule>(); },
         [&application] { application.CreateModule<TKelGraphicsPrintModule>(); },
         [&application] { application.CreateModule<TKelHelp>(); },
+        [&application] {
+            application.CreateModule(DemonstrationModule);
+            DemonstrationModule->DemoFolder = GraphicsEditor->ImagesFolder;
+            // Settings may turn it off; a fresh start shows the list.
+            DemonstrationModule->ShowAtStartup = true;
+            // Out of the menu until the editor and every tool answer the
+            // shipped demonstrations' words; no list is plugged in till then.
+            if (DemonstrationModule->DemoMenuItem != nullptr)
+                DemonstrationModule->DemoMenuItem->setVisible(false);
+        },
         [&application] {
             application.CreateModule<TKelAbout>()->SetAboutInfo(
                 {ProgramAboutInfo(), QStringLiteral("About")});

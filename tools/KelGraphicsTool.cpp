@@ -1,11 +1,13 @@
 #include "tools/KelGraphicsTool.h"
 
+#include "demo/KelDemonstration.h"
 #include "editor/KelGraphicsEditor.h"
 #include "tools/logic/KelGraphicsToolCore.h"
 #include "view/KelGraphicsToolControl.h"
 #include "view/KelGraphicsView.h"
 
 #include <algorithm>
+#include <utility>
 
 TKelGraphicsTool::~TKelGraphicsTool() {
     // Views that outlive the tool drop its controls, which would otherwise
@@ -20,7 +22,34 @@ TKelGraphicsTool::~TKelGraphicsTool() {
 void TKelGraphicsTool::Select() {
     if (GraphicsEditor != nullptr)
         GraphicsEditor->SetActiveTool(this);
+    if (DemonstrationModule == nullptr || CommandWord.empty())
+        return;
+    DemonstrationModule->RecordDemoMove(CommandWord);
+    DemonstrationModule->RecordDemoLine("Message \"" + CommandWord + "\"");
+    DemonstrationModule->RecordDemoLine(CommandWord);
 }
+
+void TKelGraphicsTool::Initialize() {
+    TKelModuleWithControls::Initialize();
+    if (std::exchange(DemoCommandsRegistered, true))
+        return;
+    RegisterDemoCommands();
+}
+
+void TKelGraphicsTool::ExecuteDemoCommand(TKelDemoPlayback&, const std::string& command,
+                                          const TKelDemoScriptParams&, TKelDemoScriptUserAction&,
+                                          bool& handled) {
+    std::string word = CommandWord;
+    std::transform(word.begin(), word.end(), word.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
+    if (word.empty() || command != word)
+        return;
+    Select();
+    handled = true;
+}
+
+void TKelGraphicsTool::LocateDemoTarget(TKelDemoPlayback&, const TKelDemoScriptParams&,
+                                        TKelDemoPoint&, bool&) {}
 
 void TKelGraphicsTool::Activate() {
     // Over a copy: a control's handler may close a view.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/framework/KelModuleWithControls.h"
+#include "demo/script/KelDemoTarget.h"
 #include "editor/KelEditorTool.h"
 #include "view/KelToolControlList.h"
 
@@ -19,7 +20,8 @@ class TKelGraphicsView;
 
 class TKelGraphicsTool : public TKelModuleWithControls,
                          public IKelEditorTool,
-                         public IKelToolControlList {
+                         public IKelToolControlList,
+                         public IKelDemoTarget {
 public:
     TKelGraphicsTool() = default;
     // Removes the tool's controls from views that outlive it.
@@ -27,8 +29,24 @@ public:
 
     virtual TKelGraphicsToolCore& Core() = 0;
 
-    // Makes this tool the editor's active tool.
+    // Makes this tool the editor's active tool; while a demonstration is
+    // recorded: the move to the tool's button, a message naming the tool and
+    // the tool's word.
     virtual void Select();
+    // Publishes the tool's demonstration words and elements; once, when
+    // the tool is initialized.
+    virtual void RegisterDemoCommands() {}
+    // Then RegisterDemoCommands the first time.
+    void Initialize() override;
+
+    // The tool's word selects it.
+    void ExecuteDemoCommand(TKelDemoPlayback& playback, const std::string& command,
+                            const TKelDemoScriptParams& params, TKelDemoScriptUserAction& action,
+                            bool& handled) override;
+    void LocateDemoTarget(TKelDemoPlayback& playback, const TKelDemoScriptParams& params,
+                          TKelDemoPoint& point, bool& found) override;
+    void StartDemoRecording(TKelDemoPlayback& playback) override { Recorder = &playback; }
+    void StopDemoRecording(TKelDemoPlayback&) override { Recorder = nullptr; }
     // Every control's Activate (Deactivate), then Active.
     void Activate() override;
     void Deactivate() override;
@@ -59,4 +77,9 @@ public:
     std::vector<TKelGraphicsToolControl*> Controls;
     // The tool is the editor's active tool.
     bool Active = false;
+    // The player recording the user's actions, or none.
+    TKelDemoPlayback* Recorder = nullptr;
+
+private:
+    bool DemoCommandsRegistered = false;
 };

@@ -3,12 +3,18 @@
 #include "app/framework/KelLocalText.h"
 #include "app/framework/KelMainForm.h"
 #include "app/framework/KelToolPanel.h"
+#include "demo/KelDemoPoints.h"
+#include "demo/script/KelDemoScript.h"
+#include "demo/script/KelDemoScriptAction.h"
 #include "editor/KelGraphicsEditor.h"
 #include "editor/document/KelGraphicsDocument.h"
 #include "tools/KelImageToolFrame.h"
 
 #include <QAction>
+
 #include <QToolBar>
+#include <algorithm>
+#include <string>
 
 void TKelPanelTool::CreateButton(int text, const QString& glyph) {
     ButtonText = text;
@@ -48,4 +54,24 @@ void TKelPanelTool::Localize() {
     const QString text = LocalText(ButtonText);
     Button->setText(text);
     Button->setToolTip(text);
+}
+
+void TKelPanelTool::LocateDemoTarget(TKelDemoPlayback& playback, const TKelDemoScriptParams& params,
+                                     TKelDemoPoint& point, bool& found) {
+    const auto upper = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
+        return text;
+    };
+    if (CommandWord.empty() || Button == nullptr ||
+        upper(DemoArgumentText(params.GetValue(0))) != upper(CommandWord)) {
+        TKelGraphicsTool::LocateDemoTarget(playback, params, point, found);
+        return;
+    }
+    // A button no toolbar shows is still found, at (0, 0).
+    TKelDemoPoint shown;
+    if (!GetDemoToolbarItemPoint(Button, shown))
+        shown = {};
+    point = shown;
+    found = true;
 }

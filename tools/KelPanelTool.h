@@ -19,6 +19,9 @@ public:
     void UpdateControls() override;
     // The button's text and hint.
     void Localize() override;
+    // The tool's word names its button.
+    void LocateDemoTarget(TKelDemoPlayback& playback, const TKelDemoScriptParams& params,
+                          TKelDemoPoint& point, bool& found) override;
 
     // The tool's button; it selects the tool.
     QAction* Button = nullptr;

@@ -5,8 +5,11 @@
 #include "app/framework/KelToolPanel.h"
 #include "core/KelSDFReader.h"
 #include "core/KelSDFWriter.h"
+#include "demo/KelDemonstration.h"
+#include "demo/script/KelDemoPlayback.h"
 #include "editor/KelGraphicsEditor.h"
 #include "editor/document/KelGraphicsDocument.h"
+#include "tools/KelPaintBox.h"
 #include "tools/KelProgressMeter.h"
 #include "tools/KelRotationToolControl.h"
 #include "tools/KelRotationToolFrame.h"
@@ -20,12 +23,16 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDoubleSpinBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QProgressBar>
+#include <QPushButton>
+
 #include <QStatusBar>
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -184,6 +191,63 @@ void TKelRotationTool::RepaintGrid() {
         return;
     for (TKelGraphicsToolControl* control : Controls)
         control->InvalidateSelf();
+}
+
+void TKelRotationTool::RegisterDemoCommands() {
+    if (DemonstrationModule == nullptr || Frame == nullptr)
+        return;
+    TKelDemonstrationModule& demo = *DemonstrationModule;
+    TKelRotationToolFrame& frame = *Frame;
+    const std::string word = CommandWord;
+    demo.AddDemoComponent(word, Button);
+    demo.AddDemoComponent(word + "Angle", frame.AngleRxSpinEdit);
+    demo.AddDemoFloatCommand(word + "Angle", 1.0,
+                             [this](double value) { RotationCore->DemoAngle(value); });
+    demo.AddDemoComponent(word + "Resample", frame.ResampleTBXCheckBox);
+    demo.AddDemoBoolCommand(word + "ResampleOn", true,
+                            [this](bool value) { RotationCore->SetResample(value); });
+    demo.AddDemoBoolCommand(word + "ResampleOff", false,
+                            [this](bool value) { RotationCore->SetResample(value); });
+    demo.AddDemoComponent(word + "AutoCrop", frame.AutoCropTBXCheckBox);
+    demo.AddDemoBoolCommand(word + "AutoCropOn", true,
+                            [this](bool value) { RotationCore->SetAutoCrop(value); });
+    demo.AddDemoBoolCommand(word + "AutoCropOff", false,
+                            [this](bool value) { RotationCore->SetAutoCrop(value); });
+    demo.AddDemoComponent(word + "Apply", frame.ApplyButton);
+    demo.AddDemoCommand(word + "Apply", [&frame] { frame.ApplyButtonClick(); });
+    demo.AddDemoComponent(word + "Clockwise", frame.ClockwisePaintBox);
+    demo.AddDemoCommand(word + "Clockwise", [&frame] { frame.ClockwisePaintBoxClick(); });
+    demo.AddDemoComponent(word + "HalfTurn", frame.HalfTurnPaintBox);
+    demo.AddDemoCommand(word + "HalfTurn", [&frame] { frame.HalfTurnPaintBoxClick(); });
+    demo.AddDemoComponent(word + "AntiClockwise", frame.AntiClockwisePaintBox);
+    demo.AddDemoCommand(word + "AntiClockwise", [&frame] { frame.AntiClockwisePaintBoxClick(); });
+}
+
+void TKelRotationTool::PauseDemo() {
+    if (DemonstrationModule == nullptr || !DemonstrationModule->Playback().IsPlaying())
+        return;
+    DemonstrationModule->Playback().Pause();
+    PausedDemo = true;
+}
+
+void TKelRotationTool::ResumeDemo() {
+    if (std::exchange(PausedDemo, false) && DemonstrationModule != nullptr)
+        DemonstrationModule->Playback().Resume();
+}
+
+void TKelRotationTool::RecordDemoMove(const std::string& name) {
+    if (DemonstrationModule != nullptr)
+        DemonstrationModule->RecordDemoMove(name);
+}
+
+void TKelRotationTool::RecordDemoLine(const std::string& line) {
+    if (DemonstrationModule != nullptr)
+        DemonstrationModule->RecordDemoLine(line);
+}
+
+void TKelRotationTool::RecordDemoCommand(const std::string& name) {
+    if (DemonstrationModule != nullptr)
+        DemonstrationModule->RecordDemoCommand(name);
 }
 
 std::optional<long double> TKelRotationTool::ShowAngle(long double degrees) {

@@ -54,7 +54,17 @@ public:
     void LoadSettings(TKelSDFReader& reader) override;
     void SaveSettings(TKelSDFWriter& writer) override;
 
+    // The words and elements of the frame, for demonstrations.
+    void RegisterDemoCommands() override;
+
     // What the core asks of the window.
+    // A playing demonstration waits while an execution runs.
+    void PauseDemo() override;
+    void ResumeDemo() override;
+    // Through the demonstrations module, while it records.
+    void RecordDemoMove(const std::string& name) override;
+    void RecordDemoLine(const std::string& line) override;
+    void RecordDemoCommand(const std::string& name) override;
     std::optional<long double> ShowAngle(long double degrees) override;
     void ShowResample(bool checked) override;
     void ShowAutoCrop(bool checked) override;
@@ -108,6 +118,8 @@ private:
     void UpdateReduction(const TKelGraphicsDocument& document);
 
     std::unique_ptr<TKelRotationToolCore> RotationCore;
+    // The tool paused the playing demonstration for an execution.
+    bool PausedDemo = false;
     // The angle field holds an angle the user typed or nudged to, not yet
     // applied.
     bool AnglePending = false;

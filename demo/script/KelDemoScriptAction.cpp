@@ -10,20 +10,17 @@
 #include <numbers>
 #include <variant>
 
-namespace {
-
-bool IsNumeric(const TKelPropertyValue& value) {
+bool IsDemoNumber(const TKelPropertyValue& value) {
     return std::holds_alternative<int32_t>(value) || std::holds_alternative<double>(value);
 }
 
-double AsDouble(const TKelPropertyValue& value) {
+double DemoNumber(const TKelPropertyValue& value) {
     if (const auto* integer = std::get_if<int32_t>(&value))
         return *integer;
     return std::get<double>(value);
 }
 
-// Nearest, halves to even, kept inside 32 bits.
-int32_t RoundClamped(double value) {
+int32_t RoundDemoNumber(double value) {
     constexpr double low = std::numeric_limits<int32_t>::min();
     constexpr double high = std::numeric_limits<int32_t>::max();
     if (std::isnan(value))
@@ -31,13 +28,7 @@ int32_t RoundClamped(double value) {
     return static_cast<int32_t>(std::nearbyint(std::fmin(std::fmax(value, low), high)));
 }
 
-// Seconds in argument index as milliseconds; def when not numeric.
-int32_t Milliseconds(const TKelDemoScriptParams& params, int index, int32_t def) {
-    const TKelPropertyValue value = params.GetValue(index);
-    return IsNumeric(value) ? RoundClamped(AsDouble(value) * 1000) : def;
-}
-
-std::string AsText(const TKelPropertyValue& value) {
+std::string DemoArgumentText(const TKelPropertyValue& value) {
     if (const auto* integer = std::get_if<int32_t>(&value))
         return std::to_string(*integer);
     if (const auto* floating = std::get_if<double>(&value)) {
@@ -48,6 +39,14 @@ std::string AsText(const TKelPropertyValue& value) {
     if (const auto* text = std::get_if<std::string>(&value))
         return *text;
     return {};
+}
+
+namespace {
+
+// Seconds in argument index as milliseconds; def when not numeric.
+int32_t Milliseconds(const TKelDemoScriptParams& params, int index, int32_t def) {
+    const TKelPropertyValue value = params.GetValue(index);
+    return IsDemoNumber(value) ? RoundDemoNumber(DemoNumber(value) * 1000) : def;
 }
 
 } // namespace
@@ -71,8 +70,8 @@ TKelDemoPoint DemoMoveTarget(TKelDemoPlayback& playback, const TKelDemoScriptPar
         return current;
     const TKelPropertyValue x = params.GetValue(0);
     const TKelPropertyValue y = params.GetValue(1);
-    if (IsNumeric(x) && IsNumeric(y))
-        return {RoundClamped(AsDouble(x)), RoundClamped(AsDouble(y))};
+    if (IsDemoNumber(x) && IsDemoNumber(y))
+        return {RoundDemoNumber(DemoNumber(x)), RoundDemoNumber(DemoNumber(y))};
     TKelDemoPoint point = current;
     if (playback.Locate(params, point))
         return point;
@@ -91,9 +90,9 @@ void TKelDemoScriptMouseToAction::Step() {
 
 void TKelDemoScriptMouseSpeedAction::Start() {
     const TKelPropertyValue value = Params.GetValue(0);
-    if (IsNumeric(value))
+    if (IsDemoNumber(value))
         Playback.SetMouseSpeed(
-            static_cast<uint16_t>(static_cast<uint32_t>(RoundClamped(AsDouble(value)))));
+            static_cast<uint16_t>(static_cast<uint32_t>(RoundDemoNumber(DemoNumber(value)))));
 }
 
 void TKelDemoScriptMouseMoveAction::Start() {
@@ -106,7 +105,7 @@ void TKelDemoScriptMouseMoveAction::Start() {
     if (!Done) {
         LastTick = Playback.GetPlatform().GetTickCount();
         Elapsed = 0;
-        Duration = RoundClamped(distance * 20 / Playback.GetMouseSpeed());
+        Duration = RoundDemoNumber(distance * 20 / Playback.GetMouseSpeed());
         // Too fast to be seen: the move ends at once rather than divide by 0.
         Done = Duration <= 0;
     }
@@ -125,8 +124,8 @@ TKelDemoPoint DemoMovePosition(TKelDemoPoint start, double deltaX, double deltaY
         offX = s * deltaY * k / len;
         offY = s * deltaX * k / len;
     }
-    return {RoundClamped(RoundClamped(deltaX * e + offX) + static_cast<double>(start.X)),
-            RoundClamped(RoundClamped(deltaY * e + offY) + static_cast<double>(start.Y))};
+    return {RoundDemoNumber(RoundDemoNumber(deltaX * e + offX) + static_cast<double>(start.X)),
+            RoundDemoNumber(RoundDemoNumber(deltaY * e + offY) + static_cast<double>(start.Y))};
 }
 
 void TKelDemoScriptMouseMoveAction::Step() {
@@ -193,7 +192,7 @@ void TKelDemoScriptBalloonAction::Start() {
     Duration = 3000;
     Placement = 0;
     if (Params.Count() > 0) {
-        Text = AsText(Params.GetValue(0));
+        Text = DemoArgumentText(Params.GetValue(0));
         if (Text.size() > 1 && Text.front() == '%')
             Text = Playback.GetLocalText(std::string_view(Text).substr(1));
         else
@@ -201,8 +200,8 @@ void TKelDemoScriptBalloonAction::Start() {
     }
     Duration = Milliseconds(Params, 1, Duration);
     const TKelPropertyValue placement = Params.GetValue(2);
-    if (IsNumeric(placement) && AsDouble(placement) > 0 && AsDouble(placement) <= 4)
-        Placement = static_cast<uint8_t>(RoundClamped(AsDouble(placement)));
+    if (IsDemoNumber(placement) && DemoNumber(placement) > 0 && DemoNumber(placement) <= 4)
+        Placement = static_cast<uint8_t>(RoundDemoNumber(DemoNumber(placement)));
     Point = Playback.GetCursorPoint();
     IKelDemoPlatform& platform = Playback.GetPlatform();
     Balloon = platform.CreateBalloon();

@@ -6,11 +6,21 @@
 #include "demo/script/KelDemoPlatform.h"
 #include "demo/script/KelDemoScript.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 class TKelDemoPlayback;
+
+// Whether an argument is a number (integer or floating).
+bool IsDemoNumber(const TKelPropertyValue& value);
+// The number of an argument IsDemoNumber accepts.
+double DemoNumber(const TKelPropertyValue& value);
+// Nearest, halves to even, kept inside 32 bits; 0 for NaN.
+int32_t RoundDemoNumber(double value);
+// An argument as text: numbers written out (%.15g), empty for none.
+std::string DemoArgumentText(const TKelPropertyValue& value);
 
 class TKelDemoScriptAction {
 public:

@@ -5,6 +5,7 @@
 #include "core/KelFileStream.h"
 #include "core/KelLanguageFile.h"
 #include "core/KelSDFReader.h"
+#include "demo/KelDemonstration.h"
 #include "editor/KelGraphicsEditor.h"
 #include "info/KelAbout.h"
 #include "info/KelHelp.h"
@@ -91,7 +92,7 @@ protected:
 
 TEST_F(ModelTest, ComponentsAreCreatedInTheirFixedOrder) {
     CreateProgram();
-    ASSERT_EQ(Application->GetComponentCount(), 13);
+    ASSERT_EQ(Application->GetComponentCount(), 14);
     EXPECT_NE(dynamic_cast<TModule*>(Application->GetComponent(0)), nullptr);
     EXPECT_EQ(Application->GetComponent(1), GraphicsEditor);
     EXPECT_EQ(Application->GetComponent(2), MainForm) << "made by the editor";
@@ -100,18 +101,23 @@ TEST_F(ModelTest, ComponentsAreCreatedInTheirFixedOrder) {
     EXPECT_NE(dynamic_cast<TKelSystemInfoModule*>(Application->GetComponent(4)), nullptr);
     EXPECT_NE(dynamic_cast<TKelGraphicsPrintModule*>(Application->GetComponent(5)), nullptr);
     EXPECT_NE(dynamic_cast<TKelHelp*>(Application->GetComponent(6)), nullptr);
-    auto* about = dynamic_cast<TKelAbout*>(Application->GetComponent(7));
+    EXPECT_EQ(Application->GetComponent(7), DemonstrationModule);
+    EXPECT_EQ(DemonstrationModule->DemoFolder, GraphicsEditor->ImagesFolder);
+    // No command in the menu bar that cannot play the shipped demonstrations.
+    ASSERT_NE(DemonstrationModule->DemoMenuItem, nullptr);
+    EXPECT_FALSE(DemonstrationModule->DemoMenuItem->isVisible());
+    auto* about = dynamic_cast<TKelAbout*>(Application->GetComponent(8));
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->GetAboutInfo().PictureName, QStringLiteral("About"));
     EXPECT_EQ(about->GetAboutInfo().Rows.size(), ProgramAboutInfo().size());
-    EXPECT_EQ(Application->GetComponent(8), ToolPanel);
-    EXPECT_NE(dynamic_cast<TKelOriginalImageTool*>(Application->GetComponent(9)), nullptr);
-    auto* rotation = dynamic_cast<TKelRotationTool*>(Application->GetComponent(10));
+    EXPECT_EQ(Application->GetComponent(9), ToolPanel);
+    EXPECT_NE(dynamic_cast<TKelOriginalImageTool*>(Application->GetComponent(10)), nullptr);
+    auto* rotation = dynamic_cast<TKelRotationTool*>(Application->GetComponent(11));
     ASSERT_NE(rotation, nullptr);
     EXPECT_EQ(GraphicsEditor->ActiveTool, rotation);
-    auto* resize = dynamic_cast<TKelResize2Tool*>(Application->GetComponent(11));
+    auto* resize = dynamic_cast<TKelResize2Tool*>(Application->GetComponent(12));
     ASSERT_NE(resize, nullptr);
-    auto* flip = dynamic_cast<TKelFlipTool*>(Application->GetComponent(12));
+    auto* flip = dynamic_cast<TKelFlipTool*>(Application->GetComponent(13));
     ASSERT_NE(flip, nullptr);
     EXPECT_EQ(Application->GetMainWindow(), MainForm);
     EXPECT_NE(ToolPanel->Panel->titleBarWidget(), nullptr) << "no caption while docked";
@@ -186,9 +192,9 @@ TEST_F(ModelTest, TheLanguageMenuSwitchesEveryCaption) {
     ProcessEvents();
 
     // String numbers in the order the captions show; -n: string n with "...".
-    const std::vector<int> numbers{161, 10, -12, 15, -16, 13,  -21, 23,  24,  25,
-                                   168, 26, 169, 34, 98,  99,  166, 178, 176, 163,
-                                   162, 24, 41,  46, 128, 165, 131, 47,  107, 176};
+    const std::vector<int> numbers{161, 10,  -12, 15,  -16, 13,  -21, 23,  24,  25,  168,
+                                   26,  169, 34,  98,  99,  166, 178, 176, 163, 162, 24,
+                                   41,  37,  46,  128, 165, 131, 47,  107, 176};
     QStringList expected;
     for (const int number : numbers)
         expected << (number < 0 ? German(-number) + QStringLiteral("...") : German(number));

@@ -2,6 +2,10 @@
 #include "core/KelMemoryStream.h"
 #include "core/KelSDFReader.h"
 #include "core/KelSDFWriter.h"
+#include "demo/KelDemoPoints.h"
+#include "demo/KelDemonstration.h"
+#include "demo/script/KelDemoPlayback.h"
+#include "demo/script/KelDemoScriptAction.h"
 #include "tests/editor/KelEditorFixture.h"
 #include "tests/editor/document/EditorTestSupport.h"
 #include "tests/tools/KelComponentOf.h"
@@ -1108,4 +1112,100 @@ TEST_F(RotationPreviewTest, ZoomedInThePreviewFollowsTheViewAndShowsWhatApplyRen
     const QImage applied = Shown();
     const int pixels = applied.width() * applied.height();
     EXPECT_LT(Differing(preview, applied, 8), pixels / 50);
+}
+
+// A script line carried out as the player does it; whether someone did.
+bool DemoCommand(const std::string& line) {
+    TKelDemoPlayback& playback = DemonstrationModule->Playback();
+    std::unique_ptr<TKelDemoScriptAction> action = playback.CreateAction(line);
+    auto* user = dynamic_cast<TKelDemoScriptUserAction*>(action.get());
+    return user != nullptr && playback.UserCommand(*user);
+}
+
+TEST_F(RotationToolTest, TheAngleWordFillsTheFieldSoApplyRendersAndUndoTakesItBack) {
+    ASSERT_NE(DemonstrationModule, nullptr);
+    Open(40, 30);
+    TKelPixelBuffer tenDegrees;
+    for (const char* line :
+         {"RotationToolAngle -0.174532925199433", "RotationToolAngle -0.436332312998582"}) {
+        Tool->Rotation().Engine.NeedsRender = false;
+        const long double before = Tool->Rotation().Engine.Angle;
+        ASSERT_TRUE(DemoCommand(line)) << line;
+        EXPECT_EQ(Tool->Rotation().Engine.Angle, before) << line;
+        EXPECT_TRUE(Tool->Rotation().Engine.NeedsRender) << line;
+        // A demonstration's angle is applied, never previewed.
+        QTest::qWait(50);
+        EXPECT_FALSE(Tool->HasPreview()) << line;
+        ASSERT_TRUE(DemoCommand("RotationToolApply"));
+        if (tenDegrees.Width == 0)
+            KeepPicture(tenDegrees);
+    }
+    EXPECT_EQ(Field(), QStringLiteral("25.0"));
+    EXPECT_EQ(History().Count(), 2);
+    GraphicsEditor->Undo();
+    EXPECT_EQ(Field(), QStringLiteral("10.0"));
+    EXPECT_TRUE(SamePixels(Document()->Image.Pixels(), &tenDegrees));
+    GraphicsEditor->Undo();
+    EXPECT_EQ(Field(), QStringLiteral("0.0"));
+    EXPECT_EQ(Tool->Rotation().Engine.Angle, 0);
+}
+
+TEST_F(RotationToolTest, TheToolsWordsAndElementsAreRegistered) {
+    Open(400, 300);
+    const struct {
+        const char* Line;
+        int Width;
+        const char* Shown;
+    } cases[] = {{"RotationToolClockwise", 300, "90.0"},
+                 {"RotationToolHalfTurn", 300, "-90.0"},
+                 {"RotationToolAntiClockwise", 400, "-180.0"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(DemoCommand(c.Line)) << c.Line;
+        EXPECT_EQ(Document()->Image.Width(), c.Width) << c.Line;
+        EXPECT_EQ(Field(), QLatin1String(c.Shown)) << c.Line;
+    }
+    ASSERT_TRUE(DemoCommand("RotationToolResampleOn"));
+    EXPECT_TRUE(Frame->ResampleTBXCheckBox->isChecked());
+    ASSERT_TRUE(DemoCommand("RotationToolResampleOff"));
+    EXPECT_FALSE(Frame->ResampleTBXCheckBox->isChecked());
+    ASSERT_TRUE(DemoCommand("RotationToolAutoCropOn"));
+    EXPECT_TRUE(Frame->AutoCropTBXCheckBox->isChecked());
+    ASSERT_TRUE(DemoCommand("RotationToolAutoCropOff"));
+    EXPECT_FALSE(Frame->AutoCropTBXCheckBox->isChecked());
+
+    Idle();
+    const struct {
+        const char* Name;
+        QWidget* Control;
+    } elements[] = {{"RotationToolAngle", Frame->AngleRxSpinEdit},
+                    {"rotationtoolapply", Frame->ApplyButton},
+                    {"RotationToolClockwise", Frame->ClockwisePaintBox},
+                    {"RotationToolResample", Frame->ResampleTBXCheckBox}};
+    for (const auto& e : elements) {
+        TKelDemoScriptParams params;
+        params.SetString(0, e.Name);
+        TKelDemoPoint point{-1, -1};
+        ASSERT_TRUE(DemonstrationModule->Playback().Locate(params, point)) << e.Name;
+        EXPECT_EQ(point.X, GetDemoControlPoint(e.Control).X) << e.Name;
+        EXPECT_EQ(point.Y, GetDemoControlPoint(e.Control).Y) << e.Name;
+    }
+}
+
+TEST_F(RotationToolTest, RecordingWritesTheLinesOfTheToolsButtonsAndFrame) {
+    Open(400, 300);
+    TKelDemoPlayback& playback = DemonstrationModule->Playback();
+    TKelDemoScript script;
+    script.LoadFromLines({"[Script]"});
+    playback.SetScript(script);
+    ASSERT_TRUE(playback.StartRecording(-1));
+    Tool->Button->trigger();
+    Click(Frame->ClockwisePaintBox);
+    Click(Frame->ApplyButton);
+    playback.StopRecording();
+    Click(Frame->ClockwisePaintBox);
+    EXPECT_EQ(*playback.Script.ScriptLines,
+              (std::vector<std::string>{"MouseCurvedMove RotationTool", "Message \"RotationTool\"",
+                                        "RotationTool", "MouseCurvedMove RotationToolClockwise",
+                                        "RotationToolClockwise",
+                                        "MouseCurvedMove RotationToolApply", "RotationToolApply"}));
 }

@@ -57,6 +57,12 @@ void TKelRotationToolCore::SetAngle(long double value) {
     FieldDegrees = RotationHooks.ShowAngle(AngleToClockwiseDegrees(Engine.Angle));
 }
 
+void TKelRotationToolCore::DemoAngle(long double value) {
+    const long double degrees = AngleToClockwiseDegrees(value);
+    FieldDegrees = RotationHooks.ShowAngle(degrees).value_or(degrees);
+    Engine.NeedsRender = true;
+}
+
 bool TKelRotationToolCore::ApplyAngle(TKelGraphicsDocument& document,
                                       std::optional<long double> degrees) {
     Delta = degrees ? ClockwiseDegreesToAngle(*degrees) - Engine.Angle : 0;

@@ -24,6 +24,11 @@ public:
     // Angle = value brought into [-pi, pi]; the angle field shows it. Marks
     // nothing for rendering.
     void SetAngle(long double value);
+    // The demonstration word "RotationToolAngle": value (radians,
+    // anticlockwise positive) goes into the angle field as if typed there,
+    // so the next Apply renders it and records a step undo can take back;
+    // Angle stays and no preview starts.
+    void DemoAngle(long double value);
     // Delta = the step from the accumulated angle to degrees (clockwise;
     // none: no step), then ExecuteRotation(0).
     bool ApplyAngle(TKelGraphicsDocument& document, std::optional<long double> degrees);

@@ -320,3 +320,57 @@ TEST_F(KelRotationToolCore, CheckBoxesRecordTheirChangesAndSetTheModes) {
 }
 
 } // namespace
+
+TEST(KelRotationToolCoreDemo, ReplayedTypedAnglesRenderAndUndoLikeTypedOnes) {
+    // Typed by a user while recording: the lines the demonstration keeps.
+    TRecordingHooks typedHooks;
+    TKelRotationToolCore typed{&typedHooks};
+    TKelGraphicsDocument typedDocument;
+    OpenPattern(typedDocument, 40, 30);
+    TKelPixelBuffer firstPicture;
+    std::vector<std::string> lines;
+    for (const long double degrees : {10.0L, 25.0L}) {
+        typedHooks.Demo.clear();
+        typedHooks.Type(typed, degrees);
+        ASSERT_TRUE(typed.ApplyButtonClick(typedDocument, typedHooks.FieldValue()));
+        ASSERT_EQ(typedHooks.Demo.size(), 3u);
+        lines.push_back(typedHooks.Demo[1]);
+        if (degrees == 10)
+            KeepPicture(typedDocument, firstPicture);
+    }
+    // Opening the next document resets every tool's angle: keep the result.
+    const long double typedAngle = typed.Engine.Angle;
+    TKelPixelBuffer typedPicture;
+    KeepPicture(typedDocument, typedPicture);
+
+    // Played back: the word fills the field, Apply renders.
+    TRecordingHooks hooks;
+    TKelRotationToolCore tool{&hooks};
+    TKelGraphicsDocument document;
+    OpenPattern(document, 40, 30);
+    for (const std::string& line : lines) {
+        const std::string word = "RotationToolAngle ";
+        ASSERT_EQ(line.substr(0, word.size()), word);
+        tool.Engine.NeedsRender = false;
+        const long double before = tool.Engine.Angle;
+        tool.DemoAngle(std::stold(line.substr(word.size())));
+        EXPECT_TRUE(tool.Engine.NeedsRender);
+        EXPECT_EQ(tool.Engine.Angle, before);
+        hooks.Demo.clear();
+        ASSERT_TRUE(tool.ApplyButtonClick(document, hooks.FieldValue()));
+        EXPECT_EQ(hooks.Demo, std::vector<std::string>{"command RotationToolApply"});
+    }
+    EXPECT_EQ(hooks.ShownText(), "25.0");
+    EXPECT_EQ(document.History.Count(), 2);
+    EXPECT_EQ(tool.Engine.Angle, typedAngle);
+    EXPECT_TRUE(SamePixels(document.Image.Pixels(), &typedPicture));
+
+    UndoStep(document);
+    EXPECT_EQ(hooks.ShownText(), "10.0");
+    EXPECT_NEAR(static_cast<double>(tool.Engine.Angle),
+                static_cast<double>(ClockwiseDegreesToAngle(10)), 1e-12);
+    EXPECT_TRUE(SamePixels(document.Image.Pixels(), &firstPicture));
+    UndoStep(document);
+    EXPECT_EQ(tool.Engine.Angle, 0);
+    EXPECT_EQ(hooks.ShownText(), "0.0");
+}

@@ -1,0 +1,366 @@
+#include "demo/KelDemonstration.h"
+
+#include "app/framework/KelApplication.h"
+#include "app/framework/KelLocalText.h"
+#include "app/framework/KelMainForm.h"
+#include "core/KelLocalizer.h"
+#include "core/KelSDFReader.h"
+#include "core/KelSDFWriter.h"
+#include "demo/KelDemoPlayer.h"
+#include "demo/KelDemoPoints.h"
+#include "demo/script/KelDemoPlayback.h"
+#include "demo/script/KelDemoScriptAction.h"
+#include "demo/script/KelDemoTarget.h"
+#include "editor/KelGraphicsEditor.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMessageBox>
+#include <QToolBar>
+#include <QWidget>
+
+#include <algorithm>
+#include <system_error>
+#include <utility>
+
+TKelDemonstrationModule* DemonstrationModule = nullptr;
+
+namespace {
+
+// {2032DB53-FE8E-4FB8-8457-43C5430C9D6B}
+constexpr TGuid SectionGuid{
+    0x2032DB53, 0xFE8E, 0x4FB8, {0x84, 0x57, 0x43, 0xC5, 0x43, 0x0C, 0x9D, 0x6B}};
+
+constexpr int DemonstrationsString = 37;
+constexpr int StopQuestionString = 172;
+constexpr int CloseImageQuestionString = 173;
+constexpr int FinishedString = 725;
+
+std::string AsciiUpper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
+    return text;
+}
+
+// Every component of the application taking part in demonstrations, in
+// creation order, until visit returns true.
+template <class TVisit> void ForEachDemoTarget(TVisit visit) {
+    TKelApplication* application = KelApplication();
+    if (application == nullptr)
+        return;
+    for (int i = 0; i < application->GetComponentCount(); ++i)
+        if (auto* target = dynamic_cast<IKelDemoTarget*>(application->GetComponent(i)))
+            if (visit(*target))
+                return;
+}
+
+QMessageBox::StandardButton Ask(const QString& text, QMessageBox::Icon icon,
+                                QMessageBox::StandardButtons buttons) {
+    TKelApplication* application = KelApplication();
+    if (application == nullptr)
+        return QMessageBox::NoButton;
+    return application->MessageBox(text, LocalText(DemonstrationsString), icon, buttons);
+}
+
+uint16_t BaseLanguageId() {
+    const TKelLocalizer* localizer = Localizer();
+    return localizer != nullptr ? localizer->GetBaseLanguageId() : uint16_t{1033};
+}
+
+} // namespace
+
+TKelDemonstrationModule::TKelDemonstrationModule() : FPlayer(std::make_unique<TKelDemoPlayer>()) {
+    TKelDemoPlayback& playback = Playback();
+    playback.Localizer = Localizer();
+    playback.OnUserCommand = [this](TKelDemoPlayback& sender, const std::string& command,
+                                    const TKelDemoScriptParams& params,
+                                    TKelDemoScriptUserAction& action, bool& handled) {
+        DoUserCommand(sender, command, params, action, handled);
+    };
+    playback.OnLocate = [this](TKelDemoPlayback& sender, const TKelDemoScriptParams& params,
+                               TKelDemoPoint& point,
+                               bool& found) { DoLocate(sender, params, point, found); };
+    playback.OnBeforePlay = [this](TKelDemoPlayback& sender, bool& cancel) {
+        DoBeforePlay(sender, cancel);
+    };
+    playback.OnStopQuery = [this](TKelDemoPlayback& sender, bool& stop) {
+        DoStopQuery(sender, stop);
+    };
+    playback.OnFinish = [this](TKelDemoPlayback& sender) { DoFinish(sender); };
+    playback.OnError = [this](TKelDemoPlayback& sender, const std::string& message,
+                              const std::string& line,
+                              bool& stop) { DoError(sender, message, line, stop); };
+    if (MainForm != nullptr)
+        DemoMenuItem = MainForm->CreateCommandItem(
+            LocalText(DemonstrationsString), {}, this, &TKelDemonstrationModule::ShowDemonstrations,
+            -1, nullptr,
+            MainForm->HelpMenuItem != nullptr ? MainForm->HelpMenuItem->menuAction() : nullptr);
+}
+
+TKelDemonstrationModule::~TKelDemonstrationModule() {
+    // The player's handlers reach this module: none may run from here on.
+    TKelDemoPlayback& playback = Playback();
+    playback.OnUserCommand = nullptr;
+    playback.OnLocate = nullptr;
+    playback.OnBeforePlay = nullptr;
+    playback.OnStopQuery = nullptr;
+    playback.OnFinish = nullptr;
+    playback.OnError = nullptr;
+    if (DemonstrationModule == this)
+        DemonstrationModule = nullptr;
+}
+
+TKelDemoPlayback& TKelDemonstrationModule::Playback() {
+    return FPlayer->Playback();
+}
+
+void TKelDemonstrationModule::AddDemoComponent(const std::string& name, QObject* component) {
+    if (component != nullptr)
+        DemoComponents.push_back({AsciiUpper(name), component});
+}
+
+void TKelDemonstrationModule::AddDemoCommand(const std::string& name,
+                                             std::function<void()> handler) {
+    TKelDemoCommandInfo info;
+    info.Name = AsciiUpper(name);
+    info.Handler = std::move(handler);
+    DemoCommands.push_back(std::move(info));
+}
+
+void TKelDemonstrationModule::AddDemoBoolCommand(const std::string& name, bool def,
+                                                 std::function<void(bool)> handler) {
+    TKelDemoCommandInfo info;
+    info.Name = AsciiUpper(name);
+    info.BoolHandler = std::move(handler);
+    info.BoolDefault = def;
+    DemoCommands.push_back(std::move(info));
+}
+
+void TKelDemonstrationModule::AddDemoIntCommand(const std::string& name, int32_t def,
+                                                std::function<void(int32_t)> handler) {
+    TKelDemoCommandInfo info;
+    info.Name = AsciiUpper(name);
+    info.IntHandler = std::move(handler);
+    info.IntDefault = def;
+    DemoCommands.push_back(std::move(info));
+}
+
+void TKelDemonstrationModule::AddDemoFloatCommand(const std::string& name, double def,
+                                                  std::function<void(double)> handler) {
+    TKelDemoCommandInfo info;
+    info.Name = AsciiUpper(name);
+    info.FloatHandler = std::move(handler);
+    info.FloatDefault = def;
+    DemoCommands.push_back(std::move(info));
+}
+
+void TKelDemonstrationModule::RecordDemoLine(const std::string& line) {
+    if (Playback().IsRecording())
+        Playback().RecordLine(line);
+}
+
+void TKelDemonstrationModule::RecordDemoMove(const std::string& name) {
+    RecordDemoLine("MouseCurvedMove " + name);
+}
+
+void TKelDemonstrationModule::RecordDemoCommand(const std::string& name,
+                                                const std::optional<std::string>& args) {
+    if (!Playback().IsRecording())
+        return;
+    RecordDemoMove(name);
+    RecordDemoLine(args ? name + " " + *args : name);
+}
+
+bool TKelDemonstrationModule::PlayDemoFile(const std::string& name) {
+    const std::filesystem::path file = DemoFolder / (name + ".dsc");
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error))
+        return false;
+    TKelDemoPlayback& playback = Playback();
+    if (playback.IsPlaying() || playback.IsRecording() || playback.Script.LoadFromFile(file))
+        return false;
+    return playback.Play(0) && playback.IsPlaying();
+}
+
+void TKelDemonstrationModule::ShowDemonstrations() {
+    std::optional<std::filesystem::path> chosen;
+    if (ChooseDemonstration)
+        chosen = ChooseDemonstration(DemoFolder);
+    TKelDemoPlayback& playback = Playback();
+    if (chosen && !playback.IsPlaying() && !playback.IsRecording() &&
+        !playback.Script.LoadFromFile(*chosen)) {
+        ++LastDemoIndex;
+        playback.Play(0);
+        StartedFromList = playback.IsPlaying();
+        return;
+    }
+    if (GraphicsEditor != nullptr && GraphicsEditor->CompanionMode && !ReopenFile.isEmpty() &&
+        GraphicsEditor->CurrentDocument() == nullptr)
+        GraphicsEditor->OpenFile(std::exchange(ReopenFile, QString()));
+}
+
+void TKelDemonstrationModule::DoUserCommand(TKelDemoPlayback& sender, const std::string& command,
+                                            const TKelDemoScriptParams& params,
+                                            TKelDemoScriptUserAction& action, bool& handled) {
+    const TKelPropertyValue argument = params.GetValue(0);
+    const bool given = params.Count() > 0;
+    const bool numeric = IsDemoNumber(argument);
+    for (const TKelDemoCommandInfo& info : DemoCommands) {
+        if (info.Name != command)
+            continue;
+        if (info.Handler)
+            info.Handler();
+        else if (info.BoolHandler)
+            info.BoolHandler(!given ? info.BoolDefault : numeric && DemoNumber(argument) != 0);
+        else if (info.IntHandler)
+            info.IntHandler(numeric ? RoundDemoNumber(DemoNumber(argument)) : info.IntDefault);
+        else if (info.FloatHandler)
+            info.FloatHandler(numeric ? DemoNumber(argument) : info.FloatDefault);
+        else
+            continue;
+        handled = true;
+        return;
+    }
+    ForEachDemoTarget([&](IKelDemoTarget& target) {
+        target.ExecuteDemoCommand(sender, command, params, action, handled);
+        return handled;
+    });
+}
+
+void TKelDemonstrationModule::DoLocate(TKelDemoPlayback& sender, const TKelDemoScriptParams& params,
+                                       TKelDemoPoint& point, bool& found) {
+    const std::string name = AsciiUpper(DemoArgumentText(params.GetValue(0)));
+    for (const TKelDemoComponentInfo& info : DemoComponents) {
+        if (info.Name != name || info.Component.isNull())
+            continue;
+        if (const auto* control = qobject_cast<const QWidget*>(info.Component.data())) {
+            point = GetDemoControlPoint(control);
+            found = true;
+            return;
+        }
+        if (const auto* item = qobject_cast<const QAction*>(info.Component.data())) {
+            const QList<QObject*> owners = item->associatedObjects();
+            const bool onToolbar = std::any_of(owners.begin(), owners.end(), [](QObject* owner) {
+                return qobject_cast<QToolBar*>(owner) != nullptr;
+            });
+            // An item shown nowhere still counts as found, at (0, 0).
+            point = {};
+            if (onToolbar)
+                GetDemoToolbarItemPoint(item, point);
+            else
+                GetDemoMenuItemPoint(item, point);
+            found = true;
+            return;
+        }
+    }
+    ForEachDemoTarget([&](IKelDemoTarget& target) {
+        target.LocateDemoTarget(sender, params, point, found);
+        return found;
+    });
+}
+
+void TKelDemonstrationModule::DoBeforePlay(TKelDemoPlayback& sender, bool& cancel) {
+    if (GraphicsEditor != nullptr) {
+        TKelDocument* document = GraphicsEditor->CurrentDocument();
+        if (document != nullptr && document->SkipSavePrompt)
+            document->CloseQuery();
+        if (GraphicsEditor->CurrentDocument() != nullptr) {
+            cancel = Ask(LocalText(CloseImageQuestionString), QMessageBox::Question,
+                         QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes;
+            while (!cancel && (document = GraphicsEditor->CurrentDocument()) != nullptr) {
+                if (GraphicsEditor->CompanionMode) {
+                    ReopenFile = QString::fromStdString(document->FileName);
+                    document->Save();
+                    // A document that will not close holds the demonstration.
+                    cancel = !document->CloseQuery();
+                } else {
+                    cancel = !document->CloseQuery();
+                }
+            }
+        }
+    }
+    if (cancel)
+        return;
+    TKelApplication* application = KelApplication();
+    if (application == nullptr)
+        return;
+    SavedTitle = application->GetTitle();
+    TitleShown = true;
+    application->SetTitle(
+        SavedTitle + QStringLiteral(" - ") +
+        QString::fromStdString(sender.Script.GetTitle(CurrentLanguageId(), BaseLanguageId())));
+}
+
+void TKelDemonstrationModule::DoStopQuery(TKelDemoPlayback&, bool& stop) {
+    stop = Ask(LocalText(StopQuestionString), QMessageBox::Question,
+               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    if (!stop)
+        return;
+    RestoreTitle();
+    ListAgainLater();
+}
+
+void TKelDemonstrationModule::DoFinish(TKelDemoPlayback&) {
+    RestoreTitle();
+    Ask(LocalText(FinishedString), QMessageBox::Information, QMessageBox::Ok);
+    ListAgainLater();
+}
+
+void TKelDemonstrationModule::DoError(TKelDemoPlayback&, const std::string& message,
+                                      const std::string& line, bool&) {
+    // The demonstration ends here: its title goes too.
+    RestoreTitle();
+    Ask(QString::fromStdString(message + "\n" + line), QMessageBox::Critical, QMessageBox::Ok);
+}
+
+void TKelDemonstrationModule::RestoreTitle() {
+    if (!TitleShown)
+        return;
+    TitleShown = false;
+    if (TKelApplication* application = KelApplication())
+        application->SetTitle(SavedTitle);
+}
+
+void TKelDemonstrationModule::ListAgainLater() {
+    if (!StartedFromList)
+        return;
+    StartedFromList = false;
+    if (TKelApplication* application = KelApplication())
+        application->PostDeferredCall(
+            TKelMethod::Of<&TKelDemonstrationModule::ShowDemonstrations>(this));
+}
+
+void TKelDemonstrationModule::Localize() {
+    if (DemoMenuItem != nullptr)
+        DemoMenuItem->setText(LocalText(DemonstrationsString));
+}
+
+void TKelDemonstrationModule::Initialize() {
+    if (ShowAtStartup)
+        if (TKelApplication* application = KelApplication())
+            application->PostDeferredCall(
+                TKelMethod::Of<&TKelDemonstrationModule::ShowDemonstrations>(this));
+    TKelModuleWithControls::Initialize();
+}
+
+void TKelDemonstrationModule::UpdateControls() {
+    if (DemoMenuItem != nullptr)
+        DemoMenuItem->setEnabled(!Playback().IsPlaying());
+}
+
+void TKelDemonstrationModule::LoadSettings(TKelSDFReader& reader) {
+    TKelModuleWithControls::LoadSettings(reader);
+    if (!reader.FindGuidNode(1, SectionGuid))
+        return;
+    reader.ReadBoolean(1, ShowAtStartup);
+    reader.ReadInteger(2, LastDemoIndex);
+    reader.LeaveNode();
+}
+
+void TKelDemonstrationModule::SaveSettings(TKelSDFWriter& writer) {
+    TKelModuleWithControls::SaveSettings(writer);
+    writer.WriteGuidNode(1, SectionGuid);
+    writer.WriteBoolean(1, ShowAtStartup);
+    writer.WriteInteger(2, LastDemoIndex);
+    writer.EndNode();
+}
