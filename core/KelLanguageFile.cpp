@@ -7,29 +7,6 @@
 
 namespace {
 
-constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
-
-// Whitespace and control characters, as the INI format trims them.
-bool IsBlank(char c) {
-    return static_cast<unsigned char>(c) <= ' ';
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-bool SameText(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 // Calls visit with each line of text; lines end at CR, LF or CR LF.
 template <class F> void ForEachLine(std::string_view text, F visit) {
     size_t start = 0;
@@ -51,15 +28,15 @@ struct TIniLine {
 
 // Nothing for blank lines, comments and lines without "=".
 std::optional<TIniLine> SplitLine(std::string_view line) {
-    line = Trim(line);
+    line = TrimBlanks(line);
     if (line.empty() || line.front() == ';')
         return std::nullopt;
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']')
-        return TIniLine{true, Trim(line.substr(1, line.size() - 2)), {}};
+        return TIniLine{true, TrimBlanks(line.substr(1, line.size() - 2)), {}};
     const size_t equals = line.find('=');
     if (equals == std::string_view::npos)
         return std::nullopt;
-    return TIniLine{false, Trim(line.substr(0, equals)), Trim(line.substr(equals + 1))};
+    return TIniLine{false, TrimBlanks(line.substr(0, equals)), TrimBlanks(line.substr(equals + 1))};
 }
 
 // The value of the first "CodePage" line, or 0 when there is none or it is
@@ -77,7 +54,7 @@ int DeclaredCodePage(std::string_view text) {
 } // namespace
 
 std::optional<int> ParseIniInteger(std::string_view text) {
-    text = Trim(text);
+    text = TrimBlanks(text);
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size())

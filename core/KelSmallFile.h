@@ -16,6 +16,17 @@
 std::optional<std::string> ReadSmallFile(const std::filesystem::path& fileName, size_t maxSize,
                                          std::error_code* error = nullptr);
 
+// The byte-order mark that opens a UTF-8 text file.
+inline constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
+
+// s without leading and trailing blanks and control characters, as INI-style
+// files are trimmed.
+std::string_view TrimBlanks(std::string_view s);
+
+// a and b equal with ASCII letters compared case-insensitively, as keys and
+// section names of INI-style files are.
+bool SameText(std::string_view a, std::string_view b);
+
 // text converted from Windows code page codePage to UTF-8; nothing when the
 // system does not know the code page or the text is not valid in it.
 std::optional<std::string> FromCodePage(std::string_view text, int codePage);

@@ -8,24 +8,6 @@
 
 namespace {
 
-constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
-
-std::string_view Strip(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
-        s.remove_suffix(1);
-    return s;
-}
-
-bool SameText(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 std::string ValueOf(const std::vector<std::string>& lines, std::string_view key) {
     for (const std::string& line : lines) {
         const size_t equals = line.find('=');
@@ -141,11 +123,11 @@ void TKelDemoScript::LoadFromLines(const std::vector<std::string>& lines) {
         std::string_view line = lines[i];
         if (i == 0 && IsUTF8)
             line.remove_prefix(Utf8Bom.size());
-        line = Strip(line);
+        line = TrimBlanks(line);
         if (line.empty() || line.front() == ';')
             continue;
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-            current = &Sections[AddSection(Strip(line.substr(1, line.size() - 2)))]->Lines;
+            current = &Sections[AddSection(TrimBlanks(line.substr(1, line.size() - 2)))]->Lines;
             continue;
         }
         if (current == nullptr)
@@ -154,9 +136,9 @@ void TKelDemoScript::LoadFromLines(const std::vector<std::string>& lines) {
         if (equals == std::string_view::npos) {
             current->emplace_back(line);
         } else {
-            std::string joined(Strip(line.substr(0, equals)));
+            std::string joined(TrimBlanks(line.substr(0, equals)));
             joined += '=';
-            joined += Strip(line.substr(equals + 1));
+            joined += TrimBlanks(line.substr(equals + 1));
             current->push_back(std::move(joined));
         }
     }

@@ -1,5 +1,7 @@
 #include "demo/script/KelDemoScriptParser.h"
 
+#include "core/KelSmallFile.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -20,14 +22,6 @@ bool IsSpace(char c) {
 
 bool IsNumberChar(char c) {
     return c == '+' || c == '-' || c == '.' || c == 'E' || (c >= '0' && c <= '9');
-}
-
-std::string_view Strip(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
-        s.remove_suffix(1);
-    return s;
 }
 
 std::string WithLineFeeds(std::string_view text) {
@@ -120,7 +114,7 @@ bool IsDemoScriptCommand(std::string_view word) {
 
 void ParseDemoScriptArguments(std::string_view text, TKelDemoScriptParams& params) {
     params.Clear();
-    text = Strip(text);
+    text = TrimBlanks(text);
     size_t i = 0;
     for (uint32_t n = 0;; ++n) {
         while (i < text.size() && IsSpace(text[i]))
