@@ -3,6 +3,7 @@
 #include "app/framework/KelApplication.h"
 #include "app/framework/KelLocalText.h"
 #include "app/framework/KelMainForm.h"
+#include "core/KelAsciiCase.h"
 #include "core/KelLocalizer.h"
 #include "core/KelSDFReader.h"
 #include "core/KelSDFWriter.h"
@@ -35,12 +36,6 @@ constexpr int DemonstrationsString = 37;
 constexpr int StopQuestionString = 172;
 constexpr int CloseImageQuestionString = 173;
 constexpr int FinishedString = 725;
-
-std::string AsciiUpper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
-    return text;
-}
 
 // Every component of the application taking part in demonstrations, in
 // creation order, until visit returns true.

@@ -1,6 +1,7 @@
 #include "demo/KelDemonstrationForm.h"
 
 #include "app/framework/KelLocalText.h"
+#include "core/KelAsciiCase.h"
 #include "core/KelLocalizer.h"
 #include "imaging/KelPixelBuffer.h"
 #include "imaging/codec/KelImageFile.h"
@@ -24,13 +25,6 @@ constexpr int FormWidth = 520;
 constexpr int FormHeight = 400;
 // The frame around every list picture (CB CB CB).
 const QColor FrameColor(203, 203, 203);
-
-std::string AsciiLower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 bool IsDemoFile(const std::filesystem::directory_entry& entry) {
     std::error_code error;

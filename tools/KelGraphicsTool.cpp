@@ -1,12 +1,12 @@
 #include "tools/KelGraphicsTool.h"
 
+#include "core/KelAsciiCase.h"
 #include "demo/KelDemonstration.h"
 #include "editor/KelGraphicsEditor.h"
 #include "tools/logic/KelGraphicsToolCore.h"
 #include "view/KelGraphicsToolControl.h"
 #include "view/KelGraphicsView.h"
 
-#include <algorithm>
 #include <utility>
 
 TKelGraphicsTool::~TKelGraphicsTool() {
@@ -39,9 +39,7 @@ void TKelGraphicsTool::Initialize() {
 void TKelGraphicsTool::ExecuteDemoCommand(TKelDemoPlayback&, const std::string& command,
                                           const TKelDemoScriptParams&, TKelDemoScriptUserAction&,
                                           bool& handled) {
-    std::string word = CommandWord;
-    std::transform(word.begin(), word.end(), word.begin(),
-                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
+    const std::string word = AsciiUpper(CommandWord);
     if (word.empty() || command != word)
         return;
     Select();

@@ -3,6 +3,7 @@
 #include "app/framework/KelLocalText.h"
 #include "app/framework/KelMainForm.h"
 #include "app/framework/KelToolPanel.h"
+#include "core/KelAsciiCase.h"
 #include "demo/KelDemoPoints.h"
 #include "demo/script/KelDemoScript.h"
 #include "demo/script/KelDemoScriptAction.h"
@@ -13,7 +14,6 @@
 #include <QAction>
 
 #include <QToolBar>
-#include <algorithm>
 #include <string>
 
 void TKelPanelTool::CreateButton(int text, const QString& glyph) {
@@ -58,13 +58,8 @@ void TKelPanelTool::Localize() {
 
 void TKelPanelTool::LocateDemoTarget(TKelDemoPlayback& playback, const TKelDemoScriptParams& params,
                                      TKelDemoPoint& point, bool& found) {
-    const auto upper = [](std::string text) {
-        std::transform(text.begin(), text.end(), text.begin(),
-                       [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
-        return text;
-    };
     if (CommandWord.empty() || Button == nullptr ||
-        upper(DemoArgumentText(params.GetValue(0))) != upper(CommandWord)) {
+        AsciiUpper(DemoArgumentText(params.GetValue(0))) != AsciiUpper(CommandWord)) {
         TKelGraphicsTool::LocateDemoTarget(playback, params, point, found);
         return;
     }

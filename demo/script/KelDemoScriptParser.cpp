@@ -1,5 +1,6 @@
 #include "demo/script/KelDemoScriptParser.h"
 
+#include "core/KelAsciiCase.h"
 #include "core/KelSmallFile.h"
 
 #include <algorithm>
@@ -92,10 +93,7 @@ TKelDemoScriptLine ParseDemoScriptLine(std::string_view line) {
     while (i < line.size() && line[i] != '\0' && !IsBlankOrTab(line[i]) && line[i] != '(')
         ++i;
     TKelDemoScriptLine result;
-    result.Word = line.substr(wordStart, i - wordStart);
-    for (char& c : result.Word)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+    result.Word = AsciiUpper(std::string(line.substr(wordStart, i - wordStart)));
     if (i == line.size())
         return result;
     result.HasArguments = true;
