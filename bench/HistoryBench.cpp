@@ -10,6 +10,7 @@
 
 #include "editor/document/KelGraphicsDocument.h"
 #include "imaging/KelLTBitmap.h"
+#include "imaging/KelPixelMemory.h"
 #include "tools/engine/KelCompressedPixels.h"
 #include "tools/engine/KelResampleFilters.h"
 #include "tools/logic/KelImageSnapshot.h"
@@ -93,7 +94,10 @@ void BM_RotationHistory(benchmark::State& state, int filterIndex, bool paced) {
     double growth = 0;
     double peak = 0;
     double stepMilliseconds = 0;
+    double firstMilliseconds = 0;
     for (auto _ : state) {
+        // As in a fresh program: no memory left over from the last run.
+        ReleaseCachedPixelMemory();
         TKelGraphicsDocument document;
         TKelRotationToolCore tool;
         tool.Engine.ThreadCount = static_cast<int>(state.range(0));
@@ -109,9 +113,12 @@ void BM_RotationHistory(benchmark::State& state, int filterIndex, bool paced) {
             const auto start = std::chrono::steady_clock::now();
             if (!tool.RenderStep(document, StepAngle))
                 state.SkipWithError("a rotation step failed");
-            busy +=
+            const double milliseconds =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                     .count();
+            busy += milliseconds;
+            if (step == 0)
+                firstMilliseconds = milliseconds;
             peak = std::max(peak, ResidentBytes() - before);
             if (paced)
                 TKelSnapshotCompressor::Instance().WaitIdle();
@@ -125,6 +132,10 @@ void BM_RotationHistory(benchmark::State& state, int filterIndex, bool paced) {
     state.counters["RSS_MB"] = growth / 1e6;
     state.counters["peak_MB"] = peak / 1e6;
     state.counters["ms/step"] = stepMilliseconds;
+    // The first step maps its pictures' memory afresh; later ones reuse
+    // what history has let go of.
+    state.counters["first_ms"] = firstMilliseconds;
+    state.counters["later_ms/step"] = (stepMilliseconds * Steps - firstMilliseconds) / (Steps - 1);
 }
 BENCHMARK_CAPTURE(BM_RotationHistory, Nearest, 0, false)
     ->Arg(1)

@@ -12,6 +12,7 @@
 #include "editor/KelDialogs.h"
 #include "editor/KelFileNames.h"
 #include "editor/document/KelDocumentFormats.h"
+#include "imaging/KelPixelMemory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -244,6 +245,9 @@ void TKelEditor::UpdateCaption() {
 
 void TKelEditor::RemoveDocument(TKelDocument& document) {
     std::erase_if(Documents, [&document](const auto& d) { return d.get() == &document; });
+    // The blocks kept for the next straightening step serve no one now.
+    if (Documents.empty())
+        ReleaseCachedPixelMemory();
 }
 
 TKelCommandHistoryList* TKelEditor::GetHistory() const {

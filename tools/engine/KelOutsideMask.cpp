@@ -4,15 +4,22 @@
 #include <new>
 
 bool TKelOutsideMask::SetSize(int width, int height) {
-    Words.reset();
     FWidth = FHeight = WordsPerColumn = 0;
     if (width <= 0 || height <= 0)
         return width >= 0 && height >= 0;
     const int perColumn = (height + 63) / 64;
-    Words.reset(new (std::nothrow)
-                    uint64_t[static_cast<size_t>(width) * static_cast<size_t>(perColumn)]());
-    if (!Words)
-        return false;
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(perColumn);
+    if (count > Capacity) {
+        Words.reset();
+        Capacity = 0;
+        // An eighth more, for the next step of a straightening.
+        const size_t reserve = count + count / 8;
+        Words.reset(new (std::nothrow) uint64_t[reserve]);
+        if (!Words)
+            return false;
+        Capacity = reserve;
+    }
+    std::fill_n(Words.get(), count, uint64_t{0});
     FWidth = width;
     FHeight = height;
     WordsPerColumn = perColumn;

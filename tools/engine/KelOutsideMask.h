@@ -21,7 +21,8 @@ public:
     };
 
     // width x height pixels, none outside. False (and an empty mask) when
-    // memory is refused.
+    // memory is refused. The memory is kept for the next, slightly larger
+    // rendering: fresh pages cost more than clearing them.
     bool SetSize(int width, int height);
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
@@ -40,6 +41,7 @@ public:
 
 private:
     std::unique_ptr<uint64_t[]> Words;
+    size_t Capacity = 0;
     int FWidth = 0;
     int FHeight = 0;
     int WordsPerColumn = 0;
