@@ -160,14 +160,16 @@ void TKelResize2Frame::WidthEditChange(int value) {
     if (Tool == nullptr)
         return;
     Tool->SetWidth(value);
-    Tool->RecordDemoLine("ResizeWidth " + std::to_string(value));
+    if (!Tool->FollowingPicture)
+        Tool->RecordDemoLine("ResizeWidth " + std::to_string(value));
 }
 
 void TKelResize2Frame::HeightEditChange(int value) {
     if (Tool == nullptr)
         return;
     Tool->SetHeight(value);
-    Tool->RecordDemoLine("ResizeHeight " + std::to_string(value));
+    if (!Tool->FollowingPicture)
+        Tool->RecordDemoLine("ResizeHeight " + std::to_string(value));
 }
 
 void TKelResize2Frame::ThirdTBXButtonClick(int factor) {
@@ -190,6 +192,8 @@ void TKelResize2Frame::ConstrainProportionsCheckBoxChange(bool checked) {
     if (Tool == nullptr)
         return;
     Tool->SetConstrainProportions(checked);
+    if (Tool->FollowingPicture)
+        return;
     Tool->RecordDemoMove("ResizeProportions");
     Tool->RecordDemoLine(checked ? "ResizeProportional" : "ResizeDisproportional");
 }

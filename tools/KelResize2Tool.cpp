@@ -206,8 +206,10 @@ bool TKelResize2Tool::ReportRefusal(TKelResizeRefusal refusal) {
 
 void TKelResize2Tool::Activate() {
     TKelPanelTool::Activate();
+    FollowingPicture = true;
     ResetToImageSize();
     ShowValues();
+    FollowingPicture = false;
 }
 
 void TKelResize2Tool::NoDocument() {
@@ -218,9 +220,11 @@ void TKelResize2Tool::NoDocument() {
 }
 
 void TKelResize2Tool::DocumentOpened(TKelGraphicsDocument& document) {
+    FollowingPicture = true;
     SetWidth(std::max(document.Image.Width(), 1));
     SetHeight(std::max(document.Image.Height(), 1));
     ShowValues();
+    FollowingPicture = false;
 }
 
 void TKelResize2Tool::UpdateControls() {

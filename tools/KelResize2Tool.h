@@ -54,6 +54,9 @@ public:
     int NewHeight = 1;
     bool ConstrainProportions = false;
     bool ShowOptions = false;
+    // While the fields follow the picture (a photo opened, the tool
+    // chosen): nothing the user did, so nothing is recorded.
+    bool FollowingPicture = false;
 
 protected:
     TKelImageToolFrame* ToolFrame() const override;

@@ -128,7 +128,7 @@ protected:
     // A worker that notes its arguments, counts the workers running beside
     // it, and then does what its input's name says: "bad" fails with a
     // message, "crash" dies of a signal, "note" says something and succeeds,
-    // "level" prints a level.
+    // "level" prints a level, "slow" only sleeps ten seconds.
     void SetUp() override {
         Worker = (Folder.Path() / "worker.sh").string();
         const std::string dir = Folder.Path().string();
@@ -140,7 +140,7 @@ protected:
                    "echo \"$*\" >> \"$d/args.txt\"\n"
                    "touch \"$d/running.$$\"\n"
                    "ls \"$d\" | grep -c '^running\\.' >> \"$d/counts.txt\"\n"
-                   "sleep 0.4\n"
+                   "case \"$*\" in *slow*) exec sleep 10;; *) sleep 0.4;; esac\n"
                    "rm \"$d/running.$$\"\n"
                    "case \"$*\" in\n"
                    "  *bad*) echo 'verlome-cli: a note first' >&2; echo 'verlome-cli: cannot open "
@@ -219,12 +219,16 @@ TEST_F(KelCliBatchRun, GoesOnPastFailuresAndNamesEach) {
 // Ctrl+C: the running workers are stopped, no more start, and the summary
 // says what is not done.
 TEST_F(KelCliBatchRun, InterruptionStopsTheWorkersAndStartsNoMore) {
-    std::thread interrupt([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Once both workers run, however slowly the machine starts them.
+    std::thread interrupt([this] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (Lines(ReadText(Folder.Path() / "args.txt")).size() < 2 &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         kill(getpid(), SIGINT);
     });
-    const int status = Run({"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg", "--output-dir",
-                            (Folder.Path() / "out").string(), "-j", "2"});
+    const int status = Run({"slow-a.jpg", "slow-b.jpg", "slow-c.jpg", "slow-d.jpg", "slow-e.jpg",
+                            "--output-dir", (Folder.Path() / "out").string(), "-j", "2"});
     interrupt.join();
     EXPECT_EQ(status, 130);
     EXPECT_EQ(Lines(ReadText(Folder.Path() / "args.txt")).size(), 2u);

@@ -245,6 +245,31 @@ TEST_F(Resize2ToolTest, TheToolsElementsAreFoundAtTheirWidgetsCentres) {
     }
 }
 
+// The fields following the picture are not the user's doing: choosing the
+// tool after the picture's size changed, or opening a photo of another size,
+// records no size.
+TEST_F(Resize2ToolTest, FieldsFollowingThePictureRecordNothing) {
+    ASSERT_TRUE(ReplayWords({"Resize", "ResizeWidth 200", "ResizePerform"}));
+    ASSERT_EQ(Document()->Image.Width(), 200);
+    ComponentOf<TKelFlipTool>()->Select();
+    const std::vector<std::string> lines = RecordedLines([this] {
+        GraphicsEditor->Undo();
+        Click(ButtonWidget());
+        EXPECT_EQ(Frame->WidthEdit->value(), 400);
+        Document()->Saved = true;
+        ASSERT_TRUE(
+            GraphicsEditor->OpenFile(Path(WriteTestImage(Folder.Path() / "c.png", 120, 90))));
+        EXPECT_EQ(Frame->WidthEdit->value(), 120);
+    });
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3),
+              (std::vector<std::string>{"MouseCurvedMove Resize", "Message \"Resize\"", "Resize"}));
+    for (const std::string& line : lines)
+        EXPECT_FALSE(line.starts_with("ResizeWidth") || line.starts_with("ResizeHeight") ||
+                     line.starts_with("ResizeProp"))
+            << line;
+}
+
 TEST_F(Resize2ToolTest, RecordingWritesTheLinesOfTheButtonFieldsBoxAndApplyAndTheyReplay) {
     ComponentOf<TKelFlipTool>()->Select();
     const std::vector<std::string> lines = RecordedLines([this] {
