@@ -82,6 +82,15 @@ public:
     // comes back when it ends.
     void ShowDemonstrations();
 
+    // The program plays file once, right after start-up, instead of showing
+    // the list, and ends when the demonstration ends: status 0 when it played
+    // to the end, 1 when it stopped early (a script error, Esc, or a window
+    // closed while it plays). No message box appears: what would be shown
+    // goes to standard error. Loads the file now; false, with the reason on
+    // standard error, when it cannot be read or holds no script lines.
+    bool PlayAtStartup(const std::filesystem::path& file);
+    bool PlayOnly = false;
+
     // The list of demonstrations: given DemoFolder, the file the user chose
     // to play, or nothing when the list was closed without a choice. Until
     // it is set, ShowDemonstrations shows nothing.
@@ -125,6 +134,9 @@ public:
 private:
     void ListAgainLater();
     void RestoreTitle();
+    // PlayOnly: the program's end with status, after text on standard error.
+    void EndPlayOnly(const QString& text, int status);
+    void StartPlayOnly();
 
     std::vector<TKelDemoComponentInfo> DemoComponents;
     std::vector<TKelDemoCommandInfo> DemoCommands;
