@@ -388,15 +388,21 @@ void TKelDemonstrationModule::Localize() {
 }
 
 void TKelDemonstrationModule::Initialize() {
-    if (TKelApplication* application = KelApplication()) {
-        if (PlayOnly)
-            application->PostDeferredCall(
-                TKelMethod::Of<&TKelDemonstrationModule::StartPlayOnly>(this));
-        else if (ShowAtStartup)
+    if (ShowAtStartup && !PlayOnly)
+        if (TKelApplication* application = KelApplication())
             application->PostDeferredCall(
                 TKelMethod::Of<&TKelDemonstrationModule::ShowDemonstrations>(this));
-    }
     TKelModuleWithControls::Initialize();
+}
+
+void TKelDemonstrationModule::AfterStartup() {
+    TKelModuleWithControls::AfterStartup();
+    // After the editor's own call, which opens an image of the command line:
+    // the demonstration then closes it like any open image.
+    if (PlayOnly)
+        if (TKelApplication* application = KelApplication())
+            application->PostDeferredCall(
+                TKelMethod::Of<&TKelDemonstrationModule::StartPlayOnly>(this));
 }
 
 void TKelDemonstrationModule::UpdateControls() {

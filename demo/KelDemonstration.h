@@ -113,6 +113,8 @@ public:
     // Posts ShowDemonstrations when ShowAtStartup is set; then the inherited
     // Initialize.
     void Initialize() override;
+    // Posts the play of PlayAtStartup's file.
+    void AfterStartup() override;
     void UpdateControls() override;
     void LoadSettings(TKelSDFReader& reader) override;
     void SaveSettings(TKelSDFWriter& writer) override;

@@ -3,14 +3,18 @@
 #include "app/framework/KelMainForm.h"
 #include "demo/KelDemonstration.h"
 #include "demo/script/KelDemoPlayback.h"
+#include "editor/KelGraphicsEditor.h"
 #include "tests/core/KelTestFolder.h"
 #include "tests/program/KelProgramRun.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -120,6 +124,38 @@ TEST(PlayDemoSettingsTest, AFreshStartKeepsTheDefault) {
     bool found = false;
     EXPECT_TRUE(ReadShowAtStartup(folder.Path(), found));
     EXPECT_TRUE(found);
+}
+
+// An image named beside the option opens first; the demonstration closes it
+// without a question.
+TEST(PlayDemoOptionTest, AnImageOfTheCommandLineIsClosedWithoutAQuestion) {
+    TKelTestFolder folder;
+    const fs::path file = folder.Write("demo.dsc", Demonstration("Pause 0.3\r\n"));
+    WriteDemonstrationSettings(folder.Path(), false);
+    const fs::path log = folder.Path() / "log.txt";
+    TKelProgramHooks hooks;
+    hooks.Poll = [log] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            std::ofstream(log, std::ios::app) << "asked " << box->text().toStdString() << "\n";
+            box->reject();
+        }
+        return false;
+    };
+    hooks.AtQuit = [log] {
+        // Opening puts it at the top of the recent files.
+        std::ofstream(log, std::ios::app)
+            << "recent " << GraphicsEditor->RecentFiles.value(0).toStdString() << "\n"
+            << (GraphicsEditor->CurrentDocument() == nullptr ? "closed" : "still open") << "\n";
+    };
+    const fs::path image = fs::path(VERLOME_SOURCE_DIR) / "Images" / "coffee.jpg";
+    const TKelProgramRun run =
+        RunProgram({"--play-demo", file.string(), image.string()}, folder.Path(), hooks);
+    EXPECT_EQ(run.Status, 0) << run.Errors;
+    std::ifstream in(log);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(text.find("asked"), std::string::npos) << text;
+    EXPECT_TRUE(text.ends_with("closed\n")) << text;
+    EXPECT_NE(text.find("recent " + image.string() + "\n"), std::string::npos) << text;
 }
 
 // Esc stops the demonstration without asking; that is not the end, so 1.
