@@ -193,8 +193,17 @@ void TKelDemonstrationModule::ShowDemonstrations() {
         StartedFromList = playback.IsPlaying();
         return;
     }
-    if (GraphicsEditor != nullptr && GraphicsEditor->CompanionMode && !ReopenFile.isEmpty() &&
-        GraphicsEditor->CurrentDocument() == nullptr)
+    ReopenClosedFile();
+}
+
+void TKelDemonstrationModule::ReopenClosedFile() {
+    if (GraphicsEditor == nullptr || !GraphicsEditor->CompanionMode || ReopenFile.isEmpty())
+        return;
+    // The demonstration's own picture goes without a question.
+    TKelDocument* document = GraphicsEditor->CurrentDocument();
+    if (document != nullptr && document->SkipSavePrompt)
+        document->CloseQuery();
+    if (GraphicsEditor->CurrentDocument() == nullptr)
         GraphicsEditor->OpenFile(std::exchange(ReopenFile, QString()));
 }
 
@@ -331,6 +340,7 @@ void TKelDemonstrationModule::DoStopQuery(TKelDemoPlayback&, bool& stop) {
     if (PlayOnly) {
         stop = true;
         RestoreTitle();
+        ReopenClosedFile();
         EndPlayOnly(LocalText(StoppedString), 1);
         return;
     }
@@ -339,11 +349,13 @@ void TKelDemonstrationModule::DoStopQuery(TKelDemoPlayback&, bool& stop) {
     if (!stop)
         return;
     RestoreTitle();
+    ReopenClosedFile();
     ListAgainLater();
 }
 
 void TKelDemonstrationModule::DoFinish(TKelDemoPlayback&) {
     RestoreTitle();
+    ReopenClosedFile();
     if (PlayOnly) {
         EndPlayOnly(LocalText(FinishedString), 0);
         return;
@@ -359,10 +371,13 @@ void TKelDemonstrationModule::DoError(TKelDemoPlayback&, const std::string& mess
     const QString text = QString::fromStdString(message + "\n" + line);
     if (PlayOnly) {
         stop = true;
+        ReopenClosedFile();
         EndPlayOnly(text, 1);
         return;
     }
     Ask(text, QMessageBox::Critical, QMessageBox::Ok);
+    if (stop)
+        ReopenClosedFile();
 }
 
 void TKelDemonstrationModule::RestoreTitle() {

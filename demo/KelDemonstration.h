@@ -130,12 +130,16 @@ public:
     std::filesystem::path DemoFolder;
     // The message recorded after clicks on the image.
     std::string ClickMessage = "Click";
-    // An image closed for a demonstration in companion mode.
+    // An image closed for a demonstration in companion mode; empty once it
+    // is open again.
     QString ReopenFile;
 
 private:
     void ListAgainLater();
     void RestoreTitle();
+    // Companion mode: the host's image closed for a demonstration comes back
+    // when it ends, in place of the demonstration's picture.
+    void ReopenClosedFile();
     // PlayOnly: the program's end with status, after text on standard error.
     void EndPlayOnly(const QString& text, int status);
     void StartPlayOnly();
