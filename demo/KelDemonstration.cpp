@@ -89,6 +89,19 @@ TKelDemonstrationModule::TKelDemonstrationModule() : FPlayer(std::make_unique<TK
     playback.OnError = [this](TKelDemoPlayback& sender, const std::string& message,
                               const std::string& line,
                               bool& stop) { DoError(sender, message, line, stop); };
+    // Every component that takes part records while the player does.
+    playback.OnStartRecording = [](TKelDemoPlayback& sender) {
+        ForEachDemoTarget([&sender](IKelDemoTarget& target) {
+            target.StartDemoRecording(sender);
+            return false;
+        });
+    };
+    playback.OnStopRecording = [](TKelDemoPlayback& sender) {
+        ForEachDemoTarget([&sender](IKelDemoTarget& target) {
+            target.StopDemoRecording(sender);
+            return false;
+        });
+    };
     if (MainForm != nullptr)
         DemoMenuItem = MainForm->CreateCommandItem(
             LocalText(DemonstrationsString), {}, this, &TKelDemonstrationModule::ShowDemonstrations,
@@ -105,6 +118,8 @@ TKelDemonstrationModule::~TKelDemonstrationModule() {
     playback.OnStopQuery = nullptr;
     playback.OnFinish = nullptr;
     playback.OnError = nullptr;
+    playback.OnStartRecording = nullptr;
+    playback.OnStopRecording = nullptr;
     if (DemonstrationModule == this)
         DemonstrationModule = nullptr;
 }

@@ -3,11 +3,15 @@
 #include "app/framework/KelApplication.h"
 #include "app/framework/KelLocalText.h"
 #include "app/framework/KelMainForm.h"
+#include "core/KelAsciiCase.h"
 #include "core/KelLocalizer.h"
 #include "core/KelSDFReader.h"
 #include "core/KelSDFWriter.h"
 #include "core/KelStringNumbers.h"
 #include "core/KelUnicode.h"
+#include "demo/KelDemoPoints.h"
+#include "demo/script/KelDemoPlayback.h"
+#include "demo/script/KelDemoScriptAction.h"
 #include "editor/KelCursorOverride.h"
 #include "editor/KelDialogs.h"
 #include "editor/KelFileNames.h"
@@ -373,7 +377,8 @@ bool TKelEditor::OpenFile(const QString& name, TKelDocument** opened) {
     }
     if (!loaded) {
         document.reset();
-        ReportOpenFailure(fileName);
+        if (ReportOpenFailures)
+            ReportOpenFailure(fileName);
         return false;
     }
     if (replaced != nullptr)
@@ -385,8 +390,10 @@ bool TKelEditor::OpenFile(const QString& name, TKelDocument** opened) {
     }
     if (!loaded) {
         document.reset();
-        KelApplication()->MessageBox(FillPlaceholder(GetLocalString(CannotOpenString), fileName),
-                                     QMessageBox::Critical, QMessageBox::Ok);
+        if (ReportOpenFailures)
+            KelApplication()->MessageBox(
+                FillPlaceholder(GetLocalString(CannotOpenString), fileName), QMessageBox::Critical,
+                QMessageBox::Ok);
         return false;
     }
     TKelDocument& added = *Documents.emplace_back(std::move(document));
@@ -463,6 +470,7 @@ void TKelEditor::UndoClick() {
     Undo();
     if (!CanUndo())
         CurrentDocument()->Saved = true;
+    RecordDemoClick("Undo", "Undo", "Undo");
 }
 
 void TKelEditor::UndoAllClick() {
@@ -474,8 +482,43 @@ void TKelEditor::UndoAllClick() {
 }
 
 void TKelEditor::RedoClick() {
-    if (CanRedo())
-        Redo();
+    if (!CanRedo())
+        return;
+    Redo();
+    RecordDemoClick("Redo", "Redo", "Redo");
+}
+
+void TKelEditor::RecordDemoClick(const std::string& name, const std::string& caption,
+                                 const std::string& line) {
+    if (Recorder == nullptr || !Recorder->IsRecording())
+        return;
+    Recorder->RecordLine("MouseCurvedMove " + name);
+    if (Recorder->ShowMessages)
+        Recorder->RecordLine("Message \"" + caption + "\"");
+    Recorder->RecordLine(line);
+}
+
+void TKelEditor::ExecuteDemoCommand(TKelDemoPlayback&, const std::string& command,
+                                    const TKelDemoScriptParams&, TKelDemoScriptUserAction&,
+                                    bool& handled) {
+    if (command == "UNDO")
+        UndoClick();
+    else if (command == "REDO")
+        RedoClick();
+    else
+        return;
+    handled = true;
+}
+
+void TKelEditor::LocateDemoTarget(TKelDemoPlayback&, const TKelDemoScriptParams& params,
+                                  TKelDemoPoint& point, bool& found) {
+    const std::string name = AsciiUpper(DemoArgumentText(params.GetValue(0)));
+    QAction* button = name == "UNDO" ? UndoToolButton : name == "REDO" ? RedoToolButton : nullptr;
+    if (button == nullptr)
+        return;
+    // A button no toolbar shows is still found; the point stays.
+    GetDemoToolbarItemPoint(button, point);
+    found = true;
 }
 
 void TKelEditor::RedoAllClick() {

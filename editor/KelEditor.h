@@ -2,11 +2,14 @@
 // commands (Open, Save As, Close, Undo, Redo, Undo All, Redo All, the recent
 // files of the File menu and the standard toolbar), asks the user the
 // questions of opening, saving and closing, and keeps the window caption.
-// The kind of document and its formats come from a subclass.
+// The kind of document and its formats come from a subclass. In
+// demonstrations it answers the words "Undo" and "Redo", points at their
+// buttons, and records the user's undo and redo.
 #pragma once
 
 #include "app/framework/KelModuleWithControls.h"
 #include "core/KelFileFormats.h"
+#include "demo/script/KelDemoTarget.h"
 #include "editor/document/KelDocument.h"
 #include "editor/document/KelDocumentHost.h"
 #include "editor/document/KelOpenFailure.h"
@@ -24,7 +27,7 @@ class QMenu;
 class QToolBar;
 class TKelCommandHistoryList;
 
-class TKelEditor : public TKelModuleWithControls, public IKelDocumentHost {
+class TKelEditor : public TKelModuleWithControls, public IKelDocumentHost, public IKelDemoTarget {
 public:
     // Creates the main window, its File and Edit items and the standard
     // toolbar, and becomes the documents' Editor.
@@ -78,6 +81,16 @@ public:
     virtual void RedoClick();
     virtual void RedoAllClick();
 
+    // "UNDO" and "REDO" press the Undo and Redo buttons.
+    void ExecuteDemoCommand(TKelDemoPlayback& playback, const std::string& command,
+                            const TKelDemoScriptParams& params, TKelDemoScriptUserAction& action,
+                            bool& handled) override;
+    // "UNDO" and "REDO": the Undo and Redo toolbar buttons.
+    void LocateDemoTarget(TKelDemoPlayback& playback, const TKelDemoScriptParams& params,
+                          TKelDemoPoint& point, bool& found) override;
+    void StartDemoRecording(TKelDemoPlayback& playback) override { Recorder = &playback; }
+    void StopDemoRecording(TKelDemoPlayback&) override { Recorder = nullptr; }
+
     // The last of Documents, or nullptr.
     TKelDocument* CurrentDocument() const;
     // The current document's view if it has been created.
@@ -114,6 +127,8 @@ public:
     QAction* RecentFilesMenuSeparator = nullptr;
     QAction* EditToolbarSeparator = nullptr;
 
+    // The player recording the user's actions, or none.
+    TKelDemoPlayback* Recorder = nullptr;
     bool CompanionMode = false;
     bool UndoEnabled = true;
     // Several documents may stay open.
@@ -132,6 +147,15 @@ public:
                            const std::string& detail = {});
 
 protected:
+    // While recording: the move to the element name, a message with caption
+    // when the player shows messages, and line.
+    void RecordDemoClick(const std::string& name, const std::string& caption,
+                         const std::string& line);
+
+    // False while a demonstration opens its picture: the player reports a
+    // failure itself, once.
+    bool ReportOpenFailures = true;
+
     // Says that fileName could not be written, with the registry's reason;
     // nothing when the user declined the save.
     void ReportSaveFailure(const QString& fileName);

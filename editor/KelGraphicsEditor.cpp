@@ -3,10 +3,15 @@
 #include "app/framework/KelApplication.h"
 #include "app/framework/KelLocalText.h"
 #include "app/framework/KelMainForm.h"
+#include "core/KelAsciiCase.h"
 #include "core/KelLocalizer.h"
 #include "core/KelSDFReader.h"
 #include "core/KelSDFWriter.h"
 #include "core/KelStringNumbers.h"
+#include "demo/KelDemoPoints.h"
+#include "demo/KelDemonstration.h"
+#include "demo/script/KelDemoPlayback.h"
+#include "demo/script/KelDemoScriptAction.h"
 #include "editor/KelCursorOverride.h"
 #include "editor/KelEditorTool.h"
 #include "editor/KelFileNames.h"
@@ -28,6 +33,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+#include <utility>
 
 TKelGraphicsEditor* GraphicsEditor = nullptr;
 
@@ -40,6 +50,51 @@ constexpr TGuid SectionGuid{
 void SetHint(QAction* button, const QString& text) {
     button->setText(text);
     button->setToolTip(text);
+}
+
+// Arguments first to first + count - 1 are there and are numbers, and there
+// are no more.
+bool HasNumbersOnly(const TKelDemoScriptParams& params, int first, int count) {
+    if (params.Count() != first + count)
+        return false;
+    for (int i = first; i < first + count; ++i)
+        if (!IsDemoNumber(params.GetValue(i)))
+            return false;
+    return true;
+}
+
+// The middle of the device pixels that show the image pixel, so the point
+// maps back to the same pixel at any zoom (at 1:1 it is the pixel itself);
+// where none shows it (zoomed out), where the pixel starts.
+TPoint DevicePointOfPixel(const TKelMapMode& mapMode, const TPoint& pixel) {
+    TPoint device = mapMode.LogicalToDevice(pixel);
+    for (const bool across : {true, false}) {
+        int32_t& axis = across ? device.X : device.Y;
+        const int32_t wanted = across ? pixel.X : pixel.Y;
+        const auto shows = [&](int64_t at) {
+            const auto value = static_cast<int32_t>(std::clamp<int64_t>(
+                at, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+            const TPoint logical =
+                mapMode.DeviceToLogical(across ? TPoint{value, 0} : TPoint{0, value});
+            return (across ? logical.X : logical.Y) == wanted && value == at;
+        };
+        // The scroll origins may put the pixel's first device pixel one off.
+        int64_t low = static_cast<int64_t>(axis) - 2;
+        while (low <= axis + 2 && !shows(low))
+            ++low;
+        if (low > axis + 2)
+            continue;
+        // No zoom shows a pixel wider than this.
+        int64_t high = low;
+        while (high - low < 256 && shows(high + 1))
+            ++high;
+        axis = static_cast<int32_t>(low + (high - low) / 2);
+    }
+    return device;
+}
+
+int DemoInteger(const TKelDemoScriptParams& params, int index) {
+    return RoundDemoNumber(DemoNumber(params.GetValue(index)));
 }
 
 } // namespace
@@ -254,6 +309,10 @@ bool TKelGraphicsEditor::OpenFile(const QString& fileName, TKelDocument** docume
         ScanFolder(opened->FileName);
         if (TKelGraphicsDocument* graphics = CurrentGraphicsDocument())
             FitImageToView(*graphics, *view);
+        RecordDemoClick("Open", "Open Image",
+                        "ImageOpen \"" +
+                            std::filesystem::path(opened->FileName).filename().string() + "\", " +
+                            std::to_string(view->width()) + ", " + std::to_string(view->height()));
     }
     if (document != nullptr)
         *document = opened;
@@ -378,6 +437,7 @@ void TKelGraphicsEditor::SetZoom(const TKelZoom& zoom) {
 }
 
 void TKelGraphicsEditor::ZoomInClick() {
+    RecordDemoClick("ZoomIn", "Zoom In", "ZoomIn");
     if (const TKelGraphicsView* view = CurrentGraphicsView())
         SetZoom(ZoomInStep([view](const TKelZoom& step) {
             return view->CompareZoom(step.Numerator, step.Denominator);
@@ -385,6 +445,7 @@ void TKelGraphicsEditor::ZoomInClick() {
 }
 
 void TKelGraphicsEditor::ZoomOutClick() {
+    RecordDemoClick("ZoomOut", "Zoom Out", "ZoomOut");
     if (const TKelGraphicsView* view = CurrentGraphicsView())
         SetZoom(ZoomOutStep([view](const TKelZoom& step) {
             return view->CompareZoom(step.Numerator, step.Denominator);
@@ -392,10 +453,12 @@ void TKelGraphicsEditor::ZoomOutClick() {
 }
 
 void TKelGraphicsEditor::ActualSizeClick() {
+    RecordDemoClick("ActualSize", "Actual Size", "ActualSize");
     SetZoom(TKelZoom{1, 1});
 }
 
 void TKelGraphicsEditor::BestFitClick() {
+    RecordDemoClick("BestFit", "Best Fit", "BestFit");
     if (TKelGraphicsView* view = CurrentGraphicsView())
         ScaleToBestFit(*view);
 }
@@ -421,6 +484,23 @@ void TKelGraphicsEditor::RefitView() {
         FitImageToView(*document, *view);
 }
 
+void TKelGraphicsEditor::SetMinWindowSize(int width, int height) {
+    // No bigger than the work area: a script's numbers come from anywhere.
+    const QRect work = MainForm->screen()->availableGeometry();
+    width = std::min(width, work.width());
+    height = std::min(height, work.height());
+    QRect bounds = MainForm->geometry();
+    if (bounds.width() < width) {
+        bounds.setWidth(width);
+        bounds.moveLeft(work.left() + (work.width() - width) / 2);
+    }
+    if (bounds.height() < height) {
+        bounds.setHeight(height);
+        bounds.moveTop(work.top() + (work.height() - height) / 2);
+    }
+    MainForm->setGeometry(bounds);
+}
+
 void TKelGraphicsEditor::SizeMainWindow(int width, int height) {
     const TKelGraphicsView* view = CurrentGraphicsView();
     if (view == nullptr)
@@ -442,6 +522,110 @@ void TKelGraphicsEditor::ScanFolder(const std::string& fileName) {
     FolderImages = ListFolderImages(folder);
     const auto at = std::find(FolderImages.begin(), FolderImages.end(), fileName);
     FolderIndex = at != FolderImages.end() ? static_cast<int>(at - FolderImages.begin()) : -1;
+}
+
+void TKelGraphicsEditor::DemoImageOpen(TKelDemoPlayback& playback,
+                                       const TKelDemoScriptParams& params) {
+    const std::string name = playback.DecodeScriptText(DemoArgumentText(params.GetValue(0)));
+    std::string path = name;
+    std::error_code error;
+    if (!name.empty() && std::filesystem::exists(ImagesFolder + name, error))
+        path = ImagesFolder + name;
+    TKelDocument* document = nullptr;
+    bool opened = false;
+    {
+        const bool report = std::exchange(ReportOpenFailures, false);
+        opened = !path.empty() && OpenFile(QString::fromStdString(path), &document);
+        ReportOpenFailures = report;
+    }
+    if (!opened) {
+        playback.ReportError("Cannot open the file.");
+        return;
+    }
+    document->SkipSavePrompt = true;
+    if (HasNumbersOnly(params, 1, 2)) {
+        SizeMainWindow(DemoInteger(params, 1), DemoInteger(params, 2));
+        RefitView();
+    }
+}
+
+void TKelGraphicsEditor::ExecuteDemoCommand(TKelDemoPlayback& playback, const std::string& command,
+                                            const TKelDemoScriptParams& params,
+                                            TKelDemoScriptUserAction& action, bool& handled) {
+    if (command == "IMAGEOPEN") {
+        DemoImageOpen(playback, params);
+    } else if (command == "ZOOMIN") {
+        ZoomInClick();
+    } else if (command == "ZOOMOUT") {
+        ZoomOutClick();
+    } else if (command == "ACTUALSIZE") {
+        ActualSizeClick();
+    } else if (command == "BESTFIT") {
+        BestFitClick();
+    } else if (command == "SETMINWINDOWSIZE" || command == "SETMINVIEWSIZE") {
+        if (HasNumbersOnly(params, 0, 2)) {
+            if (command == "SETMINWINDOWSIZE")
+                SetMinWindowSize(DemoInteger(params, 0), DemoInteger(params, 1));
+            else
+                SizeMainWindow(DemoInteger(params, 0), DemoInteger(params, 1));
+            RefitView();
+        }
+    } else {
+        TKelEditor::ExecuteDemoCommand(playback, command, params, action, handled);
+        return;
+    }
+    handled = true;
+}
+
+void TKelGraphicsEditor::LocateDemoTarget(TKelDemoPlayback& playback,
+                                          const TKelDemoScriptParams& params, TKelDemoPoint& point,
+                                          bool& found) {
+    const std::string name = AsciiUpper(DemoArgumentText(params.GetValue(0)));
+    if (name == "IMAGE") {
+        const TKelGraphicsView* view = CurrentGraphicsView();
+        if (view == nullptr || !IsDemoNumber(params.GetValue(1)) ||
+            !IsDemoNumber(params.GetValue(2)))
+            return;
+        const TPoint device = DevicePointOfPixel(
+            view->MapMode(), TPoint{DemoInteger(params, 1), DemoInteger(params, 2)});
+        // Device pixels are physical ones; the screen counts window pixels.
+        const double scale = view->DeviceScale();
+        const QPoint screen =
+            view->mapToGlobal(QPointF(device.X / scale, device.Y / scale)).toPoint();
+        point = {screen.x(), screen.y()};
+        found = true;
+        return;
+    }
+    const std::pair<const char*, QAction*> buttons[] = {
+        {"OPEN", OpenToolButton},         {"OPENBUTTON", OpenToolButton},
+        {"ZOOMIN", ZoomInButton},         {"ZOOMOUT", ZoomOutButton},
+        {"ACTUALSIZE", ActualSizeButton}, {"BESTFIT", ScaleToBestFitButton}};
+    for (const auto& [word, button] : buttons) {
+        if (name != word)
+            continue;
+        // A button no toolbar shows is still found; the point stays.
+        GetDemoToolbarItemPoint(button, point);
+        found = true;
+        return;
+    }
+    TKelEditor::LocateDemoTarget(playback, params, point, found);
+}
+
+IKelScriptRecorder* TKelGraphicsEditor::GetRecorder() {
+    return Recorder != nullptr && Recorder->IsRecording() ? this : nullptr;
+}
+
+void TKelGraphicsEditor::RecordLine(const std::string& line) {
+    if (Recorder != nullptr && Recorder->IsRecording())
+        Recorder->RecordLine(line);
+}
+
+bool TKelGraphicsEditor::ShowMessages() const {
+    return Recorder != nullptr && Recorder->ShowMessages;
+}
+
+std::string TKelGraphicsEditor::ClickMessage() const {
+    return DemonstrationModule != nullptr ? DemonstrationModule->ClickMessage : "Click";
 }
 
 void TKelGraphicsEditor::ShowPointerStatus(const TPoint& imagePoint, int red, int green, int blue) {

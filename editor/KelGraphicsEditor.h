@@ -2,13 +2,17 @@
 // image views. It adds the zoom commands, the X, Y, W, H, R, G, B status
 // panels, browsing to the previous and next image of the folder, companion
 // mode (editing a host application's exchange file, returned with OK or
-// Cancel), the active tool, and the JPEG quality question.
+// Cancel), the active tool, and the JPEG quality question. Demonstrations
+// open their pictures, zoom and size the window through it, point at its
+// buttons and the image, and record its commands and the image views' mouse
+// actions.
 #pragma once
 
 #include "editor/KelEditor.h"
 #include "editor/KelZoomSteps.h"
 #include "editor/document/KelGraphicsFormats.h"
 #include "view/KelGraphicsViewHost.h"
+#include "view/KelScriptRecorder.h"
 
 #include <memory>
 #include <string>
@@ -22,7 +26,9 @@ class TKelGraphicsView;
 // The screen cursor number of the hand (the scroll tool's).
 constexpr int HandCursor = 100;
 
-class TKelGraphicsEditor : public TKelEditor, public IKelGraphicsViewHost {
+class TKelGraphicsEditor : public TKelEditor,
+                           public IKelGraphicsViewHost,
+                           private IKelScriptRecorder {
 public:
     TKelGraphicsEditor();
     ~TKelGraphicsEditor() override;
@@ -39,7 +45,9 @@ public:
     // Then every tool's control joins the view, the image fits the view and
     // the view shows it; a wheel turn with Ctrl held zooms.
     bool AttachDocumentView(TKelDocument& document, IKelDocumentView*& view) override;
-    // Then the folder's images are listed and the image fits the view.
+    // Then the folder's images are listed and the image fits the view; while
+    // recording, the move to the Open button, a message and the "ImageOpen"
+    // line with the file's name and the view's size.
     bool OpenFile(const QString& fileName, TKelDocument** document = nullptr) override;
     void AddToRecentFiles(TKelDocument& document) override;
     // In companion mode: writes the exchange file; exit code 0 only when it
@@ -90,8 +98,19 @@ public:
     // What the views report: the X, Y, R, G, B and the W, H panels.
     void ShowPointerStatus(const TPoint& imagePoint, int red, int green, int blue) override;
     void ShowImageSize(int width, int height) override;
-    // No demonstration records here yet.
-    IKelScriptRecorder* GetRecorder() override { return nullptr; }
+    // The player while it records, else nullptr.
+    IKelScriptRecorder* GetRecorder() override;
+
+    // "IMAGEOPEN" name[, width, height], "ZOOMIN", "ZOOMOUT", "ACTUALSIZE",
+    // "BESTFIT", "SETMINWINDOWSIZE" width, height and "SETMINVIEWSIZE" width,
+    // height; then the editor's words.
+    void ExecuteDemoCommand(TKelDemoPlayback& playback, const std::string& command,
+                            const TKelDemoScriptParams& params, TKelDemoScriptUserAction& action,
+                            bool& handled) override;
+    // "OPEN" and "OPENBUTTON", the four zoom buttons, and "IMAGE" x, y: that
+    // image point in the current view; then the editor's names.
+    void LocateDemoTarget(TKelDemoPlayback& playback, const TKelDemoScriptParams& params,
+                          TKelDemoPoint& point, bool& found) override;
 
     void Localize() override;
     void UpdateControls() override;
@@ -132,6 +151,14 @@ public:
     int FolderIndex = -1;
 
 private:
+    void RecordLine(const std::string& line) override;
+    bool ShowMessages() const override;
+    std::string ClickMessage() const override;
+
+    // The picture of a demonstration: from ImagesFolder when it is there.
+    void DemoImageOpen(TKelDemoPlayback& playback, const TKelDemoScriptParams& params);
+    // The main window at least width x height, centred on the work area.
+    void SetMinWindowSize(int width, int height);
     void CreateStatusPanels();
     void CreateEmptyHint();
     void OpenFolderImage(int index);

@@ -59,6 +59,10 @@ TRect SizeMainWindowBounds(const TRect& window, int viewWidth, int viewHeight, i
     int32_t top = window.Top;
     int32_t windowWidth = window.Width();
     int32_t windowHeight = window.Height();
+    // Beyond the work area the window is cut to it anyway; a bigger wish
+    // would only overflow.
+    width = std::min(width, workArea.Width());
+    height = std::min(height, workArea.Height());
     if (width > viewWidth)
         windowWidth += width - viewWidth;
     if (height > viewHeight)

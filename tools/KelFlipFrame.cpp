@@ -4,6 +4,7 @@
 #include "editor/KelGraphicsEditor.h"
 #include "editor/document/KelGraphicsDocument.h"
 #include "tools/KelFlipTool.h"
+#include "tools/KelGraphicsTool.h"
 #include "tools/KelPaintBox.h"
 #include "tools/logic/KelFlipToolCore.h"
 
@@ -45,8 +46,8 @@ TKelFlipFrame::TKelFlipFrame(QWidget* parent) : TKelImageToolFrame(parent) {
     FlipVerticalPaintBox->OnPaint = [this](QPainter& painter) {
         PaintPreview(painter, *FlipVerticalPaintBox, VerticalPreview.get());
     };
-    FlipHorizontalPaintBox->OnClick = [this] { FlipHorizontal(); };
-    FlipVerticalPaintBox->OnClick = [this] { FlipVertical(); };
+    FlipHorizontalPaintBox->OnClick = [this] { FlipHorizontalPaintBoxClick(); };
+    FlipVerticalPaintBox->OnClick = [this] { FlipVerticalPaintBoxClick(); };
 }
 
 void TKelFlipFrame::Localize() {
@@ -68,6 +69,20 @@ void TKelFlipFrame::FlipVertical() {
         return;
     Tool->Flip(FlipKindVertical);
     UpdatePreviews(GraphicsEditor->CurrentGraphicsDocument());
+}
+
+void TKelFlipFrame::FlipHorizontalPaintBoxClick() {
+    if (Tool == nullptr)
+        return;
+    FlipHorizontal();
+    TKelGraphicsTool::RecordDemoCommand("FlipFlipHorizontal");
+}
+
+void TKelFlipFrame::FlipVerticalPaintBoxClick() {
+    if (Tool == nullptr)
+        return;
+    FlipVertical();
+    TKelGraphicsTool::RecordDemoCommand("FlipFlipVertical");
 }
 
 void TKelFlipFrame::UpdatePreviews(TKelGraphicsDocument* document) {

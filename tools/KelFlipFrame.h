@@ -20,6 +20,10 @@ public:
     // Flip the current picture, then the previews follow.
     void FlipHorizontal();
     void FlipVertical();
+    // A click on a preview: the flip, and while recording the move to the
+    // preview and its word.
+    void FlipHorizontalPaintBoxClick();
+    void FlipVerticalPaintBoxClick();
     // Thumbnails of document's picture, mirrored; nothing without a document
     // or while the tool is not active.
     void UpdatePreviews(TKelGraphicsDocument* document);

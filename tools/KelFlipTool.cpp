@@ -2,10 +2,14 @@
 
 #include "app/framework/KelApplication.h"
 #include "app/framework/KelToolPanel.h"
+#include "demo/KelDemonstration.h"
 #include "editor/KelGraphicsEditor.h"
 #include "tools/KelFlipFrame.h"
+#include "tools/KelPaintBox.h"
 #include "tools/KelWindowToolHooks.h"
 #include "tools/logic/KelRotationToolCore.h"
+
+#include <string>
 
 // The window around the flip logic: the busy cursor, the editor's undo and
 // the frame's previews.
@@ -79,4 +83,17 @@ void TKelFlipTool::Activate() {
     TKelPanelTool::Activate();
     if (Frame != nullptr)
         Frame->UpdatePreviews(GraphicsEditor->CurrentGraphicsDocument());
+}
+
+void TKelFlipTool::RegisterDemoCommands() {
+    if (DemonstrationModule == nullptr || Frame == nullptr)
+        return;
+    TKelDemonstrationModule& demo = *DemonstrationModule;
+    TKelFlipFrame& frame = *Frame;
+    const std::string word = CommandWord;
+    demo.AddDemoComponent(word, Button);
+    demo.AddDemoComponent(word + "FlipHorizontal", frame.FlipHorizontalPaintBox);
+    demo.AddDemoComponent(word + "FlipVertical", frame.FlipVerticalPaintBox);
+    demo.AddDemoCommand(word + "FlipHorizontal", [&frame] { frame.FlipHorizontal(); });
+    demo.AddDemoCommand(word + "FlipVertical", [&frame] { frame.FlipVertical(); });
 }

@@ -24,6 +24,8 @@ public:
     void Activate() override;
     // The previews go.
     void NoDocument() override;
+    // The words and elements of the frame, for demonstrations.
+    void RegisterDemoCommands() override;
 
     // Mirrors the current picture by kind (FlipKindHorizontal or
     // FlipKindVertical) as one undoable step.

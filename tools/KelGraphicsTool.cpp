@@ -22,11 +22,26 @@ TKelGraphicsTool::~TKelGraphicsTool() {
 void TKelGraphicsTool::Select() {
     if (GraphicsEditor != nullptr)
         GraphicsEditor->SetActiveTool(this);
-    if (DemonstrationModule == nullptr || CommandWord.empty())
+    if (CommandWord.empty())
         return;
-    DemonstrationModule->RecordDemoMove(CommandWord);
-    DemonstrationModule->RecordDemoLine("Message \"" + CommandWord + "\"");
-    DemonstrationModule->RecordDemoLine(CommandWord);
+    RecordDemoMove(CommandWord);
+    RecordDemoLine("Message \"" + CommandWord + "\"");
+    RecordDemoLine(CommandWord);
+}
+
+void TKelGraphicsTool::RecordDemoMove(const std::string& name) {
+    if (DemonstrationModule != nullptr)
+        DemonstrationModule->RecordDemoMove(name);
+}
+
+void TKelGraphicsTool::RecordDemoLine(const std::string& line) {
+    if (DemonstrationModule != nullptr)
+        DemonstrationModule->RecordDemoLine(line);
+}
+
+void TKelGraphicsTool::RecordDemoCommand(const std::string& name) {
+    if (DemonstrationModule != nullptr)
+        DemonstrationModule->RecordDemoCommand(name);
 }
 
 void TKelGraphicsTool::Initialize() {

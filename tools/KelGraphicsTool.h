@@ -67,6 +67,13 @@ public:
         return *Controls.at(static_cast<size_t>(index));
     }
 
+    // Through the demonstrations module, which writes only while it records.
+    // "MouseCurvedMove name".
+    static void RecordDemoMove(const std::string& name);
+    static void RecordDemoLine(const std::string& line);
+    // "MouseCurvedMove name", then name.
+    static void RecordDemoCommand(const std::string& name);
+
     // The view attached to; nullptr while detached.
     TKelGraphicsView* View = nullptr;
     // The tool's word in demonstration scripts; empty: not scriptable.

@@ -1,12 +1,19 @@
 #include "tools/KelOriginalImageTool.h"
 
 #include "app/framework/KelLocalText.h"
+#include "core/KelAsciiCase.h"
+#include "demo/KelDemoPoints.h"
+#include "demo/script/KelDemoPlayback.h"
+#include "demo/script/KelDemoScript.h"
+#include "demo/script/KelDemoScriptAction.h"
 #include "editor/KelGraphicsEditor.h"
 #include "tools/KelOriginalImageToolControl.h"
 
 #include <QAction>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <string>
 
 TKelOriginalImageTool::TKelOriginalImageTool() {
     ControlClass = [this](TKelGraphicsView& view) {
@@ -49,4 +56,31 @@ void TKelOriginalImageTool::ShowOriginal() {
 void TKelOriginalImageTool::RestoreTool() {
     if (IsActive())
         GraphicsEditor->SetActiveTool(PreviousTool);
+}
+
+void TKelOriginalImageTool::Activate() {
+    TKelGraphicsTool::Activate();
+    if (Recorder == nullptr || !Recorder->IsRecording())
+        return;
+    Recorder->RecordLine("MouseCurvedMove OriginalImage");
+    Recorder->RecordLine("MouseDown");
+    Recorder->RecordLine("Message \"Original Image\"");
+    Recorder->RecordLine("MouseUp");
+    Recorder->RecordLine("Message \"Corrected Image\"");
+}
+
+void TKelOriginalImageTool::LocateDemoTarget(TKelDemoPlayback& playback,
+                                             const TKelDemoScriptParams& params,
+                                             TKelDemoPoint& point, bool& found) {
+    const std::string name = AsciiUpper(DemoArgumentText(params.GetValue(0)));
+    if (name != "ORIGINALIMAGEBUTTON" && name != "ORIGINALIMAGE") {
+        TKelGraphicsTool::LocateDemoTarget(playback, params, point, found);
+        return;
+    }
+    // A button no toolbar shows is still found, at (0, 0).
+    TKelDemoPoint shown;
+    if (!GetDemoToolbarItemPoint(OriginalImageToolButton, shown))
+        shown = {};
+    point = shown;
+    found = true;
 }

@@ -20,6 +20,12 @@ public:
     // The button is enabled with a document and checked while the original
     // shows.
     void UpdateControls() override;
+    // The original shows; while recording, the lines that press and release
+    // the button with a message for each picture.
+    void Activate() override;
+    // "OriginalImageButton" and "OriginalImage" name the button.
+    void LocateDemoTarget(TKelDemoPlayback& playback, const TKelDemoScriptParams& params,
+                          TKelDemoPoint& point, bool& found) override;
 
     // The editor's active tool is this one.
     bool IsActive() const;

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <utility>
 
 namespace {
@@ -96,6 +97,14 @@ TKelResize2Frame::TKelResize2Frame(QWidget* parent) : TKelImageToolFrame(parent)
     ok->addWidget(ApplyButton);
     ContentLayout->addWidget(OkPanel);
 
+    ShowOptions = new QLabel(this);
+    ShowOptions->setCursor(Qt::PointingHandCursor);
+    ShowOptions->setTextFormat(Qt::RichText);
+    ShowOptions->setContentsMargins(4, 0, 10, 0);
+    ShowOptions->hide();
+    ContentLayout->addWidget(ShowOptions);
+
+    connect(ShowOptions, &QLabel::linkActivated, this, &TKelResize2Frame::ShowOptionsButtonClick);
     connect(WidthEdit, &QSpinBox::valueChanged, this, &TKelResize2Frame::WidthEditChange);
     connect(HeightEdit, &QSpinBox::valueChanged, this, &TKelResize2Frame::HeightEditChange);
     connect(ConstrainProportionsCheckBox, &QCheckBox::toggled, this,
@@ -129,16 +138,36 @@ void TKelResize2Frame::Localize() {
     for (const auto& [button, number] : hints)
         button->setToolTip(LocalText(number));
     ApplyButton->setText(LocalText(3));
+    ShowOptionsText();
+}
+
+void TKelResize2Frame::ShowOptionsLink(bool shown) {
+    OptionsShown = shown;
+    ShowOptionsText();
+}
+
+void TKelResize2Frame::ShowOptionsText() {
+    const QString text = LocalText(OptionsShown ? 2020 : 2019);
+    ShowOptions->setText(QStringLiteral("<a href=\"options\">%1</a>").arg(text.toHtmlEscaped()));
+}
+
+void TKelResize2Frame::ShowOptionsButtonClick() {
+    if (Tool != nullptr)
+        Tool->SetShowOptions(!Tool->ShowOptions);
 }
 
 void TKelResize2Frame::WidthEditChange(int value) {
-    if (Tool != nullptr)
-        Tool->SetWidth(value);
+    if (Tool == nullptr)
+        return;
+    Tool->SetWidth(value);
+    Tool->RecordDemoLine("ResizeWidth " + std::to_string(value));
 }
 
 void TKelResize2Frame::HeightEditChange(int value) {
-    if (Tool != nullptr)
-        Tool->SetHeight(value);
+    if (Tool == nullptr)
+        return;
+    Tool->SetHeight(value);
+    Tool->RecordDemoLine("ResizeHeight " + std::to_string(value));
 }
 
 void TKelResize2Frame::ThirdTBXButtonClick(int factor) {
@@ -158,11 +187,16 @@ void TKelResize2Frame::ThirdTBXButtonClick(int factor) {
 }
 
 void TKelResize2Frame::ConstrainProportionsCheckBoxChange(bool checked) {
-    if (Tool != nullptr)
-        Tool->SetConstrainProportions(checked);
+    if (Tool == nullptr)
+        return;
+    Tool->SetConstrainProportions(checked);
+    Tool->RecordDemoMove("ResizeProportions");
+    Tool->RecordDemoLine(checked ? "ResizeProportional" : "ResizeDisproportional");
 }
 
 void TKelResize2Frame::ApplyButtonClick() {
-    if (Tool != nullptr)
-        Tool->Perform();
+    if (Tool == nullptr)
+        return;
+    Tool->Perform();
+    Tool->RecordDemoCommand("ResizePerform");
 }

@@ -24,6 +24,10 @@ public:
     void ThirdTBXButtonClick(int factor);
     void ConstrainProportionsCheckBoxChange(bool checked);
     void ApplyButtonClick();
+    void ShowOptionsButtonClick();
+    // The options link offers to hide the options when shown, else to show
+    // more.
+    void ShowOptionsLink(bool shown);
 
     // Set by the tool once the frame is made; the handlers act on it.
     TKelResize2Tool* Tool = nullptr;
@@ -47,8 +51,14 @@ public:
     QCheckBox* ConstrainProportionsCheckBox = nullptr;
     QWidget* OkPanel = nullptr;
     QPushButton* ApplyButton = nullptr;
+    // Below Apply and never shown: there are no further options.
+    QLabel* ShowOptions = nullptr;
 
 private:
+    // The link's text, in the current language.
+    void ShowOptionsText();
+
+    bool OptionsShown = false;
     // A factor button in row calling ThirdTBXButtonClick (factor).
     QToolButton* NewFactorButton(QWidget* row, const char* caption, int factor);
 };

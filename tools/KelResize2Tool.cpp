@@ -3,6 +3,7 @@
 #include "app/framework/KelApplication.h"
 #include "app/framework/KelLocalText.h"
 #include "app/framework/KelToolPanel.h"
+#include "demo/KelDemonstration.h"
 #include "editor/KelGraphicsEditor.h"
 #include "editor/document/KelGraphicsDocument.h"
 #include "imaging/KelPixelHelpers.h"
@@ -10,6 +11,7 @@
 #include "tools/KelResize2Frame.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
@@ -48,6 +50,7 @@ TKelResize2Tool::TKelResize2Tool() : FCore(std::make_unique<TCore>(*this, &Hooks
         Frame->Tool = this;
     }
     CommandWord = "Resize";
+    SetShowOptions(false);
     SetConstrainProportions(true);
     // Empty until a picture opens.
     NoDocument();
@@ -88,40 +91,90 @@ void TKelResize2Tool::SetWidth(int value) {
     if (value == NewWidth)
         return;
     NewWidth = std::clamp(value, 1, MaxSide);
-    if (ConstrainProportions)
+    if (ConstrainProportions) {
         NewHeight = ScaledSide(CurrentHeight(), NewWidth, CurrentWidth());
-    ShowValues();
+        ShowHeight();
+    }
+    ShowWidth();
 }
 
 void TKelResize2Tool::SetHeight(int value) {
     if (value == NewHeight)
         return;
     NewHeight = std::clamp(value, 1, MaxSide);
-    if (ConstrainProportions)
+    if (ConstrainProportions) {
         NewWidth = ScaledSide(CurrentWidth(), NewHeight, CurrentHeight());
-    ShowValues();
+        ShowWidth();
+    }
+    ShowHeight();
 }
 
 void TKelResize2Tool::SetConstrainProportions(bool value) {
     if (value == ConstrainProportions)
         return;
     ConstrainProportions = value;
+    // The box's change handler finds the value taken and records it.
+    if (Frame != nullptr)
+        Frame->ConstrainProportionsCheckBox->setChecked(value);
     int width = 0;
     int height = 0;
     if (value && FitInto(CurrentWidth(), CurrentHeight(), NewWidth, NewHeight, width, height)) {
         NewWidth = std::clamp(width, 1, MaxSide);
         NewHeight = std::clamp(height, 1, MaxSide);
+        ShowWidth();
+        ShowHeight();
     }
-    ShowValues();
+}
+
+void TKelResize2Tool::SetShowOptions(bool value) {
+    ShowOptions = value;
+    if (Frame != nullptr)
+        Frame->ShowOptionsLink(value);
+    RecordDemoMove("ResizeOptions");
+    RecordDemoLine(value ? "ResizeShowOptions" : "ResizeHideOptions");
+}
+
+void TKelResize2Tool::ShowWidth() {
+    if (Frame != nullptr)
+        Frame->WidthEdit->setValue(NewWidth);
+}
+
+void TKelResize2Tool::ShowHeight() {
+    if (Frame != nullptr)
+        Frame->HeightEdit->setValue(NewHeight);
 }
 
 void TKelResize2Tool::ShowValues() {
-    if (Frame == nullptr)
+    ShowHeight();
+    ShowWidth();
+    if (Frame != nullptr)
+        Frame->ConstrainProportionsCheckBox->setChecked(ConstrainProportions);
+}
+
+void TKelResize2Tool::RegisterDemoCommands() {
+    if (DemonstrationModule == nullptr)
         return;
-    // Each field's change handler then finds its value already taken.
-    Frame->HeightEdit->setValue(NewHeight);
-    Frame->WidthEdit->setValue(NewWidth);
-    Frame->ConstrainProportionsCheckBox->setChecked(ConstrainProportions);
+    TKelDemonstrationModule& demo = *DemonstrationModule;
+    const std::string word = CommandWord;
+    demo.AddDemoComponent(word, Button);
+    if (Frame != nullptr) {
+        demo.AddDemoComponent(word + "Width", Frame->WidthEdit);
+        demo.AddDemoComponent(word + "Height", Frame->HeightEdit);
+        demo.AddDemoComponent(word + "Proportions", Frame->ConstrainProportionsCheckBox);
+        demo.AddDemoComponent(word + "Perform", Frame->ApplyButton);
+        demo.AddDemoComponent(word + "Options", Frame->ShowOptions);
+    }
+    demo.AddDemoIntCommand(word + "Width", 100, [this](int32_t value) { SetWidth(value); });
+    demo.AddDemoIntCommand(word + "Height", 100, [this](int32_t value) { SetHeight(value); });
+    demo.AddDemoCommand(word + "Perform", [this] { Perform(); });
+    demo.AddDemoBoolCommand(word + "Proportional", true,
+                            [this](bool value) { SetConstrainProportions(value); });
+    demo.AddDemoBoolCommand(word + "Disproportional", false,
+                            [this](bool value) { SetConstrainProportions(value); });
+    demo.AddDemoBoolCommand(word + "ShowOptions", true,
+                            [this](bool value) { SetShowOptions(value); });
+    demo.AddDemoBoolCommand(word + "HideOptions", false,
+                            [this](bool value) { SetShowOptions(value); });
 }
 
 void TKelResize2Tool::Perform() {

@@ -26,6 +26,8 @@ public:
     void NoDocument() override;
     // The fields follow the opened picture.
     void DocumentOpened(TKelGraphicsDocument& document);
+    // The words and elements of the frame, for demonstrations.
+    void RegisterDemoCommands() override;
 
     // The entered size; values below 1 become 1. With the lock, the other
     // side follows in the picture's proportions.
@@ -33,10 +35,11 @@ public:
     void SetHeight(int value);
     // Switched on, the entered size shrinks to fit the picture's proportions.
     void SetConstrainProportions(bool value);
+    // The options link's text follows; while recording, the move to the link
+    // and the word that sets it.
+    void SetShowOptions(bool value);
     // Resizes the current picture to the entered size; the fields then show
-    // the new size.
-    // Resizes the picture to the fields' size; a refused size is said and
-    // stays in the fields.
+    // the new size. A refused size is said and stays in the fields.
     void Perform();
     // Says why a resize was refused; false when there is nothing to say.
     bool ReportRefusal(TKelResizeRefusal refusal);
@@ -50,6 +53,7 @@ public:
     int NewWidth = 1;
     int NewHeight = 1;
     bool ConstrainProportions = false;
+    bool ShowOptions = false;
 
 protected:
     TKelImageToolFrame* ToolFrame() const override;
@@ -59,6 +63,10 @@ private:
 
     // The fields and the check box show the entered values.
     void ShowValues();
+    // One field shows its value. Its change handler then finds the value
+    // taken and, while a demonstration is recorded, writes it.
+    void ShowWidth();
+    void ShowHeight();
 
     TKelWindowToolHooks<TKelToolHooks> Hooks;
     std::unique_ptr<TCore> FCore;

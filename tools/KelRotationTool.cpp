@@ -236,18 +236,15 @@ void TKelRotationTool::ResumeDemo() {
 }
 
 void TKelRotationTool::RecordDemoMove(const std::string& name) {
-    if (DemonstrationModule != nullptr)
-        DemonstrationModule->RecordDemoMove(name);
+    TKelGraphicsTool::RecordDemoMove(name);
 }
 
 void TKelRotationTool::RecordDemoLine(const std::string& line) {
-    if (DemonstrationModule != nullptr)
-        DemonstrationModule->RecordDemoLine(line);
+    TKelGraphicsTool::RecordDemoLine(line);
 }
 
 void TKelRotationTool::RecordDemoCommand(const std::string& name) {
-    if (DemonstrationModule != nullptr)
-        DemonstrationModule->RecordDemoCommand(name);
+    TKelGraphicsTool::RecordDemoCommand(name);
 }
 
 std::optional<long double> TKelRotationTool::ShowAngle(long double degrees) {

@@ -90,6 +90,8 @@ TEST(ZoomSteps, SizeMainWindowGrowsAndStaysOnTheWorkArea) {
         {"centred when it would pass the edge", Rect(700, 600, 1000, 800), 200, 100, 400, 300,
          Rect(250, 200, 750, 600)},
         {"cut to the work area", Rect(0, 0, 600, 400), 500, 300, 1500, 1000, Rect(0, 0, 1000, 800)},
+        {"the largest numbers: cut, no overflow", Rect(100, 50, 600, 400), 400, 300, 2147483647,
+         2147483647, Rect(0, 0, 1000, 800)},
     };
     for (const TCase& c : cases) {
         EXPECT_EQ(

@@ -1,7 +1,9 @@
 #include "tools/KelOriginalImageTool.h"
 #include "app/framework/KelToolPanel.h"
+#include "demo/KelDemoPoints.h"
 #include "tests/editor/KelEditorFixture.h"
 #include "tests/tools/KelComponentOf.h"
+#include "tests/tools/KelDemoWords.h"
 #include "tools/KelOriginalImageToolControl.h"
 #include "tools/KelResize2Tool.h"
 #include "view/KelGraphicDocumentView.h"
@@ -11,6 +13,8 @@
 #include <QToolButton>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -94,6 +98,77 @@ TEST_F(OriginalImageToolTest, WithoutADocumentTheButtonIsDisabled) {
     Trigger(GraphicsEditor->CloseMenuItem);
     Idle();
     EXPECT_FALSE(Tool->OriginalImageToolButton->isEnabled());
+}
+
+TEST_F(OriginalImageToolTest, BothNamesOfTheButtonAreFoundAtItsCentre) {
+    Idle();
+    const TKelDemoPoint centre = GetDemoControlPoint(Button());
+    for (const char* name : {"OriginalImage", "ORIGINALIMAGEBUTTON", "originalimagebutton"}) {
+        TKelDemoPoint point{-1, -1};
+        ASSERT_TRUE(DemoLocate(name, point)) << name;
+        EXPECT_EQ(point.X, centre.X) << name;
+        EXPECT_EQ(point.Y, centre.Y) << name;
+    }
+    TKelDemoPoint point{-1, -1};
+    EXPECT_FALSE(DemoLocate("OriginalImageTool", point));
+}
+
+TEST_F(OriginalImageToolTest, WhileRecordingEachShowingOfTheOriginalWritesFiveLines) {
+    TKelDemoPlayback& playback = DemonstrationModule->Playback();
+    const std::vector<std::string> lines = RecordedLines([&] {
+        Tool->StartDemoRecording(playback);
+        Idle();
+        QTest::mousePress(Button(), Qt::LeftButton);
+        QTest::mouseRelease(Button(), Qt::LeftButton);
+        QTest::keyPress(View(), Qt::Key_O);
+        // Held: the original already shows.
+        QTest::keyPress(View(), Qt::Key_O);
+        QTest::keyRelease(View(), Qt::Key_O);
+    });
+    const std::vector<std::string> once = {"MouseCurvedMove OriginalImage", "MouseDown",
+                                           "Message \"Original Image\"", "MouseUp",
+                                           "Message \"Corrected Image\""};
+    std::vector<std::string> twice = once;
+    twice.insert(twice.end(), once.begin(), once.end());
+    EXPECT_EQ(lines, twice);
+
+    // The player no longer records, though the tool was not told.
+    QTest::keyPress(View(), Qt::Key_O);
+    QTest::keyRelease(View(), Qt::Key_O);
+    EXPECT_EQ(playback.Script.ScriptLines->size(), twice.size());
+    Tool->StopDemoRecording(playback);
+    EXPECT_EQ(Tool->Recorder, nullptr);
+}
+
+TEST_F(OriginalImageToolTest, ThePlayersPressAndReleaseOfTheButtonShowAndHideTheOriginal) {
+    TKelDemoPlayback& playback = DemonstrationModule->Playback();
+    // Neither the question about the open picture nor the closing message.
+    playback.OnBeforePlay = nullptr;
+    playback.OnFinish = nullptr;
+    // What the view shows and which tool is active while the button is held.
+    QRgb heldColour = 0;
+    IKelEditorTool* heldTool = nullptr;
+    DemonstrationModule->AddDemoCommand("WhileHeld", [&] {
+        heldColour = Shown();
+        heldTool = GraphicsEditor->ActiveTool;
+    });
+    TKelDemoScript script;
+    // A balloon beside the button, as the shipped demonstration shows, lets
+    // the clicks through.
+    script.LoadFromLines({"[Script]", "MouseSpeed 50", "MouseCurvedMove OriginalImage",
+                          "Message \"Hold\", 0.3", "MouseDown", "Message \"Held\", 0.3",
+                          "WhileHeld", "MouseUp", "Pause 0.2"});
+    playback.SetScript(script);
+    Idle();
+    ASSERT_TRUE(playback.Play(0));
+    for (int i = 0; i < 1000 && playback.IsPlaying(); ++i)
+        QTest::qWait(10);
+    ASSERT_FALSE(playback.IsPlaying());
+    EXPECT_EQ(heldTool, Tool);
+    EXPECT_EQ(heldColour, 0xff0000u) << "the original, red";
+    EXPECT_EQ(GraphicsEditor->ActiveTool, Resize);
+    EXPECT_TRUE(View()->DocumentView->Visible());
+    EXPECT_EQ(Shown(), 0x0000ffu) << "the working picture, blue";
 }
 
 } // namespace

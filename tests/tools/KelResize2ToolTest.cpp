@@ -1,7 +1,10 @@
 #include "tools/KelResize2Tool.h"
 #include "app/framework/KelToolPanel.h"
+#include "demo/KelDemoPoints.h"
 #include "tests/tools/KelComponentOf.h"
+#include "tests/tools/KelDemoWords.h"
 #include "tests/tools/KelToolWindowFixture.h"
+#include "tools/KelFlipTool.h"
 #include "tools/KelResize2Frame.h"
 
 #include <QCheckBox>
@@ -11,7 +14,9 @@
 #include <QStackedLayout>
 #include <QToolButton>
 
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -34,6 +39,7 @@ protected:
         QTest::keyClicks(edit, QString::number(value));
         Idle();
     }
+    QWidget* ButtonWidget() const { return ToolPanel->Toolbar->widgetForAction(Tool->Button); }
     std::pair<int, int> Entered() const {
         return {Frame->WidthEdit->value(), Frame->HeightEdit->value()};
     }
@@ -161,6 +167,142 @@ TEST_F(Resize2ToolTest, WithoutADocumentTheButtonAndFrameAreDisabled) {
     EXPECT_FALSE(Tool->Button->isEnabled());
     EXPECT_FALSE(Frame->GetControlsEnabled());
     EXPECT_FALSE(Frame->ApplyButton->isEnabled());
+}
+
+TEST_F(Resize2ToolTest, EachWordChangesTheToolAsItsControlsDo) {
+    const struct {
+        const char* Line;
+        int Width;
+        int Height;
+        bool Constrained;
+        int ImageWidth;
+        int ImageHeight;
+    } cases[] = {
+        {"ResizeWidth 200", 200, 150, true, 400, 300},
+        {"ResizeHeight 100", 133, 100, true, 400, 300},
+        // The default.
+        {"ResizeWidth", 100, 75, true, 400, 300},
+        {"ResizeDisproportional", 100, 75, false, 400, 300},
+        {"ResizeHeight 90", 100, 90, false, 400, 300},
+        {"ResizeProportional", 100, 75, true, 400, 300},
+        // Any letter case; sizes below 1 become 1.
+        {"resizewidth 0", 1, 1, true, 400, 300},
+        {"ResizeHeight -5", 1, 1, true, 400, 300},
+        {"ResizeWidth 240", 240, 180, true, 400, 300},
+        {"ResizePerform", 240, 180, true, 240, 180},
+        {"RESIZEDISPROPORTIONAL", 240, 180, false, 240, 180},
+        {"ResizeHeight 20", 240, 20, false, 240, 180},
+        {"ResizePerform", 240, 20, false, 240, 20},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(DemoCommand(c.Line)) << c.Line;
+        EXPECT_EQ(std::make_pair(Tool->NewWidth, Tool->NewHeight),
+                  std::make_pair(c.Width, c.Height))
+            << c.Line;
+        EXPECT_EQ(Entered(), std::make_pair(c.Width, c.Height)) << c.Line;
+        EXPECT_EQ(Tool->ConstrainProportions, c.Constrained) << c.Line;
+        EXPECT_EQ(Frame->ConstrainProportionsCheckBox->isChecked(), c.Constrained) << c.Line;
+        EXPECT_EQ(Document()->Image.Width(), c.ImageWidth) << c.Line;
+        EXPECT_EQ(Document()->Image.Height(), c.ImageHeight) << c.Line;
+    }
+    EXPECT_EQ(Document()->History.Count(), 2);
+
+    const struct {
+        const char* Line;
+        bool Shown;
+        const char* Link;
+    } options[] = {{"ResizeShowOptions", true, "Hide Options"},
+                   {"ResizeHideOptions", false, "Show More Options"}};
+    for (const auto& o : options) {
+        ASSERT_TRUE(DemoCommand(o.Line)) << o.Line;
+        EXPECT_EQ(Tool->ShowOptions, o.Shown) << o.Line;
+        EXPECT_TRUE(Frame->ShowOptions->text().contains(QLatin1String(o.Link))) << o.Line;
+    }
+
+    ComponentOf<TKelFlipTool>()->Select();
+    ASSERT_NE(GraphicsEditor->ActiveTool, Tool);
+    ASSERT_TRUE(DemoCommand("Resize"));
+    EXPECT_EQ(GraphicsEditor->ActiveTool, Tool);
+}
+
+TEST_F(Resize2ToolTest, TheToolsElementsAreFoundAtTheirWidgetsCentres) {
+    Idle();
+    const struct {
+        const char* Name;
+        QWidget* Widget;
+    } elements[] = {{"Resize", ButtonWidget()},
+                    {"ResizeWidth", Frame->WidthEdit},
+                    {"resizeheight", Frame->HeightEdit},
+                    {"ResizeProportions", Frame->ConstrainProportionsCheckBox},
+                    {"ResizePerform", Frame->ApplyButton},
+                    {"ResizeOptions", Frame->ShowOptions}};
+    for (const auto& e : elements) {
+        TKelDemoPoint point{-1, -1};
+        ASSERT_TRUE(DemoLocate(e.Name, point)) << e.Name;
+        const TKelDemoPoint centre = GetDemoControlPoint(e.Widget);
+        EXPECT_EQ(point.X, centre.X) << e.Name;
+        EXPECT_EQ(point.Y, centre.Y) << e.Name;
+    }
+}
+
+TEST_F(Resize2ToolTest, RecordingWritesTheLinesOfTheButtonFieldsBoxAndApplyAndTheyReplay) {
+    ComponentOf<TKelFlipTool>()->Select();
+    const std::vector<std::string> lines = RecordedLines([this] {
+        Click(ButtonWidget());
+        // A factor writes both fields: the replay gets the two sizes.
+        Click(Frame->HalfTBXButton);
+        Click(Frame->ApplyButton);
+        Click(Frame->ConstrainProportionsCheckBox);
+        // Every key typed.
+        Type(Frame->WidthEdit, 50);
+        Type(Frame->HeightEdit, 80);
+        // The lock fits the entered size into the picture's proportions.
+        Click(Frame->ConstrainProportionsCheckBox);
+        // The link is never shown; its handler is what a click would run.
+        Frame->ShowOptionsButtonClick();
+        Click(Frame->ApplyButton);
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"MouseCurvedMove Resize",
+                                               "Message \"Resize\"",
+                                               "Resize",
+                                               "ResizeHeight 150",
+                                               "ResizeWidth 200",
+                                               "MouseCurvedMove ResizePerform",
+                                               "ResizePerform",
+                                               "MouseCurvedMove ResizeProportions",
+                                               "ResizeDisproportional",
+                                               "ResizeWidth 5",
+                                               "ResizeWidth 50",
+                                               "ResizeHeight 8",
+                                               "ResizeHeight 80",
+                                               "ResizeHeight 38",
+                                               "MouseCurvedMove ResizeProportions",
+                                               "ResizeProportional",
+                                               "MouseCurvedMove ResizeOptions",
+                                               "ResizeShowOptions",
+                                               "MouseCurvedMove ResizePerform",
+                                               "ResizePerform"}));
+    ASSERT_EQ(Document()->Image.Width(), 50);
+    ASSERT_EQ(Document()->Image.Height(), 38);
+
+    // Not recording: nothing more.
+    Click(Frame->DoubleTBXButton);
+    EXPECT_EQ(DemonstrationModule->Playback().Script.ScriptLines->size(), lines.size());
+
+    // The same picture again, the tool as it was: the words do it all again.
+    Document()->Saved = true;
+    ASSERT_TRUE(GraphicsEditor->OpenFile(Path(WriteTestImage(Folder.Path() / "b.png", 400, 300))));
+    ComponentOf<TKelFlipTool>()->Select();
+    Tool->SetShowOptions(false);
+    Idle();
+    ASSERT_TRUE(ReplayWords(lines));
+    EXPECT_EQ(GraphicsEditor->ActiveTool, Tool);
+    EXPECT_EQ(Document()->Image.Width(), 50);
+    EXPECT_EQ(Document()->Image.Height(), 38);
+    EXPECT_EQ(Document()->History.Count(), 2);
+    EXPECT_EQ(Entered(), std::make_pair(50, 38));
+    EXPECT_TRUE(Tool->ConstrainProportions);
+    EXPECT_TRUE(Tool->ShowOptions);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "tests/editor/KelEditorFixture.h"
 #include "tests/editor/document/EditorTestSupport.h"
 #include "tests/tools/KelComponentOf.h"
+#include "tests/tools/KelDemoWords.h"
 #include "tests/tools/level/LevelScenes.h"
 #include "tools/KelFlipFrame.h"
 #include "tools/KelFlipTool.h"
@@ -1112,14 +1113,6 @@ TEST_F(RotationPreviewTest, ZoomedInThePreviewFollowsTheViewAndShowsWhatApplyRen
     const QImage applied = Shown();
     const int pixels = applied.width() * applied.height();
     EXPECT_LT(Differing(preview, applied, 8), pixels / 50);
-}
-
-// A script line carried out as the player does it; whether someone did.
-bool DemoCommand(const std::string& line) {
-    TKelDemoPlayback& playback = DemonstrationModule->Playback();
-    std::unique_ptr<TKelDemoScriptAction> action = playback.CreateAction(line);
-    auto* user = dynamic_cast<TKelDemoScriptUserAction*>(action.get());
-    return user != nullptr && playback.UserCommand(*user);
 }
 
 TEST_F(RotationToolTest, TheAngleWordFillsTheFieldSoApplyRendersAndUndoTakesItBack) {
