@@ -9,6 +9,7 @@
 #include "editor/KelGraphicsEditor.h"
 #include "editor/document/KelGraphicsDocument.h"
 #include "tests/core/KelTestFolder.h"
+#include "tests/program/KelProgramRun.h"
 
 #include <QAction>
 #include <QApplication>
@@ -195,6 +196,8 @@ void LogReopenedAtQuit(const fs::path& exchange) {
 class CompanionModeTest : public ::testing::Test {
 protected:
     CompanionModeTest() {
+        // No demonstration list at start: it would wait for the user.
+        WriteDemonstrationSettings(Folder.Path(), false);
         std::ofstream(Exchange, std::ios::binary) << ExchangeBytes(Picture);
         // An old time, so a write shows.
         fs::last_write_time(Exchange, fs::file_time_type::clock::now() - std::chrono::hours(1));
