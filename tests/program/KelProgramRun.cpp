@@ -93,6 +93,8 @@ TKelProgramRun RunProgram(const std::vector<std::string>& arguments, const fs::p
     if (child == 0) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+        // The texts and numbers the tests expect, whatever the machine's language.
+        setenv("LC_ALL", "en_US.UTF-8", 1);
         if (std::freopen(errors.c_str(), "w", stderr) == nullptr)
             _exit(100);
         Hooks = new TKelProgramHooks(std::move(hooks));

@@ -1,6 +1,6 @@
 // The whole program run in a child process, as a user starts it: the real
 // entry point with a command line, its own settings folder, the offscreen
-// platform, and its standard error kept for the test.
+// platform, English, and its standard error kept for the test.
 #pragma once
 
 #include <filesystem>
