@@ -53,8 +53,10 @@ public:
             found = true;
         }
     }
-    void StartDemoRecording(TKelDemoPlayback&) override {}
-    void StopDemoRecording(TKelDemoPlayback&) override {}
+    void StartDemoRecording(TKelDemoPlayback& playback) override {
+        Log.push_back(Word + std::string(playback.IsRecording() ? " again" : " records"));
+    }
+    void StopDemoRecording(TKelDemoPlayback&) override { Log.push_back(Word + " stops"); }
 
 private:
     std::string Word;
@@ -246,6 +248,22 @@ TEST_F(KelDemonstrationTest, RecordingAppendsLinesOnlyWhileRecording) {
               (std::vector<std::string>{"Pause 1", "MouseCurvedMove ZoomIn", "ZoomIn",
                                         "MouseCurvedMove ZoomIn", "ZoomIn 1.5",
                                         "MouseCurvedMove Image", "Message \"Click\""}));
+}
+
+TEST_F(KelDemonstrationTest, EveryTargetRecordsWhileThePlayerDoes) {
+    std::vector<std::string> log;
+    AddTarget("FIRST", TKelDemoPoint{}, log);
+    AddTarget("SECOND", TKelDemoPoint{}, log);
+    Load({"[Script]"});
+    ASSERT_TRUE(Playback().StartRecording(-1));
+    EXPECT_EQ(log, (std::vector<std::string>{"FIRST records", "SECOND records"}));
+    // Refused while recording: nobody is told twice.
+    EXPECT_FALSE(Playback().StartRecording(-1));
+    EXPECT_EQ(log.size(), 2u);
+    Playback().StopRecording();
+    Playback().StopRecording();
+    EXPECT_EQ(log, (std::vector<std::string>{"FIRST records", "SECOND records", "FIRST stops",
+                                             "SECOND stops"}));
 }
 
 TEST_F(KelDemonstrationTest, TheTitleShowsWhilePlayingAndComesBackAfterEveryEnd) {

@@ -77,6 +77,15 @@ protected:
     }
 
     static QRect WorkArea() { return MainForm->screen()->availableGeometry(); }
+
+    static void StartRecording(bool showMessages) {
+        TKelDemoScript script;
+        script.LoadFromLines({"[Script]"});
+        Playback().SetScript(script);
+        Playback().ShowMessages = showMessages;
+        ASSERT_TRUE(Playback().StartRecording(-1));
+    }
+    static const std::vector<std::string>& Recorded() { return *Playback().Script.ScriptLines; }
 };
 
 TEST_F(GraphicsEditorDemoTest, ImageOpenOpensTheBundledPhotoWithoutASaveQuestion) {
@@ -236,6 +245,70 @@ TEST_F(GraphicsEditorDemoTest, TheImageElementIsTheImagePointOnTheScreen) {
     }
     EXPECT_FALSE(Locate({"Image", "\"x\"", "20"}));
     EXPECT_FALSE(Locate({"Image", "10"}));
+}
+
+TEST_F(GraphicsEditorDemoTest, RecordingWritesTheOpenUndoRedoAndZoomCommands) {
+    const fs::path photo = fs::path(GraphicsEditor->ImagesFolder) / Photo;
+    for (const bool messages : {true, false}) {
+        StartRecording(messages);
+        ASSERT_NE(GraphicsEditor->GetRecorder(), nullptr);
+        // Not possible: nothing to record.
+        GraphicsEditor->UndoClick();
+        GraphicsEditor->RedoClick();
+        ASSERT_TRUE(GraphicsEditor->OpenFile(Path(photo)));
+        const std::string size =
+            std::to_string(View()->width()) + ", " + std::to_string(View()->height());
+        // Something to undo: the rotation tool records its own lines.
+        ASSERT_TRUE(Command("RotationToolClockwise"));
+        Press(GraphicsEditor->UndoToolButton);
+        Press(GraphicsEditor->RedoToolButton);
+        Press(GraphicsEditor->ZoomInButton);
+        Press(GraphicsEditor->ZoomOutButton);
+        Press(GraphicsEditor->ActualSizeButton);
+        Press(GraphicsEditor->ScaleToBestFitButton);
+        Playback().StopRecording();
+        EXPECT_EQ(GraphicsEditor->GetRecorder(), nullptr);
+        Press(GraphicsEditor->ZoomInButton);
+
+        std::vector<std::string> expected;
+        const auto click = [&](const std::string& name, const std::string& caption,
+                               const std::string& line) {
+            expected.push_back("MouseCurvedMove " + name);
+            if (messages)
+                expected.push_back("Message \"" + caption + "\"");
+            expected.push_back(line);
+        };
+        click("Open", "Open Image", "ImageOpen \"coffee.jpg\", " + size);
+        expected.emplace_back("MouseCurvedMove RotationToolClockwise");
+        expected.emplace_back("RotationToolClockwise");
+        click("Undo", "Undo", "Undo");
+        click("Redo", "Redo", "Redo");
+        click("ZoomIn", "Zoom In", "ZoomIn");
+        click("ZoomOut", "Zoom Out", "ZoomOut");
+        click("ActualSize", "Actual Size", "ActualSize");
+        click("BestFit", "Best Fit", "BestFit");
+        EXPECT_EQ(Recorded(), expected) << messages;
+        Document()->Saved = true;
+        GraphicsEditor->CloseClick();
+        ASSERT_EQ(Document(), nullptr);
+    }
+}
+
+TEST_F(GraphicsEditorDemoTest, TheImageViewsRecordIntoThePlayerWithTheClickMessage) {
+    ASSERT_TRUE(Command("ImageOpen coffee.jpg"));
+    Idle();
+    DemonstrationModule->ClickMessage = "Here";
+    StartRecording(true);
+    const QPoint at(View()->width() / 2, View()->height() / 2);
+    QTest::mouseClick(View(), Qt::LeftButton, {}, at);
+    Playback().StopRecording();
+    QTest::mouseClick(View(), Qt::LeftButton, {}, at);
+
+    const TPoint image = View()->MapMode().DeviceToLogical(View()->ToDevicePoint(QPointF(at)));
+    const std::string point = std::to_string(image.X) + ", " + std::to_string(image.Y);
+    EXPECT_EQ(Recorded(), (std::vector<std::string>{"MouseCurvedMove Image, " + point,
+                                                    "Message \"Here\"", "MouseDown Image, " + point,
+                                                    "MouseUp Image, " + point, "Pause 0.5"}));
 }
 
 } // namespace
