@@ -1,9 +1,11 @@
 #include "app/Model.h"
 
 #include "app/framework/KelApplication.h"
+#include "app/framework/KelMainForm.h"
 #include "app/framework/KelToolPanel.h"
 #include "core/KelProgramFolder.h"
 #include "demo/KelDemonstration.h"
+#include "demo/KelDemonstrationForm.h"
 #include "editor/KelGraphicsEditor.h"
 #include "info/KelAbout.h"
 #include "info/KelHelp.h"
@@ -19,6 +21,8 @@
 #include <QWidget>
 
 #include <exception>
+#include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -49,10 +53,15 @@ std::vector<TModule::TCreationStep> ProgramModules() {
             DemonstrationModule->DemoFolder = GraphicsEditor->ImagesFolder;
             // Settings may turn it off; a fresh start shows the list.
             DemonstrationModule->ShowAtStartup = true;
-            // Out of the menu until the editor and every tool answer the
-            // shipped demonstrations' words; no list is plugged in till then.
-            if (DemonstrationModule->DemoMenuItem != nullptr)
-                DemonstrationModule->DemoMenuItem->setVisible(false);
+            DemonstrationModule->ChooseDemonstration =
+                [](const std::filesystem::path& folder) -> std::optional<std::filesystem::path> {
+                TKelDemonstrationModule& module = *DemonstrationModule;
+                std::optional<TKelDemonstrationChoice> choice = ShowDemonstrationList(
+                    MainForm, folder, module.LastDemoIndex, module.ShowAtStartup);
+                if (!choice)
+                    return std::nullopt;
+                return choice->FileName;
+            };
         },
         [&application] {
             application.CreateModule<TKelAbout>()->SetAboutInfo(

@@ -15,12 +15,14 @@
 #include "editor/KelGraphicsEditor.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QToolBar>
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdio>
 #include <system_error>
 #include <utility>
 
@@ -36,6 +38,8 @@ constexpr int DemonstrationsString = 37;
 constexpr int StopQuestionString = 172;
 constexpr int CloseImageQuestionString = 173;
 constexpr int FinishedString = 725;
+constexpr int CannotReadDemonstrationString = 3160;
+constexpr int StoppedString = 3161;
 
 // Every component of the application taking part in demonstrations, in
 // creation order, until visit returns true.
@@ -204,9 +208,54 @@ void TKelDemonstrationModule::ShowDemonstrations() {
         StartedFromList = playback.IsPlaying();
         return;
     }
-    if (GraphicsEditor != nullptr && GraphicsEditor->CompanionMode && !ReopenFile.isEmpty() &&
-        GraphicsEditor->CurrentDocument() == nullptr)
+    ReopenClosedFile();
+}
+
+void TKelDemonstrationModule::ReopenClosedFile() {
+    if (GraphicsEditor == nullptr || !GraphicsEditor->CompanionMode || ReopenFile.isEmpty())
+        return;
+    // The demonstration's own picture goes without a question.
+    TKelDocument* document = GraphicsEditor->CurrentDocument();
+    if (document != nullptr && document->SkipSavePrompt)
+        document->CloseQuery();
+    if (GraphicsEditor->CurrentDocument() == nullptr)
         GraphicsEditor->OpenFile(std::exchange(ReopenFile, QString()));
+}
+
+bool TKelDemonstrationModule::PlayAtStartup(const std::filesystem::path& file) {
+    TKelDemoScript& script = Playback().Script;
+    const std::error_code error = script.LoadFromFile(file);
+    // Junk reads as a script of no lines.
+    if (error || script.ScriptLines == nullptr || script.ScriptLines->empty()) {
+        const std::string reason = error ? error.message() : "no script lines to play";
+        const QString text =
+            LocalText(CannotReadDemonstrationString)
+                .replace(QStringLiteral("%s"), QString::fromStdString(file.string())) +
+            QStringLiteral("\n") + QString::fromStdString(reason);
+        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+        return false;
+    }
+    PlayOnly = true;
+    // Until it plays to the end, the program ends as stopped early.
+    if (TKelApplication* application = KelApplication())
+        application->ExitCode = 1;
+    return true;
+}
+
+void TKelDemonstrationModule::StartPlayOnly() {
+    TKelDemoPlayback& playback = Playback();
+    if (!playback.Play(0) || !playback.IsPlaying())
+        EndPlayOnly(LocalText(StoppedString), 1);
+}
+
+void TKelDemonstrationModule::EndPlayOnly(const QString& text, int status) {
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    std::fflush(stderr);
+    if (TKelApplication* application = KelApplication())
+        application->ExitCode = status;
+    // Leaves every event loop, a dialog's too; closing the window instead
+    // would ask about the changed picture.
+    QCoreApplication::exit(status);
 }
 
 void TKelDemonstrationModule::DoUserCommand(TKelDemoPlayback& sender, const std::string& command,
@@ -275,8 +324,9 @@ void TKelDemonstrationModule::DoBeforePlay(TKelDemoPlayback& sender, bool& cance
         if (document != nullptr && document->SkipSavePrompt)
             document->CloseQuery();
         if (GraphicsEditor->CurrentDocument() != nullptr) {
-            cancel = Ask(LocalText(CloseImageQuestionString), QMessageBox::Question,
-                         QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes;
+            // Played alone, nobody is there to answer.
+            cancel = !PlayOnly && Ask(LocalText(CloseImageQuestionString), QMessageBox::Question,
+                                      QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes;
             while (!cancel && (document = GraphicsEditor->CurrentDocument()) != nullptr) {
                 if (GraphicsEditor->CompanionMode) {
                     ReopenFile = QString::fromStdString(document->FileName);
@@ -302,25 +352,47 @@ void TKelDemonstrationModule::DoBeforePlay(TKelDemoPlayback& sender, bool& cance
 }
 
 void TKelDemonstrationModule::DoStopQuery(TKelDemoPlayback&, bool& stop) {
+    if (PlayOnly) {
+        stop = true;
+        RestoreTitle();
+        ReopenClosedFile();
+        EndPlayOnly(LocalText(StoppedString), 1);
+        return;
+    }
     stop = Ask(LocalText(StopQuestionString), QMessageBox::Question,
                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     if (!stop)
         return;
     RestoreTitle();
+    ReopenClosedFile();
     ListAgainLater();
 }
 
 void TKelDemonstrationModule::DoFinish(TKelDemoPlayback&) {
     RestoreTitle();
+    ReopenClosedFile();
+    if (PlayOnly) {
+        EndPlayOnly(LocalText(FinishedString), 0);
+        return;
+    }
     Ask(LocalText(FinishedString), QMessageBox::Information, QMessageBox::Ok);
     ListAgainLater();
 }
 
 void TKelDemonstrationModule::DoError(TKelDemoPlayback&, const std::string& message,
-                                      const std::string& line, bool&) {
+                                      const std::string& line, bool& stop) {
     // The demonstration ends here: its title goes too.
     RestoreTitle();
-    Ask(QString::fromStdString(message + "\n" + line), QMessageBox::Critical, QMessageBox::Ok);
+    const QString text = QString::fromStdString(message + "\n" + line);
+    if (PlayOnly) {
+        stop = true;
+        ReopenClosedFile();
+        EndPlayOnly(text, 1);
+        return;
+    }
+    Ask(text, QMessageBox::Critical, QMessageBox::Ok);
+    if (stop)
+        ReopenClosedFile();
 }
 
 void TKelDemonstrationModule::RestoreTitle() {
@@ -346,11 +418,21 @@ void TKelDemonstrationModule::Localize() {
 }
 
 void TKelDemonstrationModule::Initialize() {
-    if (ShowAtStartup)
+    if (ShowAtStartup && !PlayOnly)
         if (TKelApplication* application = KelApplication())
             application->PostDeferredCall(
                 TKelMethod::Of<&TKelDemonstrationModule::ShowDemonstrations>(this));
     TKelModuleWithControls::Initialize();
+}
+
+void TKelDemonstrationModule::AfterStartup() {
+    TKelModuleWithControls::AfterStartup();
+    // After the editor's own call, which opens an image of the command line:
+    // the demonstration then closes it like any open image.
+    if (PlayOnly)
+        if (TKelApplication* application = KelApplication())
+            application->PostDeferredCall(
+                TKelMethod::Of<&TKelDemonstrationModule::StartPlayOnly>(this));
 }
 
 void TKelDemonstrationModule::UpdateControls() {

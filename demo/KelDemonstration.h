@@ -82,6 +82,15 @@ public:
     // comes back when it ends.
     void ShowDemonstrations();
 
+    // The program plays file once, right after start-up, instead of showing
+    // the list, and ends when the demonstration ends: status 0 when it played
+    // to the end, 1 when it stopped early (a script error, Esc, or a window
+    // closed while it plays). No message box appears: what would be shown
+    // goes to standard error. Loads the file now; false, with the reason on
+    // standard error, when it cannot be read or holds no script lines.
+    bool PlayAtStartup(const std::filesystem::path& file);
+    bool PlayOnly = false;
+
     // The list of demonstrations: given DemoFolder, the file the user chose
     // to play, or nothing when the list was closed without a choice. Until
     // it is set, ShowDemonstrations shows nothing.
@@ -104,6 +113,8 @@ public:
     // Posts ShowDemonstrations when ShowAtStartup is set; then the inherited
     // Initialize.
     void Initialize() override;
+    // Posts the play of PlayAtStartup's file.
+    void AfterStartup() override;
     void UpdateControls() override;
     void LoadSettings(TKelSDFReader& reader) override;
     void SaveSettings(TKelSDFWriter& writer) override;
@@ -119,12 +130,19 @@ public:
     std::filesystem::path DemoFolder;
     // The message recorded after clicks on the image.
     std::string ClickMessage = "Click";
-    // An image closed for a demonstration in companion mode.
+    // An image closed for a demonstration in companion mode; empty once it
+    // is open again.
     QString ReopenFile;
 
 private:
     void ListAgainLater();
     void RestoreTitle();
+    // Companion mode: the host's image closed for a demonstration comes back
+    // when it ends, in place of the demonstration's picture.
+    void ReopenClosedFile();
+    // PlayOnly: the program's end with status, after text on standard error.
+    void EndPlayOnly(const QString& text, int status);
+    void StartPlayOnly();
 
     std::vector<TKelDemoComponentInfo> DemoComponents;
     std::vector<TKelDemoCommandInfo> DemoCommands;

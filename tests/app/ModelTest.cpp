@@ -48,11 +48,22 @@ public:
 
 class ModelTest : public KelAppFixture {
 protected:
+    // The list of demonstrations a fresh start shows is noted in ListShown
+    // instead of waiting for a user.
     void CreateProgram() {
         Application->CreateModule<TModule>();
         ASSERT_NE(MainForm, nullptr);
         ASSERT_NE(ToolPanel, nullptr);
+        ASSERT_NE(DemonstrationModule, nullptr);
+        ListPlugged = static_cast<bool>(DemonstrationModule->ChooseDemonstration);
+        ListShown.clear();
+        DemonstrationModule->ChooseDemonstration = [this](const std::filesystem::path& folder) {
+            ListShown.push_back(folder);
+            return std::optional<std::filesystem::path>();
+        };
     }
+    bool ListPlugged = false;
+    std::vector<std::filesystem::path> ListShown;
     // Runs the program until its main window is closed from inside the loop.
     int RunUntilClosed(const std::function<void()>& whileRunning = {}) {
         QTimer::singleShot(0, MainForm, [whileRunning] {
@@ -103,9 +114,10 @@ TEST_F(ModelTest, ComponentsAreCreatedInTheirFixedOrder) {
     EXPECT_NE(dynamic_cast<TKelHelp*>(Application->GetComponent(6)), nullptr);
     EXPECT_EQ(Application->GetComponent(7), DemonstrationModule);
     EXPECT_EQ(DemonstrationModule->DemoFolder, GraphicsEditor->ImagesFolder);
-    // No command in the menu bar that cannot play the shipped demonstrations.
+    // The command in the menu bar, the list behind it.
     ASSERT_NE(DemonstrationModule->DemoMenuItem, nullptr);
-    EXPECT_FALSE(DemonstrationModule->DemoMenuItem->isVisible());
+    EXPECT_TRUE(DemonstrationModule->DemoMenuItem->isVisible());
+    EXPECT_TRUE(ListPlugged);
     auto* about = dynamic_cast<TKelAbout*>(Application->GetComponent(8));
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->GetAboutInfo().PictureName, QStringLiteral("About"));
@@ -262,6 +274,26 @@ TEST_F(ModelTest, AFailingModuleStopsTheModuleSetAndIsReported) {
     EXPECT_EQ(Application->GetComponentCount(), 3);
     EXPECT_EQ(Application->GetComponent(1), made);
     EXPECT_EQ(Application->GetComponent(2), TFailingModule::Inner);
+}
+
+// A fresh start shows the list of demonstrations once the window is up; a
+// settings file can turn that off.
+TEST_F(ModelTest, AFreshStartShowsTheDemonstrationList) {
+    for (const bool fresh : {true, false}) {
+        Application.reset();
+        Application = std::make_unique<TKelApplication>();
+        CreateProgram();
+        if (!fresh)
+            DemonstrationModule->ShowAtStartup = false;
+        Application->LoadAllSettings();
+        ProcessEvents();
+        if (fresh) {
+            ASSERT_EQ(ListShown.size(), 1U);
+            EXPECT_EQ(ListShown[0], DemonstrationModule->DemoFolder);
+        } else {
+            EXPECT_TRUE(ListShown.empty());
+        }
+    }
 }
 
 } // namespace

@@ -4,9 +4,12 @@
 // test checks the exit status and the file the host would read back.
 #include "app/KelProgram.h"
 #include "app/framework/KelMainForm.h"
+#include "demo/KelDemonstration.h"
+#include "demo/script/KelDemoPlayback.h"
 #include "editor/KelGraphicsEditor.h"
 #include "editor/document/KelGraphicsDocument.h"
 #include "tests/core/KelTestFolder.h"
+#include "tests/program/KelProgramRun.h"
 
 #include <QAction>
 #include <QApplication>
@@ -156,9 +159,45 @@ TStep BreakExchangeFile(const fs::path& file) {
             }};
 }
 
+// The host's image is the open document again.
+TStep ExpectReopened(const fs::path& exchange) {
+    return {[] { return QApplication::activeModalWidget() == nullptr; },
+            [exchange] {
+                TKelDocument* document = GraphicsEditor->CurrentDocument();
+                Log(document != nullptr && document->FileName == exchange.string()
+                        ? "reopened"
+                        : "not reopened");
+            }};
+}
+
+TStep CloseDocument() {
+    return {EditorReady, [] {
+                GraphicsEditor->CurrentDocument()->CloseQuery();
+                Log(GraphicsEditor->CurrentDocument() == nullptr ? "no document" : "document");
+            }};
+}
+
+TStep PlayDemonstration(const fs::path& folder, const std::string& name) {
+    return {EditorReady, [folder, name] {
+                DemonstrationModule->DemoFolder = folder;
+                Log(DemonstrationModule->PlayDemoFile(name) ? "playing" : "not playing");
+            }};
+}
+
+// Logs "reopened" at the program's end when the host's image is open.
+void LogReopenedAtQuit(const fs::path& exchange) {
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [exchange] {
+        TKelDocument* document = GraphicsEditor->CurrentDocument();
+        Log(document != nullptr && document->FileName == exchange.string() ? "reopened at the end"
+                                                                           : "not reopened");
+    });
+}
+
 class CompanionModeTest : public ::testing::Test {
 protected:
     CompanionModeTest() {
+        // No demonstration list at start: it would wait for the user.
+        WriteDemonstrationSettings(Folder.Path(), false);
         std::ofstream(Exchange, std::ios::binary) << ExchangeBytes(Picture);
         // An old time, so a write shows.
         fs::last_write_time(Exchange, fs::file_time_type::clock::now() - std::chrono::hours(1));
@@ -167,19 +206,23 @@ protected:
 
     // Runs the program in a child process with the exchange file; its exit
     // status (-1 reads as 255).
-    int RunProgram(std::vector<TStep> steps) {
+    int RunProgram(std::vector<TStep> steps, const std::vector<std::string>& before = {}) {
         const pid_t child = fork();
         if (child == 0) {
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
             setenv("XDG_CONFIG_HOME", Folder.Path().c_str(), 1);
             Script = new TScript{std::move(steps), 0, LogFile};
             qAddPreRoutine(&StartScript);
-            static std::string program = "verlome";
-            static std::string argument;
-            argument = Exchange.string();
-            static char* argv[] = {program.data(), argument.data(), nullptr};
-            int argc = 2;
-            _exit(VerlomeMain(argc, argv));
+            static std::vector<std::string> words;
+            words = {"verlome"};
+            words.insert(words.end(), before.begin(), before.end());
+            words.push_back(Exchange.string());
+            static std::vector<char*> argv;
+            for (std::string& word : words)
+                argv.push_back(word.data());
+            argv.push_back(nullptr);
+            int argc = static_cast<int>(words.size());
+            _exit(VerlomeMain(argc, argv.data()));
         }
         int status = 0;
         for (int waited = 0; waitpid(child, &status, WNOHANG) == 0; ++waited) {
@@ -261,6 +304,81 @@ TEST_F(CompanionModeTest, AFailedWriteIsShownAndNeverEndsWithZero) {
     at = log.find(failed, at + 1);
     ASSERT_NE(at, std::string::npos) << log;
     EXPECT_NE(log.find("still open", at), std::string::npos) << log;
+}
+
+// A demonstration closes the host's image; whenever it ends, the image is
+// back, so that OK and Cancel still answer for it.
+const std::string DemoHeader = "\xEF\xBB\xBF[Info]\r\nTitle=Test\r\n[Script]\r\n";
+
+TEST_F(CompanionModeTest, ADemonstrationFromTheMenuGivesTheImageBackWhenItEnds) {
+    struct TCase {
+        const char* Script;
+        const char* Said;
+    };
+    for (const TCase& c :
+         {TCase{"RotationTool\r\nPause 0.1\r\n", "The demonstration has finished."},
+          TCase{"NoSuchWord\r\n", "Unknown command"}}) {
+        fs::remove(LogFile);
+        Folder.Write("demos/a.dsc", DemoHeader + c.Script);
+        EXPECT_EQ(RunProgram({ChangePicture(), PlayDemonstration(Folder.Path() / "demos", "a"),
+                              Answer(QMessageBox::Yes), Answer(QMessageBox::Ok),
+                              ExpectReopened(Exchange), Press(&TKelGraphicsEditor::OkButton)}),
+                  0);
+        const std::string log = LogText();
+        EXPECT_NE(log.find("asked The open image will be closed before the demonstration "
+                           "starts. Continue?\nplaying\n"),
+                  std::string::npos)
+            << log;
+        EXPECT_NE(log.find("asked " + std::string(c.Said)), std::string::npos) << log;
+        EXPECT_NE(log.find("reopened\n"), std::string::npos) << log;
+        EXPECT_EQ(log.find("not reopened"), std::string::npos) << log;
+        // Saved before it closed, and by OK after.
+        EXPECT_EQ(ReadBytes(Exchange), ExchangeBytes(Mirrored));
+        std::ofstream(Exchange, std::ios::binary) << ExchangeBytes(Picture);
+    }
+}
+
+TEST_F(CompanionModeTest, ADemonstrationStoppedWithEscGivesTheImageBack) {
+    Folder.Write("demos/a.dsc", DemoHeader + "Pause 60\r\n");
+    const TStep escape{[] { return DemonstrationModule->Playback().IsPlaying(); },
+                       [] { QTest::keyClick(MainForm, Qt::Key_Escape); }};
+    EXPECT_EQ(RunProgram({PlayDemonstration(Folder.Path() / "demos", "a"), Answer(QMessageBox::Yes),
+                          escape, Answer(QMessageBox::Yes), ExpectReopened(Exchange),
+                          Press(&TKelGraphicsEditor::CancelButton)}),
+              255);
+    const std::string log = LogText();
+    EXPECT_NE(log.find("asked Do you want to stop the demonstration?\nreopened\n"),
+              std::string::npos)
+        << log;
+}
+
+// Played alone, the demonstration ends the program; the image is back first.
+TEST_F(CompanionModeTest, PlayDemoGivesTheImageBackBeforeTheProgramEnds) {
+    struct TCase {
+        const char* Script;
+        int Status;
+    };
+    // The pause lets the step below connect before the end.
+    for (const TCase& c :
+         {TCase{"Pause 0.5\r\nRotationTool\r\n", 0}, TCase{"Pause 0.5\r\nNoSuchWord\r\n", 1}}) {
+        fs::remove(LogFile);
+        const fs::path demo = Folder.Write("demos/a.dsc", DemoHeader + c.Script);
+        const TStep atQuit{[] { return true; }, [this] { LogReopenedAtQuit(Exchange); }};
+        EXPECT_EQ(RunProgram({atQuit}, {"--play-demo", demo.string()}), c.Status);
+        EXPECT_EQ(LogText(), "reopened at the end\n");
+    }
+}
+
+// With no image open (a demonstration closed it), OK does nothing and
+// Cancel ends as always: the host's file stays as it was.
+TEST_F(CompanionModeTest, OkAndCancelWithNoImageOpenAreSafe) {
+    EXPECT_EQ(RunProgram({CloseDocument(), Press(&TKelGraphicsEditor::OkButton), ExpectStillOpen(),
+                          Press(&TKelGraphicsEditor::CancelButton)}),
+              255);
+    EXPECT_EQ(LogText(), "no document\ntitle Verlome Plug-in[*]\nstill open\ntitle Verlome "
+                         "Plug-in[*]\n");
+    EXPECT_EQ(ReadBytes(Exchange), ExchangeBytes(Picture));
+    EXPECT_EQ(fs::last_write_time(Exchange), Written);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "core/KelLocalizer.h"
+#include "demo/KelDemonstration.h"
 #include "tests/editor/KelEditorFixture.h"
 #include "view/KelGraphicsView.h"
 
@@ -76,6 +77,8 @@ protected:
         QIcon::setThemeSearchPaths({QString::fromStdString((Folder.Path() / "icons").string())});
         QIcon::setThemeName(QStringLiteral("plain"));
         Application->CreateModule<TModule>();
+        // As a settings file that asks for no demonstration list at start.
+        DemonstrationModule->ShowAtStartup = false;
         Application->LoadAllSettings();
     }
     ~ThemeIconsTest() override {

@@ -4,6 +4,7 @@
 
 #include "app/Model.h"
 #include "app/framework/KelMainForm.h"
+#include "demo/KelDemonstration.h"
 #include "editor/KelDialogs.h"
 #include "editor/KelGraphicsEditor.h"
 #include "editor/document/KelGraphicsDocument.h"
@@ -23,6 +24,8 @@ class KelEditorFixture : public KelAppFixture {
 protected:
     KelEditorFixture() {
         Application->CreateModule<TModule>();
+        // As a settings file that asks for no demonstration list at start.
+        DemonstrationModule->ShowAtStartup = false;
         Application->LoadAllSettings();
         MainForm->resize(800, 600);
         MainForm->show();

@@ -2,6 +2,7 @@
 #include "app/framework/KelMainForm.h"
 #include "app/framework/KelToolPanel.h"
 #include "app/framework/KelWindowPlacement.h"
+#include "demo/KelDemonstration.h"
 #include "tests/app/framework/KelAppFixture.h"
 
 #include <QScreen>
@@ -36,6 +37,8 @@ class FirstWindowTest : public KelAppFixture {
 protected:
     void Start() {
         Application->CreateModule<TModule>();
+        // As a settings file that asks for no demonstration list at start.
+        DemonstrationModule->ShowAtStartup = false;
         Application->LoadAllSettings();
     }
 };

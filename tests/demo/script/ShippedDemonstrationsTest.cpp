@@ -1,6 +1,7 @@
 // The demonstrations shipped in Images/: each reads, speaks English, German
-// and Russian, names pictures that are there, and uses only words someone
-// answers.
+// and Russian, and names pictures that are there. That every word is
+// answered and every element found is seen by playing each one in the
+// program (tests/program).
 #include "demo/script/KelDemoPlayback.h"
 #include "demo/script/KelDemoScriptParser.h"
 #include "tests/demo/script/KelDemoTestPlatform.h"
@@ -20,72 +21,6 @@ namespace {
 const std::filesystem::path ImagesFolder = std::filesystem::path(VERLOME_SOURCE_DIR) / "Images";
 constexpr uint16_t Languages[] = {1033, 1031, 1049};
 
-// The words the editor and the tools answer and the elements they locate.
-// The tests that play every shipped file through --play-demo in the program
-// replace these lists once those answers are in.
-const std::set<std::string> ToolWords = {"IMAGEOPEN",
-                                         "ZOOMIN",
-                                         "ZOOMOUT",
-                                         "ACTUALSIZE",
-                                         "BESTFIT",
-                                         "SETMINWINDOWSIZE",
-                                         "SETMINVIEWSIZE",
-                                         "UNDO",
-                                         "REDO",
-                                         "ROTATIONTOOL",
-                                         "ROTATIONTOOLANGLE",
-                                         "ROTATIONTOOLRESAMPLEON",
-                                         "ROTATIONTOOLRESAMPLEOFF",
-                                         "ROTATIONTOOLAUTOCROPON",
-                                         "ROTATIONTOOLAUTOCROPOFF",
-                                         "ROTATIONTOOLAPPLY",
-                                         "ROTATIONTOOLCLOCKWISE",
-                                         "ROTATIONTOOLHALFTURN",
-                                         "ROTATIONTOOLANTICLOCKWISE",
-                                         "RESIZE",
-                                         "RESIZEWIDTH",
-                                         "RESIZEHEIGHT",
-                                         "RESIZEPERFORM",
-                                         "RESIZEPROPORTIONAL",
-                                         "RESIZEDISPROPORTIONAL",
-                                         "RESIZESHOWOPTIONS",
-                                         "RESIZEHIDEOPTIONS",
-                                         "FLIP",
-                                         "FLIPFLIPHORIZONTAL",
-                                         "FLIPFLIPVERTICAL"};
-const std::set<std::string> ElementNames = {"OPEN",
-                                            "OPENBUTTON",
-                                            "ZOOMIN",
-                                            "ZOOMOUT",
-                                            "ACTUALSIZE",
-                                            "BESTFIT",
-                                            "IMAGE",
-                                            "UNDO",
-                                            "REDO",
-                                            "ROTATIONTOOL",
-                                            "ROTATIONTOOLANGLE",
-                                            "ROTATIONTOOLRESAMPLE",
-                                            "ROTATIONTOOLAUTOCROP",
-                                            "ROTATIONTOOLAPPLY",
-                                            "ROTATIONTOOLCLOCKWISE",
-                                            "ROTATIONTOOLHALFTURN",
-                                            "ROTATIONTOOLANTICLOCKWISE",
-                                            "RESIZE",
-                                            "RESIZEWIDTH",
-                                            "RESIZEHEIGHT",
-                                            "RESIZEPROPORTIONS",
-                                            "RESIZEPERFORM",
-                                            "RESIZEOPTIONS",
-                                            "FLIP",
-                                            "FLIPFLIPHORIZONTAL",
-                                            "FLIPFLIPVERTICAL",
-                                            "ORIGINALIMAGE",
-                                            "ORIGINALIMAGEBUTTON"};
-// The moves whose argument 0 may name an element.
-const std::set<std::string> MoveWords = {
-    "MOUSETO",   "MOUSEMOVE",        "MOUSECURVEDMOVE", "MOUSECLICK",        "MOUSELEFTCLICK",
-    "MOUSEDRAG", "MOUSEDRAGANDDROP", "MOUSEDBLCLICK",   "MOUSELEFTDBLCLICK", "MOUSERIGHTCLICK"};
-
 std::vector<std::filesystem::path> ShippedDemonstrations() {
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(ImagesFolder))
@@ -95,20 +30,9 @@ std::vector<std::filesystem::path> ShippedDemonstrations() {
     return files;
 }
 
-bool IsNumeric(const TKelPropertyValue& value) {
-    return std::holds_alternative<int32_t>(value) || std::holds_alternative<double>(value);
-}
-
 std::string Text(const TKelPropertyValue& value) {
     const auto* text = std::get_if<std::string>(&value);
     return text != nullptr ? *text : std::string();
-}
-
-std::string Upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
 }
 
 // A picture file: the first bytes of a JPEG or PNG file.
@@ -164,7 +88,7 @@ TEST(ShippedDemonstrations, EachReadsInUtf8WithATitleInEveryLanguageAndItsPictur
     }
 }
 
-TEST(ShippedDemonstrations, EveryLineUsesKnownWordsElementsTextsAndPhotos) {
+TEST(ShippedDemonstrations, EveryLineReadsAndUsesItsTextsAndPhotos) {
     for (const std::filesystem::path& file : ShippedDemonstrations()) {
         SCOPED_TRACE(file.filename().string());
         TKelDemoTestPlatform platform;
@@ -179,11 +103,7 @@ TEST(ShippedDemonstrations, EveryLineUsesKnownWordsElementsTextsAndPhotos) {
             ASSERT_TRUE(IsDemoScriptCommand(parsed.Word));
             TKelDemoScriptParams args;
             ParseDemoScriptArguments(parsed.ArgumentText, args);
-            const std::unique_ptr<TKelDemoScriptAction> action = playback.CreateAction(line);
-            ASSERT_NE(action, nullptr);
-            if (dynamic_cast<TKelDemoScriptUserAction*>(action.get()) != nullptr) {
-                EXPECT_TRUE(ToolWords.contains(parsed.Word)) << parsed.Word;
-            }
+            ASSERT_NE(playback.CreateAction(line), nullptr);
 
             if (parsed.Word == "MESSAGE") {
                 // Every balloon's text comes from the language sections.
@@ -193,32 +113,11 @@ TEST(ShippedDemonstrations, EveryLineUsesKnownWordsElementsTextsAndPhotos) {
             } else if (parsed.Word == "IMAGEOPEN") {
                 ++photos;
                 EXPECT_TRUE(IsPicture(ImagesFolder / Text(args.GetValue(0))));
-            } else if (MoveWords.contains(parsed.Word)) {
-                ASSERT_TRUE(parsed.HasArguments);
-                if (!IsNumeric(args.GetValue(0))) {
-                    const std::string name = Upper(Text(args.GetValue(0)));
-                    EXPECT_TRUE(ElementNames.contains(name)) << name;
-                    if (name == "IMAGE") {
-                        EXPECT_TRUE(IsNumeric(args.GetValue(1)) && IsNumeric(args.GetValue(2)));
-                    }
-                }
             }
         }
         // Each demonstration opens a photo of its own folder first.
         EXPECT_EQ(photos, 1);
         EXPECT_EQ(ParseDemoScriptLine(script.ScriptLines->front()).Word, "IMAGEOPEN");
-    }
-}
-
-// The lists above are the words the tools and editor answer: a misspelt word
-// in a shipped file is caught.
-TEST(ShippedDemonstrations, TheWordCheckCatchesAMisspeltWord) {
-    TKelDemoTestPlatform platform;
-    TKelDemoPlayback playback(platform);
-    for (const char* line : {"RotationToolAplly", "FlipHorizontal", "Zoom"}) {
-        const std::unique_ptr<TKelDemoScriptAction> action = playback.CreateAction(line);
-        ASSERT_NE(dynamic_cast<TKelDemoScriptUserAction*>(action.get()), nullptr) << line;
-        EXPECT_FALSE(ToolWords.contains(ParseDemoScriptLine(line).Word)) << line;
     }
 }
 
