@@ -643,7 +643,8 @@ void TKelGraphicsEditor::ShowImageSize(int width, int height) {
 
 void TKelGraphicsEditor::OkClick() {
     TKelGraphicsDocument* document = CurrentGraphicsDocument();
-    if (document == nullptr)
+    // A demonstration's picture is not the host's: it is never written back.
+    if (document == nullptr || document->SkipSavePrompt)
         return;
     document->EndToolEdit(this);
     if (!SaveAsWithDialog(*document))

@@ -369,6 +369,34 @@ TEST_F(CompanionModeTest, PlayDemoGivesTheImageBackBeforeTheProgramEnds) {
     }
 }
 
+// OK during a demonstration: the picture it opened is not the host's, so
+// nothing is written and the program stays.
+TEST_F(CompanionModeTest, OkDuringADemonstrationWritesNothing) {
+    const fs::path picture = Folder.Write("demos/pic.pspf", ExchangeBytes(Mirrored));
+    Folder.Write("demos/a.dsc",
+                 DemoHeader + "ImageOpen \"" + picture.string() + "\"\r\nPause 60\r\n");
+    const TStep ok{[] {
+                       TKelDocument* document = GraphicsEditor->CurrentDocument();
+                       return DemonstrationModule->Playback().IsPlaying() && document != nullptr &&
+                              document->SkipSavePrompt;
+                   },
+                   [] {
+                       QTest::mouseClick(GraphicsEditor->StandardToolbar->widgetForAction(
+                                             GraphicsEditor->OkButton),
+                                         Qt::LeftButton);
+                   }};
+    const TStep escape{[] { return DemonstrationModule->Playback().IsPlaying(); },
+                       [] { QTest::keyClick(MainForm, Qt::Key_Escape); }};
+    EXPECT_EQ(RunProgram({PlayDemonstration(Folder.Path() / "demos", "a"), Answer(QMessageBox::Yes),
+                          ok, ExpectStillOpen(), escape, Answer(QMessageBox::Yes),
+                          ExpectReopened(Exchange), Press(&TKelGraphicsEditor::CancelButton)}),
+              255);
+    const std::string log = LogText();
+    EXPECT_NE(log.find("still open\nasked Do you want to stop"), std::string::npos) << log;
+    EXPECT_EQ(ReadBytes(picture), ExchangeBytes(Mirrored));
+    EXPECT_EQ(ReadBytes(Exchange), ExchangeBytes(Picture));
+}
+
 // With no image open (a demonstration closed it), OK does nothing and
 // Cancel ends as always: the host's file stays as it was.
 TEST_F(CompanionModeTest, OkAndCancelWithNoImageOpenAreSafe) {
