@@ -27,9 +27,20 @@ TKelDemoEditorModule::TKelDemoEditorModule() {
     DemoEditorShortcut = new QShortcut(DemoEditorKey(), MainForm);
     DemoEditorShortcut->setContext(Qt::WindowShortcut);
     connect(DemoEditorShortcut, &QShortcut::activated, this, &TKelDemoEditorModule::CmDemoEditor);
+    PreviousCloseQuery = std::move(MainForm->OnCloseQuery);
+    MainForm->OnCloseQuery = [this](bool& canClose) {
+        if (PreviousCloseQuery)
+            PreviousCloseQuery(canClose);
+        if (canClose && !FForm.isNull())
+            canClose = FForm->CloseQuery();
+    };
 }
 
 TKelDemoEditorModule::~TKelDemoEditorModule() {
+    // Components go in the reverse order of their making: the previous
+    // question's owner is still there.
+    if (MainForm != nullptr)
+        MainForm->OnCloseQuery = std::move(PreviousCloseQuery);
     delete FForm.data();
 }
 

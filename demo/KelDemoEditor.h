@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 class QAction;
 class QShortcut;
 class TKelDemoEditorForm;
@@ -13,6 +15,7 @@ class TKelDemoEditorForm;
 class TKelDemoEditorModule : public TKelModuleWithControls {
 public:
     TKelDemoEditorModule();
+    // The program's close question also asks to save the script's edits.
     ~TKelDemoEditorModule() override;
 
     // Makes the editor window on first use and shows it, not modal.
@@ -25,6 +28,8 @@ public:
     QShortcut* DemoEditorShortcut = nullptr;
 
 private:
+    // The main window's close question before this module took part.
+    std::function<void(bool&)> PreviousCloseQuery;
     // A child window of the main window; the module deletes it when it goes first.
     QPointer<TKelDemoEditorForm> FForm;
 };

@@ -3,12 +3,15 @@
 #include "app/framework/KelApplication.h"
 #include "core/KelLocalizer.h"
 #include "core/KelSmallFile.h"
+#include "demo/KelDemoEditorAddLangForm.h"
 #include "demo/KelDemonstration.h"
 #include "demo/script/KelDemoPlayback.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -51,6 +54,12 @@ TKelDemoEditorForm::TKelDemoEditorForm(QWidget* parent) : QMainWindow(parent) {
     fileMenu->addAction(QStringLiteral("Save As..."), this, &TKelDemoEditorForm::CmSave);
     fileMenu->addSeparator();
     ExitMenuItem = fileMenu->addAction(QStringLiteral("Exit"), this, &TKelDemoEditorForm::CmExit);
+
+    QMenu* editMenu = menuBar()->addMenu(QStringLiteral("Edit"));
+    AddLanguageMenuItem = editMenu->addAction(QStringLiteral("Add Language"), this,
+                                              &TKelDemoEditorForm::CmAddLanguage);
+    DeleteLanguageMenuItem = editMenu->addAction(QStringLiteral("Delete Language"), this,
+                                                 &TKelDemoEditorForm::CmDeleteLanguage);
 
     QToolBar* toolbar = addToolBar(QStringLiteral("Demo Editor"));
     toolbar->setMovable(false);
@@ -131,6 +140,64 @@ void TKelDemoEditorForm::CmOpen() {
                                      QFileDialog::DontUseNativeDialog);
     if (!chosen.isEmpty())
         OpenFile(chosen.toStdString());
+}
+
+void TKelDemoEditorForm::CmAddLanguage() {
+    TAddLangForm form(this);
+    if (form.exec() != QDialog::Accepted)
+        return;
+    const std::string name(TrimBlanks(form.LangIdEdit->text().toStdString()));
+    if (name.empty())
+        return;
+    int index = 0;
+    if (Script.FindSection(name, index)) {
+        // Switching tabs keeps the text box and the sections in step.
+        SectionsTabControl->setCurrentIndex(index);
+        return;
+    }
+    if (!StoreMemo())
+        return;
+    index = Script.AddSection(name);
+    Modified = true;
+    RefreshTabs();
+    SectionsTabControl->setCurrentIndex(index);
+}
+
+void TKelDemoEditorForm::CmDeleteLanguage() {
+    const int index = SectionsTabControl->currentIndex();
+    if (index <= 1)
+        return;
+    Script.DeleteSection(index);
+    Modified = true;
+    RefreshTabs();
+}
+
+bool TKelDemoEditorForm::CloseQuery() {
+    // Text typed in the box counts, even before it reached its section.
+    if (!Modified)
+        return true;
+    if (isHidden())
+        show();
+    TKelApplication* application = KelApplication();
+    if (application == nullptr)
+        return true;
+    const QMessageBox::StandardButton answer = application->MessageBox(
+        QStringLiteral("Save the changes to the demo script?"), windowTitle(),
+        QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::No)
+        return true;
+    if (answer != QMessageBox::Yes)
+        return false;
+    CmSave();
+    return !Modified;
+}
+
+void TKelDemoEditorForm::closeEvent(QCloseEvent* event) {
+    if (!CloseQuery()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void TKelDemoEditorForm::CmSave() {
@@ -437,6 +504,7 @@ void TKelDemoEditorForm::UpdateControls() {
         item->setEnabled(!busy);
     for (QAction* item : {StopToolButton, StopMenuItem})
         item->setEnabled(playback != nullptr && busy);
+    DeleteLanguageMenuItem->setEnabled(SectionsTabControl->currentIndex() > 1);
     const bool showMessages = playback != nullptr && playback->ShowMessages;
     MessageToolButton->setEnabled(playback != nullptr);
     MessageToolButton->setChecked(showMessages);

@@ -35,6 +35,11 @@ public:
     // Asks for the file every time.
     void CmSave();
     void CmExit() { close(); }
+    // Asks for a language id: its section's tab is selected, made first
+    // when the script has none of that name.
+    void CmAddLanguage();
+    // Info and Script stay.
+    void CmDeleteLanguage();
     // Plays the script with the demonstration module's player, the window
     // hidden until the demonstration ends.
     void CmPlay();
@@ -63,6 +68,9 @@ public:
     void SectionsTabControlChange();
     // Edits since the script was made, read or saved.
     bool IsModified() const { return Modified; }
+    // Whether the script may be left: with unsaved edits the author is asked
+    // to save them first (Save As), to drop them, or to stay.
+    bool CloseQuery();
 
     // The code page a section is kept in when the script is not UTF-8: its
     // language's for a language section, else the program's language's (as
@@ -73,6 +81,8 @@ public:
     QAction* OpenToolButton = nullptr;
     QAction* SaveToolButton = nullptr;
     QAction* ExitMenuItem = nullptr;
+    QAction* AddLanguageMenuItem = nullptr;
+    QAction* DeleteLanguageMenuItem = nullptr;
     QAction* PlayToolButton = nullptr;
     QAction* RecordToolButton = nullptr;
     QAction* StopToolButton = nullptr;
@@ -83,6 +93,9 @@ public:
     QComboBox* MessageComboBox = nullptr;
     QTabBar* SectionsTabControl = nullptr;
     QPlainTextEdit* ScriptMemo = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     using TFinishHandler = std::function<void(TKelDemoPlayback&)>;

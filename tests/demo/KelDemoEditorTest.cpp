@@ -3,6 +3,7 @@
 #include "demo/KelDemoEditor.h"
 
 #include "app/framework/KelMainForm.h"
+#include "demo/KelDemoEditorAddLangForm.h"
 #include "demo/KelDemoEditorForm.h"
 #include "tests/app/framework/KelAppFixture.h"
 #include "tests/editor/KelModalAnswer.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 #include <QTextBlock>
@@ -93,6 +95,16 @@ protected:
             static_cast<QDialog&>(dialog).accept();
         });
         Editor().SaveToolButton->trigger();
+        EXPECT_TRUE(answer.WasAnswered());
+    }
+
+    // Edit > Add Language with text typed, then Add (or Cancel).
+    void AddLanguage(const QString& text, bool add = true) {
+        TModalAnswer<TAddLangForm> answer([&](TAddLangForm& form) {
+            QTest::keyClicks(form.LangIdEdit, text);
+            (add ? form.AddButton : form.CancelButton)->click();
+        });
+        Editor().AddLanguageMenuItem->trigger();
         EXPECT_TRUE(answer.WasAnswered());
     }
 
@@ -241,6 +253,106 @@ TEST_F(KelDemoEditorTest, AFailedOpenOrSaveShowsWhyAndKeepsTheScript) {
         EXPECT_EQ(*Editor().Script.ScriptLines, std::vector<std::string>{"Pause 2"}) << c.What;
         EXPECT_TRUE(Editor().IsModified()) << c.What;
     }
+}
+
+TEST_F(KelDemoEditorTest, AddLanguageAddsASectionOrSelectsTheOneOfThatName) {
+    TypeAtEndOfLine(0, "Message %Hi");
+    const struct {
+        const char* Typed;
+        bool Add;
+        QStringList Tabs;
+        const char* Selected;
+    } cases[] = {
+        {"1049", true, {"Info", "Script", "1049"}, "1049"},
+        {"  1031 ", true, {"Info", "Script", "1049", "1031"}, "1031"},
+        {"1049", true, {"Info", "Script", "1049", "1031"}, "1049"},
+        {"script", true, {"Info", "Script", "1049", "1031"}, "Script"},
+        {"   ", true, {"Info", "Script", "1049", "1031"}, "Script"},
+        {"1033", false, {"Info", "Script", "1049", "1031"}, "Script"},
+    };
+    for (const auto& c : cases) {
+        AddLanguage(QString::fromUtf8(c.Typed), c.Add);
+        EXPECT_EQ(Tabs(), c.Tabs) << c.Typed;
+        EXPECT_EQ(SelectedTab(), QString::fromUtf8(c.Selected)) << c.Typed;
+        if (SelectedTab() != QStringLiteral("Script")) {
+            EXPECT_TRUE(Editor().ScriptMemo->toPlainText().isEmpty()) << c.Typed;
+        }
+    }
+    EXPECT_EQ(Editor().ScriptMemo->toPlainText(), QStringLiteral("Message %Hi"))
+        << "the typed text reached its section";
+    ClickTab("1049");
+    TypeAtEndOfLine(0, QStringLiteral("Hi=Привет"));
+    const fs::path file = Folder.Path() / "languages.dsc";
+    ASSERT_TRUE(Editor().SaveFile(file));
+    EXPECT_EQ(Contents(file),
+              "\xEF\xBB\xBF[Info]\r\n[Script]\r\nMessage %Hi\r\n[1049]\r\nHi=\xD0\x9F"
+              "\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\r\n[1031]\r\n");
+}
+
+TEST_F(KelDemoEditorTest, OnlyLanguageSectionsCanBeDeleted) {
+    AddLanguage("1049");
+    for (const QString& tab : {QStringLiteral("Info"), QStringLiteral("Script")}) {
+        ClickTab(tab);
+        Editor().UpdateControls();
+        EXPECT_FALSE(Editor().DeleteLanguageMenuItem->isEnabled()) << tab.toStdString();
+        Editor().CmDeleteLanguage();
+        EXPECT_EQ(Tabs().size(), 3) << tab.toStdString();
+    }
+    ClickTab("1049");
+    Editor().UpdateControls();
+    ASSERT_TRUE(Editor().DeleteLanguageMenuItem->isEnabled());
+    Editor().DeleteLanguageMenuItem->trigger();
+    EXPECT_EQ(Tabs(), QStringList({"Info", "Script"}));
+    EXPECT_EQ(SelectedTab(), QStringLiteral("Script"));
+    EXPECT_TRUE(Editor().IsModified());
+}
+
+// Closing the editor, or the program, with edits not saved asks first.
+TEST_F(KelDemoEditorTest, ClosingWithUnsavedEditsAsksToSaveThem) {
+    Editor().show();
+    Editor().close();
+    EXPECT_FALSE(Editor().isVisible()) << "nothing to ask about";
+    Editor().show();
+    TypeAtEndOfLine(0, "Pause 1");
+    const fs::path file = Folder.Path() / "asked.dsc";
+    const struct {
+        QMessageBox::StandardButton Answer;
+        bool Closed;
+    } cases[] = {{QMessageBox::Cancel, false}, {QMessageBox::No, true}, {QMessageBox::Yes, true}};
+    for (const auto& c : cases) {
+        Editor().show();
+        TModalAnswer<QMessageBox> question(
+            [&](QMessageBox& box) { box.button(c.Answer)->click(); });
+        TModalAnswer<QFileDialog> save([&file](QFileDialog& dialog) {
+            dialog.selectFile(QString::fromStdString(file.string()));
+            static_cast<QDialog&>(dialog).accept();
+        });
+        Editor().close();
+        EXPECT_TRUE(question.WasAnswered()) << c.Answer;
+        EXPECT_EQ(Editor().isVisible(), !c.Closed) << c.Answer;
+        EXPECT_EQ(save.WasAnswered(), c.Answer == QMessageBox::Yes) << c.Answer;
+        EXPECT_EQ(fs::exists(file), c.Answer == QMessageBox::Yes) << c.Answer;
+    }
+    EXPECT_EQ(Contents(file), "\xEF\xBB\xBF[Info]\r\n[Script]\r\nPause 1\r\n");
+    EXPECT_FALSE(Editor().IsModified());
+
+    // The program's window: Cancel keeps it, and the editor, open.
+    MainForm->show();
+    Editor().show();
+    TypeAtEndOfLine(0, "0");
+    {
+        TModalAnswer<QMessageBox> cancel(
+            [](QMessageBox& box) { box.button(QMessageBox::Cancel)->click(); });
+        MainForm->close();
+        EXPECT_TRUE(cancel.WasAnswered());
+    }
+    EXPECT_TRUE(MainForm->isVisible());
+    EXPECT_TRUE(Editor().isVisible());
+    TModalAnswer<QMessageBox> drop([](QMessageBox& box) { box.button(QMessageBox::No)->click(); });
+    MainForm->close();
+    EXPECT_TRUE(drop.WasAnswered());
+    EXPECT_FALSE(MainForm->isVisible());
+    EXPECT_EQ(Contents(file), "\xEF\xBB\xBF[Info]\r\n[Script]\r\nPause 1\r\n") << "not saved";
 }
 
 } // namespace
