@@ -73,7 +73,7 @@ TKelDemoEditorForm::TKelDemoEditorForm(QWidget* parent) : QMainWindow(parent) {
     MessageComboBox = new QComboBox(toolbar);
     MessageComboBox->setEditable(true);
     MessageComboBox->setToolTip(QStringLiteral("Message"));
-    MessageComboBox->setMinimumContentsLength(10);
+    MessageComboBox->setMinimumContentsLength(8);
     // A text accepted with Enter joins the entries at the top, once.
     MessageComboBox->setInsertPolicy(QComboBox::InsertAtTop);
     MessageComboBox->setDuplicatesEnabled(false);
@@ -104,7 +104,8 @@ TKelDemoEditorForm::TKelDemoEditorForm(QWidget* parent) : QMainWindow(parent) {
     layout->addWidget(ScriptMemo);
     setCentralWidget(central);
     statusBar();
-    resize(420, 480);
+    // Wide enough for the whole toolbar.
+    resize(520, 480);
 
     connect(SectionsTabControl, &QTabBar::currentChanged, this,
             &TKelDemoEditorForm::SectionsTabControlChanging);
