@@ -4,6 +4,7 @@
 #include "app/framework/KelMainForm.h"
 #include "app/framework/KelToolPanel.h"
 #include "core/KelProgramFolder.h"
+#include "demo/KelDemoEditor.h"
 #include "demo/KelDemonstration.h"
 #include "demo/KelDemonstrationForm.h"
 #include "editor/KelGraphicsEditor.h"
@@ -63,6 +64,7 @@ std::vector<TModule::TCreationStep> ProgramModules() {
                 return choice->FileName;
             };
         },
+        [&application] { application.CreateModule<TKelDemoEditorModule>(); },
         [&application] {
             application.CreateModule<TKelAbout>()->SetAboutInfo(
                 {ProgramAboutInfo(), QStringLiteral("About")});

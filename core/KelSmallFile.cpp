@@ -28,10 +28,9 @@ struct TFileDescriptor {
     const int Fd;
 };
 
-} // namespace
-
-std::optional<std::string> FromCodePage(std::string_view text, int codePage) {
-    const iconv_t opened = iconv_open("UTF-8", ("CP" + std::to_string(codePage)).c_str());
+std::optional<std::string> Convert(std::string_view text, const std::string& to,
+                                   const std::string& from) {
+    const iconv_t opened = iconv_open(to.c_str(), from.c_str());
     if (opened == reinterpret_cast<iconv_t>(-1))
         return std::nullopt;
     const std::unique_ptr<void, TIconvCloser> cd(opened);
@@ -60,6 +59,16 @@ std::optional<std::string> FromCodePage(std::string_view text, int codePage) {
         return std::nullopt;
     result.resize(done);
     return result;
+}
+
+} // namespace
+
+std::optional<std::string> FromCodePage(std::string_view text, int codePage) {
+    return Convert(text, "UTF-8", "CP" + std::to_string(codePage));
+}
+
+std::optional<std::string> ToCodePage(std::string_view text, int codePage) {
+    return Convert(text, "CP" + std::to_string(codePage), "UTF-8");
 }
 
 std::optional<std::string> ReadSmallFile(const std::filesystem::path& fileName, size_t maxSize,

@@ -30,3 +30,6 @@ bool SameText(std::string_view a, std::string_view b);
 // text converted from Windows code page codePage to UTF-8; nothing when the
 // system does not know the code page or the text is not valid in it.
 std::optional<std::string> FromCodePage(std::string_view text, int codePage);
+// UTF-8 text converted to Windows code page codePage; nothing when the system
+// does not know the code page or a character has no place in it.
+std::optional<std::string> ToCodePage(std::string_view text, int codePage);

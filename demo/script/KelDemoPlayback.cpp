@@ -81,8 +81,11 @@ bool TKelDemoPlayback::Play(int fromLine) {
         OnBeforePlay(*this, cancel);
     if (cancel)
         return true;
-    // A pause left over from an earlier playback must not hold this one.
+    // A pause left over from an earlier playback must not hold this one, nor
+    // the action and watch of one stopped before its last tick ran.
     PauseCount = 0;
+    CurrentAction.reset();
+    Unhook();
     State = TKelDemoState::Playing;
     CurrentLine = fromLine;
     CursorPoint = Platform.GetSystemCursorPos();

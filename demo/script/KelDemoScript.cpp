@@ -146,7 +146,9 @@ void TKelDemoScript::LoadFromLines(const std::vector<std::string>& lines) {
 }
 
 bool TKelDemoScript::SaveToFile(const std::filesystem::path& fileName, std::string& error) const {
-    std::string bytes;
+    // A UTF-8 script keeps its mark: without it, it would be read back in a
+    // language's code page.
+    std::string bytes(IsUTF8 ? Utf8Bom : std::string_view());
     for (const auto& section : Sections) {
         bytes += '[' + section->Name + "]\r\n";
         for (const std::string& line : section->Lines)

@@ -48,7 +48,8 @@ public:
     // (value_too_large).
     std::error_code LoadFromFile(const std::filesystem::path& fileName);
     void LoadFromLines(const std::vector<std::string>& lines);
-    // Sections in order, each "[name]" then its lines, CR LF line ends. The
+    // Sections in order, each "[name]" then its lines, CR LF line ends,
+    // after a byte-order mark when IsUTF8. The
     // file is replaced only after a complete write; error says why not.
     bool SaveToFile(const std::filesystem::path& fileName, std::string& error) const;
     void Assign(const TKelDemoScript& source);

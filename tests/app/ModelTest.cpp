@@ -5,6 +5,7 @@
 #include "core/KelFileStream.h"
 #include "core/KelLanguageFile.h"
 #include "core/KelSDFReader.h"
+#include "demo/KelDemoEditor.h"
 #include "demo/KelDemonstration.h"
 #include "editor/KelGraphicsEditor.h"
 #include "info/KelAbout.h"
@@ -74,6 +75,13 @@ protected:
         return Application->Run();
     }
     // Every caption the frame shows, in a fixed order.
+    static const QAction* DemoEditorItem() {
+        for (int i = 0; i < KelApplication()->GetComponentCount(); ++i)
+            if (auto* module =
+                    dynamic_cast<TKelDemoEditorModule*>(KelApplication()->GetComponent(i)))
+                return module->DemoEditorMenuItem;
+        return nullptr;
+    }
     static QStringList Captions() {
         QStringList captions{MainForm->menuBar()->windowTitle()};
         const std::function<void(const QMenu&)> walk = [&](const QMenu& menu) {
@@ -81,7 +89,9 @@ protected:
             for (const QAction* item : menu.actions()) {
                 if (item->menu() != nullptr)
                     walk(*item->menu());
-                else if (!item->isSeparator() && menu.title() != Text(41))
+                // The demo editor's hidden item keeps its English text.
+                else if (!item->isSeparator() && item != DemoEditorItem() &&
+                         menu.title() != Text(41))
                     captions << item->text();
             }
         };
@@ -103,7 +113,7 @@ protected:
 
 TEST_F(ModelTest, ComponentsAreCreatedInTheirFixedOrder) {
     CreateProgram();
-    ASSERT_EQ(Application->GetComponentCount(), 14);
+    ASSERT_EQ(Application->GetComponentCount(), 15);
     EXPECT_NE(dynamic_cast<TModule*>(Application->GetComponent(0)), nullptr);
     EXPECT_EQ(Application->GetComponent(1), GraphicsEditor);
     EXPECT_EQ(Application->GetComponent(2), MainForm) << "made by the editor";
@@ -118,18 +128,27 @@ TEST_F(ModelTest, ComponentsAreCreatedInTheirFixedOrder) {
     ASSERT_NE(DemonstrationModule->DemoMenuItem, nullptr);
     EXPECT_TRUE(DemonstrationModule->DemoMenuItem->isVisible());
     EXPECT_TRUE(ListPlugged);
-    auto* about = dynamic_cast<TKelAbout*>(Application->GetComponent(8));
+    // The demo editor: a hidden item before the separator above Exit.
+    auto* demoEditor = dynamic_cast<TKelDemoEditorModule*>(Application->GetComponent(8));
+    ASSERT_NE(demoEditor, nullptr);
+    ASSERT_NE(demoEditor->DemoEditorMenuItem, nullptr);
+    EXPECT_FALSE(demoEditor->DemoEditorMenuItem->isVisible());
+    const QList<QAction*> fileItems = MainForm->FileMenuItem->actions();
+    const qsizetype demoAt = fileItems.indexOf(demoEditor->DemoEditorMenuItem);
+    ASSERT_GE(demoAt, 0);
+    EXPECT_EQ(fileItems.value(demoAt + 1), MainForm->FileMenuSeparator);
+    auto* about = dynamic_cast<TKelAbout*>(Application->GetComponent(9));
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->GetAboutInfo().PictureName, QStringLiteral("About"));
     EXPECT_EQ(about->GetAboutInfo().Rows.size(), ProgramAboutInfo().size());
-    EXPECT_EQ(Application->GetComponent(9), ToolPanel);
-    EXPECT_NE(dynamic_cast<TKelOriginalImageTool*>(Application->GetComponent(10)), nullptr);
-    auto* rotation = dynamic_cast<TKelRotationTool*>(Application->GetComponent(11));
+    EXPECT_EQ(Application->GetComponent(10), ToolPanel);
+    EXPECT_NE(dynamic_cast<TKelOriginalImageTool*>(Application->GetComponent(11)), nullptr);
+    auto* rotation = dynamic_cast<TKelRotationTool*>(Application->GetComponent(12));
     ASSERT_NE(rotation, nullptr);
     EXPECT_EQ(GraphicsEditor->ActiveTool, rotation);
-    auto* resize = dynamic_cast<TKelResize2Tool*>(Application->GetComponent(12));
+    auto* resize = dynamic_cast<TKelResize2Tool*>(Application->GetComponent(13));
     ASSERT_NE(resize, nullptr);
-    auto* flip = dynamic_cast<TKelFlipTool*>(Application->GetComponent(13));
+    auto* flip = dynamic_cast<TKelFlipTool*>(Application->GetComponent(14));
     ASSERT_NE(flip, nullptr);
     EXPECT_EQ(Application->GetMainWindow(), MainForm);
     EXPECT_NE(ToolPanel->Panel->titleBarWidget(), nullptr) << "no caption while docked";

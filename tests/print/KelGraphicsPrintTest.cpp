@@ -17,7 +17,11 @@ TEST_F(PrintModuleTest, PrintSitsAboveExitAndBeforeTheEditButtons) {
     EXPECT_EQ(file[print - 1], module->PrintMenuSeparator);
     EXPECT_TRUE(module->PrintMenuSeparator->isSeparator());
     EXPECT_EQ(file[print - 2], GraphicsEditor->CloseMenuItem);
-    EXPECT_EQ(file[print + 1], MainForm->FileMenuSeparator);
+    // The demo editor's hidden item sits between them.
+    qsizetype next = print + 1;
+    while (next < file.size() && !file[next]->isVisible())
+        ++next;
+    EXPECT_EQ(file.value(next), MainForm->FileMenuSeparator);
     EXPECT_EQ(module->PrintMenuItem->text(), QStringLiteral("Print..."));
     EXPECT_EQ(module->PrintMenuItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
     EXPECT_FALSE(module->PrintMenuItem->icon().isNull());

@@ -117,6 +117,25 @@ TEST_F(KelDemoPlaybackTest, PlayStartsFromNoPause) {
     EXPECT_EQ(Run(), 1);
 }
 
+// Played again straight after the stop, before a tick could clear up: the
+// new script plays, from its first line, under one watch.
+TEST_F(KelDemoPlaybackTest, PlayRightAfterAStopStartsAfresh) {
+    Load({"Pause 30"});
+    Playback.OnStopQuery = [](TKelDemoPlayback&, bool& stop) { stop = true; };
+    ASSERT_TRUE(Playback.Play(0));
+    Run(2);
+    ASSERT_TRUE(Playback.Stop());
+    Load({"Pause 0.1"});
+    ASSERT_TRUE(Playback.Play(0));
+    EXPECT_EQ(Platform.Ends, 1) << "the stopped playback's watch ended";
+    EXPECT_EQ(Platform.Begins, 2);
+    const int ticks = Run();
+    EXPECT_GT(ticks, 1);
+    EXPECT_LT(ticks, 100) << "the new pause, not the old one";
+    EXPECT_EQ(Events.back(), "finish");
+    EXPECT_EQ(Platform.Ends, 2);
+}
+
 TEST_F(KelDemoPlaybackTest, StopQueryRefusedCarriesOn) {
     Load({"Pause 0.1"});
     int asked = 0;

@@ -121,17 +121,26 @@ TEST(KelDemoScript, AssignCopiesSectionsAndEncodingButNotFileName) {
     EXPECT_EQ(*copy.ScriptLines, (std::vector<std::string>{"ZoomIn"}));
 }
 
-TEST(KelDemoScript, SaveWritesSectionsWithCrLfAndNoMark) {
+TEST(KelDemoScript, SaveWritesSectionsWithCrLfAndTheMarkOfAUtf8Script) {
     TKelTestFolder folder;
-    TKelDemoScript script;
-    script.LoadFromLines({"\xEF\xBB\xBF[Info]", "Title=T", "[Script]", "Pause 1"});
-    const std::filesystem::path path = folder.Path() / "out.dsc";
-    std::string error;
-    ASSERT_TRUE(script.SaveToFile(path, error)) << error;
-    EXPECT_EQ(Contents(path), "[Info]\r\nTitle=T\r\n[Script]\r\nPause 1\r\n");
-    EXPECT_TRUE(script.FileName.empty());
-    EXPECT_FALSE(script.SaveToFile(folder.Path() / "missing" / "out.dsc", error));
-    EXPECT_FALSE(error.empty());
+    const struct {
+        const char* FirstLine;
+        const char* Saved;
+    } cases[] = {
+        {"\xEF\xBB\xBF[Info]", "\xEF\xBB\xBF[Info]\r\nTitle=T\r\n[Script]\r\nPause 1\r\n"},
+        {"[Info]", "[Info]\r\nTitle=T\r\n[Script]\r\nPause 1\r\n"},
+    };
+    for (const auto& c : cases) {
+        TKelDemoScript script;
+        script.LoadFromLines({c.FirstLine, "Title=T", "[Script]", "Pause 1"});
+        const std::filesystem::path path = folder.Path() / "out.dsc";
+        std::string error;
+        ASSERT_TRUE(script.SaveToFile(path, error)) << error;
+        EXPECT_EQ(Contents(path), c.Saved) << c.FirstLine;
+        EXPECT_TRUE(script.FileName.empty());
+        EXPECT_FALSE(script.SaveToFile(folder.Path() / "missing" / "out.dsc", error));
+        EXPECT_FALSE(error.empty());
+    }
 }
 
 TEST(KelDemoScript, FailedSaveLeavesTheOldFile) {
