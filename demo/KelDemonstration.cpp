@@ -66,6 +66,12 @@ uint16_t BaseLanguageId() {
     return localizer != nullptr ? localizer->GetBaseLanguageId() : uint16_t{1033};
 }
 
+// --play-demo's messages: no box, one line each, out before the program ends.
+void ToStandardError(const QString& text) {
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    std::fflush(stderr);
+}
+
 } // namespace
 
 TKelDemonstrationModule::TKelDemonstrationModule() : FPlayer(std::make_unique<TKelDemoPlayer>()) {
@@ -232,7 +238,7 @@ bool TKelDemonstrationModule::PlayAtStartup(const std::filesystem::path& file) {
             LocalText(CannotReadDemonstrationString)
                 .replace(QStringLiteral("%s"), QString::fromStdString(file.string())) +
             QStringLiteral("\n") + QString::fromStdString(reason);
-        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+        ToStandardError(text);
         return false;
     }
     PlayOnly = true;
@@ -249,8 +255,7 @@ void TKelDemonstrationModule::StartPlayOnly() {
 }
 
 void TKelDemonstrationModule::EndPlayOnly(const QString& text, int status) {
-    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
-    std::fflush(stderr);
+    ToStandardError(text);
     if (TKelApplication* application = KelApplication())
         application->ExitCode = status;
     // Leaves every event loop, a dialog's too; closing the window instead
