@@ -11,8 +11,10 @@
 #include "editor/document/KelGraphicsDocument.h"
 #include "imaging/KelLTBitmap.h"
 #include "imaging/KelPixelMemory.h"
+#include "tests/tools/engine/MemoryRotationTarget.h"
 #include "tools/engine/KelCompressedPixels.h"
 #include "tools/engine/KelResampleFilters.h"
+#include "tools/engine/KelRotationEngine.h"
 #include "tools/logic/KelImageSnapshot.h"
 #include "tools/logic/KelRotationCommandState.h"
 #include "tools/logic/KelRotationToolCore.h"
@@ -61,8 +63,10 @@ public:
 // The bench image opened as the editor opens a file.
 bool OpenBenchImage(TKelGraphicsDocument& document) {
     const TKelPixelBuffer& image = BenchImage();
-    return document.Image.AssignPixels(image) && document.OriginalImage.AssignPixels(image) &&
-           document.ResetCommittedPixels();
+    if (!document.Image.AssignPixels(image) || !document.OriginalImage.AssignPixels(image))
+        return false;
+    document.ResetCommittedPixels();
+    return true;
 }
 
 // Bytes the rotation states of history keep, a shared copy counted once.
@@ -156,6 +160,58 @@ BENCHMARK_CAPTURE(BM_RotationHistory, NearestPaced, 0, true)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_RotationHistory, HermitePaced, HermiteFilterIndex, true)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The renderings alone of the same twenty steps: the engine at each step's
+// angle into fresh memory, as RenderRotation measures one; what a step of
+// RotationHistory is compared with. A rendered picture is let go untimed
+// (in the program history lets it go in the background).
+void BM_RotationHistoryRenderings(benchmark::State& state, int filterIndex) {
+    const TKelPixelBuffer& image = BenchImage();
+    double stepMilliseconds = 0;
+    double firstMilliseconds = 0;
+    for (auto _ : state) {
+        ReleaseCachedPixelMemory();
+        TMemoryRotationTarget target;
+        target.Open(image);
+        target.KeepCommittedCopy = false;
+        TKelRotationEngine engine(&target, &target);
+        engine.ThreadCount = static_cast<int>(state.range(0));
+        engine.FilterIndex = static_cast<uint8_t>(filterIndex);
+        double busy = 0;
+        for (int step = 0; step < Steps; ++step) {
+            engine.Angle = StepAngle * (step + 1);
+            engine.NeedsRender = true;
+            const auto start = std::chrono::steady_clock::now();
+            if (!engine.RenderRotation())
+                state.SkipWithError("rendering failed");
+            const double milliseconds =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
+            busy += milliseconds;
+            if (step == 0)
+                firstMilliseconds = milliseconds;
+            auto fresh = std::make_unique<TKelPixelBuffer>();
+            fresh->SetFormat(image.PixelFormat, TRect{});
+            target.Working.swap(fresh);
+        }
+        stepMilliseconds = busy / Steps;
+    }
+    state.counters["ms/step"] = stepMilliseconds;
+    state.counters["first_ms"] = firstMilliseconds;
+    state.counters["later_ms/step"] = (stepMilliseconds * Steps - firstMilliseconds) / (Steps - 1);
+}
+BENCHMARK_CAPTURE(BM_RotationHistoryRenderings, Nearest, 0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_RotationHistoryRenderings, Hermite, HermiteFilterIndex)
     ->Arg(1)
     ->Arg(2)
     ->Iterations(1)

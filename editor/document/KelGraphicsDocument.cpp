@@ -79,18 +79,12 @@ void TKelGraphicsDocument::ClearToolEdit() {
     ChangedRect = TRect{};
 }
 
-bool TKelGraphicsDocument::ResetCommittedPixels() {
-    const TKelPixels* image = Image.Pixels();
-    if (image == nullptr) {
-        CommittedPixels.Release();
-        return true;
-    }
-    TKelPixels* committed = CommittedPixels.Pixels();
-    if (committed == nullptr || committed->Bounds() != image->Bounds() ||
-        committed->PixelFormat != image->PixelFormat || CommittedPixels.Shared())
-        return CommittedPixels.AssignPixels(*image);
-    committed->CopyFrom(*image);
-    return true;
+TKelPixels* TKelGraphicsDocument::EditableImage() {
+    return Image.Unshare() ? Image.Pixels() : nullptr;
+}
+
+void TKelGraphicsDocument::ResetCommittedPixels() {
+    CommittedPixels.Share(Image);
 }
 
 void TKelGraphicsDocument::InvalidateImageRect(const TRect& rect) {
@@ -103,10 +97,9 @@ void TKelGraphicsDocument::ImageSizeChanged() {
         view->ImageSizeChanged(Image.Width(), Image.Height());
 }
 
-bool TKelGraphicsDocument::ImageChanged() {
-    const bool reset = ResetCommittedPixels();
+void TKelGraphicsDocument::ImageChanged() {
+    ResetCommittedPixels();
     ImageSizeChanged();
-    return reset;
 }
 
 bool TKelGraphicsDocument::ReplaceImages(const TKelPixels& image, const TKelPixels* original) {
@@ -117,7 +110,8 @@ bool TKelGraphicsDocument::ReplaceImages(const TKelPixels& image, const TKelPixe
     }
     if (!Image.AssignPixels(image))
         return false;
-    return ImageChanged();
+    ImageChanged();
+    return true;
 }
 
 bool TKelGraphicsDocument::CopyImagesTo(TKelPixelBuffer& image, TKelPixelBuffer* original) const {
@@ -169,7 +163,8 @@ bool TKelGraphicsDocument::ResizeImages(int width, int height, bool resizeOrigin
         return false;
     if (scaleCrop && HasCropRect())
         CropRect = ScaleCropRect(CropRect, oldWidth, oldHeight, width, height);
-    return ImageChanged();
+    ImageChanged();
+    return true;
 }
 
 bool TKelGraphicsDocument::MirrorImages(bool (TKelLTBitmap::*mirror)()) {
@@ -192,7 +187,8 @@ bool TKelGraphicsDocument::FlipHorizontal() {
     if (HasCropRect())
         CropRect =
             Rect(width - CropRect.Right, CropRect.Top, width - CropRect.Left, CropRect.Bottom);
-    return ImageChanged();
+    ImageChanged();
+    return true;
 }
 
 bool TKelGraphicsDocument::FlipVertical() {
@@ -202,7 +198,8 @@ bool TKelGraphicsDocument::FlipVertical() {
     if (HasCropRect())
         CropRect =
             Rect(CropRect.Left, height - CropRect.Bottom, CropRect.Right, height - CropRect.Top);
-    return ImageChanged();
+    ImageChanged();
+    return true;
 }
 
 TRect TKelGraphicsDocument::GetCropRect() const {

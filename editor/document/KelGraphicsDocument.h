@@ -24,8 +24,12 @@ public:
     void NotifySaving() override;
     void NotifyOpened() override;
 
-    // Pixels of Image and of OriginalImage; nullptr while empty.
+    // Pixels of Image and of OriginalImage; nullptr while empty. Image's
+    // are for reading: its memory may be shared (see CommittedPixels).
     TKelPixels* GetImageBuffer() const { return Image.Pixels(); }
+    // Image's pixels to write into in place: given memory of its own first
+    // when anyone shares it. nullptr while empty or when memory is refused.
+    TKelPixels* EditableImage();
     TKelPixels* GetOriginalBuffer() const { return OriginalImage.Pixels(); }
     // The view if it has been created; never creates it.
     IKelDocumentView* GetViewControl() const { return ExistingView(); }
@@ -37,17 +41,16 @@ public:
     // pass themselves and get no call back. EditingTool stays as it is.
     void EndToolEdit(const void* requester);
     void ClearToolEdit();
-    // Makes CommittedPixels an exact copy of Image; false when memory is
-    // refused. A copy that undo snapshots share is left to them, the new one
-    // goes into memory of its own.
-    bool ResetCommittedPixels();
+    // Makes CommittedPixels Image as it is now, sharing its memory: no
+    // copy, so it cannot fail.
+    void ResetCommittedPixels();
 
     // Repaints rect (image pixels) of the view, if there is one.
     void InvalidateImageRect(const TRect& rect);
     // Tells the view, if there is one, Image's new size.
     void ImageSizeChanged();
     // ResetCommittedPixels, then ImageSizeChanged.
-    bool ImageChanged();
+    void ImageChanged();
 
     // Image takes image's size and pixels, OriginalImage those of original
     // when given; then ImageChanged. False when memory is refused (an image
@@ -108,9 +111,11 @@ public:
     // Moves on whenever OriginalImage may have changed (open, flip, resize,
     // replace), so that copies made from it can tell they are out of date.
     uint64_t OriginalGeneration = 0;
-    // Image's pixels as of the last committed change. Undo snapshots may
-    // share its memory: whoever writes into it calls Unshare first. Image
-    // itself is never shared.
+    // Image's pixels as of the last committed change. After a commit it is
+    // Image's own memory, and undo snapshots may hold it too: nobody writes
+    // into shared memory, so an edit in place goes through EditableImage and
+    // a change of the whole picture into fresh memory (SetImageSize and the
+    // like); the committed pixels then stay as they were.
     TKelLTBitmap CommittedPixels;
     TKelGraphicsDocumentProperties Properties;
     // The JPEG file the picture was read from, and its stamp just before:

@@ -121,15 +121,11 @@ bool TKelGraphicsFormats::LoadDocument(TKelDocument& document, const std::string
         loaded = LoadImage(*graphics, fileName, id);
         break;
     }
-    if (loaded && !graphics->ResetCommittedPixels()) {
-        FLastError = NoMemory;
-        FLastOpenFailure = TKelOpenFailure::TooLarge;
-        loaded = false;
-    }
     if (!loaded) {
         Unfill(*graphics);
         return false;
     }
+    graphics->ResetCommittedPixels();
     formatId = id;
     return true;
 }

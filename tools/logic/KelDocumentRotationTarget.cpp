@@ -5,7 +5,6 @@
 
 void TKelDocumentRotationTarget::Bind(TKelGraphicsDocument* document) {
     FDocument = document;
-    FCommitFailed = false;
     FHandOver = nullptr;
 }
 
@@ -38,8 +37,8 @@ bool TKelDocumentRotationTarget::SetImageSize(int width, int height) {
 }
 
 void TKelDocumentRotationTarget::ImageChanged() {
-    if (FDocument != nullptr && !FDocument->ImageChanged())
-        FCommitFailed = true;
+    if (FDocument != nullptr)
+        FDocument->ImageChanged();
 }
 
 TRect TKelDocumentRotationTarget::GetCropRect() {

@@ -11,12 +11,9 @@ class TKelRotationCommandState;
 
 class TKelDocumentRotationTarget : public IKelRotationTarget {
 public:
-    // nullptr unbinds. Binding clears CommitFailed.
+    // nullptr unbinds.
     void Bind(TKelGraphicsDocument* document);
     TKelGraphicsDocument* Document() const { return FDocument; }
-    // The document refused memory for its committed copy after a change of
-    // the working image since Bind: that copy is stale.
-    bool CommitFailed() const { return FCommitFailed; }
 
     // The next SetImageSize hands the picture it replaces to state, as the
     // step's picture before, instead of freeing it: no copy on the way.
@@ -41,7 +38,6 @@ public:
 
 private:
     TKelGraphicsDocument* FDocument = nullptr;
-    bool FCommitFailed = false;
     TKelRotationCommandState* FHandOver = nullptr;
     TKelPixels NoPixels;
 };

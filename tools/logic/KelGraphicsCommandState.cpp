@@ -29,8 +29,8 @@ TKelGraphicsCommandState::TKelGraphicsCommandState(TKelGraphicsDocument& documen
 }
 
 void TKelGraphicsCommandState::Restore(const TKelPixelBuffer& pixels) {
-    TKelPixels* image = Document.GetImageBuffer();
-    if (!FCaptured || image == nullptr)
+    TKelPixels* image = FCaptured ? Document.EditableImage() : nullptr;
+    if (image == nullptr)
         return;
     image->CopyFrom(pixels);
     Document.InvalidateImageRect(pixels.Bounds());

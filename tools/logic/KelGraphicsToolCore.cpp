@@ -42,24 +42,19 @@ void TKelGraphicsToolCore::Commit() {
     TKelPixels* image = document != nullptr ? document->GetImageBuffer() : nullptr;
     if (image == nullptr || document->ChangedRect.IsEmpty())
         return;
-    const TRect changed = document->ChangedRect;
-    auto state = std::make_unique<TKelGraphicsCommandState>(*document, changed);
+    auto state = std::make_unique<TKelGraphicsCommandState>(*document, document->ChangedRect);
     if (state->Captured())
         document->AddCommandState(std::move(state));
-    TKelLTBitmap& committed = document->CommittedPixels;
-    if (committed.Pixels() != nullptr && image->Bounds() == committed.Pixels()->Bounds() &&
-        committed.Unshare())
-        committed.Pixels()->CopyRect(changed.Left, changed.Top, *image, changed);
-    else
-        document->ResetCommittedPixels();
+    document->ResetCommittedPixels();
 }
 
 void TKelGraphicsToolCore::Revert() {
     if (Document != nullptr && Document->ToolEditActive) {
-        if (TKelPixels* image = Document->GetImageBuffer()) {
-            if (const TKelPixels* committed = Document->CommittedPixels.Pixels())
-                image->CopyFrom(*committed);
-            Document->InvalidateImageRect(image->Bounds());
+        // The edit went into Image's own memory; the committed pixels are
+        // the picture before it.
+        if (Document->CommittedPixels.Pixels() != nullptr) {
+            Document->Image.Share(Document->CommittedPixels);
+            Document->InvalidateImageRect(Document->Image.Pixels()->Bounds());
         }
         Document->ClearToolEdit();
     }

@@ -92,7 +92,6 @@ bool TKelRotationToolCore::ExecuteRotation(TKelGraphicsDocument& document, int k
     bool completed = false;
     try {
         completed = kind == 0 ? Engine.RenderRotation() : Engine.QuarterTurn(kind);
-        completed = completed && !Target.CommitFailed();
     } catch (...) {
         FinishExecution(state, false);
         Withdraw(document, state);

@@ -174,7 +174,7 @@ inline void FillDocument(TKelGraphicsDocument& document, int width, int height,
                                                 originalHeight > 0 ? originalHeight : height,
                                                 PF_BGR24));
     FillPattern(*document.OriginalImage.Pixels(), 3);
-    ASSERT_TRUE(document.ResetCommittedPixels());
+    document.ResetCommittedPixels();
 }
 
 // A full disk, as far as this process can tell: files cannot grow beyond

@@ -248,39 +248,46 @@ TEST_F(KelGraphicsDocument, ReplaceImagesAndCopyImagesToMoveExactCopies) {
 
 TEST_F(KelGraphicsDocument, ImageChangedRecommitsAndRefreshesOnlyAnExistingView) {
     FillDocument(Document, 4, 4);
-    Document.Image.Pixels()->PixelAddress(2, 2)[0] ^= 0xFF;
+    Document.EditableImage()->PixelAddress(2, 2)[0] ^= 0xFF;
     Document.InvalidateImageRect(Rect(1, 1, 2, 2));
     EXPECT_FALSE(SamePixels(Document.CommittedPixels.Pixels(), Document.Image.Pixels()));
-    ASSERT_TRUE(Document.ImageChanged());
+    Document.ImageChanged();
     EXPECT_TRUE(SamePixels(Document.CommittedPixels.Pixels(), Document.Image.Pixels()));
     EXPECT_TRUE(Host.Log.empty());
 
     ShowDocument();
     Document.InvalidateImageRect(Rect(1, 1, 2, 2));
-    ASSERT_TRUE(Document.ImageChanged());
+    Document.ImageChanged();
     EXPECT_EQ(Host.Log, (std::vector<std::string>{"invalidate 1,1,2,2", "size 4x4"}));
 }
 
-TEST_F(KelGraphicsDocument, ACommittedCopyThatSomeoneSharesIsLeftToThem) {
+// The committed pixels are Image's memory, not a copy; an edit in place
+// never reaches them, nor anyone else holding that memory.
+TEST_F(KelGraphicsDocument, CommittingSharesImageAndAnEditInPlaceWritesMemoryOfItsOwn) {
     FillDocument(Document, 5, 3);
+    EXPECT_TRUE(Document.CommittedPixels.SharesMemoryWith(Document.Image));
     TKelPixelBuffer first;
     ASSERT_TRUE(CopyToBuffer(Document.Image, first));
-    // Not shared: the copy is made in the same memory.
-    const uint8_t* memory = Document.CommittedPixels.Pixels()->Bits;
-    Document.Image.Pixels()->PixelAddress(1, 1)[0] ^= 0xFF;
-    ASSERT_TRUE(Document.ImageChanged());
-    EXPECT_EQ(Document.CommittedPixels.Pixels()->Bits, memory);
-
     TKelLTBitmap kept;
     kept.Share(Document.CommittedPixels);
-    TKelPixelBuffer second;
-    ASSERT_TRUE(CopyToBuffer(Document.Image, second));
-    Document.Image.Pixels()->PixelAddress(4, 2)[2] ^= 0xFF;
-    ASSERT_TRUE(Document.ImageChanged());
+
+    const uint8_t* shared = Document.Image.Pixels()->Bits;
+    TKelPixels* editable = Document.EditableImage();
+    ASSERT_NE(editable, nullptr);
+    EXPECT_NE(editable->Bits, shared);
+    editable->PixelAddress(4, 2)[2] ^= 0xFF;
+    EXPECT_TRUE(SamePixels(Document.CommittedPixels.Pixels(), &first));
+    EXPECT_TRUE(SamePixels(kept.Pixels(), &first));
+    // Memory nobody else holds is written as it is.
+    Document.ImageChanged();
+    kept.Release();
     EXPECT_TRUE(SamePixels(Document.CommittedPixels.Pixels(), Document.Image.Pixels()));
-    EXPECT_FALSE(Document.CommittedPixels.SharesMemoryWith(kept));
-    EXPECT_TRUE(SamePixels(kept.Pixels(), &second));
-    EXPECT_FALSE(SamePixels(kept.Pixels(), &first));
+    Document.CommittedPixels.Release();
+    EXPECT_EQ(Document.EditableImage(), Document.Image.Pixels());
+    EXPECT_EQ(Document.Image.Pixels()->Bits, editable->Bits);
+
+    TKelGraphicsDocument empty;
+    EXPECT_EQ(empty.EditableImage(), nullptr);
 }
 
 TEST_F(KelGraphicsDocument, EveryToolHearsDocumentEventsInCreationOrder) {

@@ -149,7 +149,7 @@ TEST_F(KelGraphicsFormats, SavingTellsTheToolsFirst) {
     TKelGraphicsDocument& document = NewDocument();
     FillDocument(document, 4, 4);
     // A tool finishing what it shows changes the pixels about to be written.
-    tool.OnSaving = [&] { document.Image.Pixels()->PixelAddress(0, 0)[0] = 0xAB; };
+    tool.OnSaving = [&] { document.EditableImage()->PixelAddress(0, 0)[0] = 0xAB; };
     ASSERT_TRUE(document.SaveToFile(File("a.png"), IF_PNG));
     EXPECT_EQ(log, (std::vector<std::string>{"tool saving"}));
 
@@ -289,7 +289,7 @@ TEST_F(KelGraphicsFormats, AJpegIsEncodedAnewWhenItsDataCannotSimplyBeMoved) {
          }},
         {"a pixel changed",
          [](TKelGraphicsDocument& document, const std::string&) {
-             document.Image.Pixels()->PixelAddress(3, 3)[1] ^= 0x40;
+             document.EditableImage()->PixelAddress(3, 3)[1] ^= 0x40;
          }},
         {"a crop", [](TKelGraphicsDocument& document,
                       const std::string&) { document.SetCropRect(Rect(0, 0, 16, 16)); }},

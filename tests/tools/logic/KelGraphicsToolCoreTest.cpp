@@ -12,7 +12,7 @@ class TBlockTool : public TKelGraphicsToolCore {
 public:
     TBlockTool() : TKelGraphicsToolCore(nullptr) {}
     void PaintBlock(const TRect& block) {
-        TKelPixels& image = *Document->GetImageBuffer();
+        TKelPixels& image = *Document->EditableImage();
         for (int y = block.Top; y < block.Bottom; ++y)
             for (int x = block.Left; x < block.Right; ++x)
                 image.PixelAddress(x, y)[1] = 0xEE;

@@ -40,7 +40,7 @@ public:
     TBrush() : TKelGraphicsToolCore(nullptr) {}
     bool Paint(TKelGraphicsDocument& document, const TRect& block) {
         Attach(document);
-        TKelPixels& image = *document.GetImageBuffer();
+        TKelPixels& image = *document.EditableImage();
         for (int y = block.Top; y < block.Bottom; ++y)
             for (int x = block.Left; x < block.Right; ++x)
                 image.PixelAddress(x, y)[0] = 0x3C;
@@ -166,7 +166,7 @@ TEST(KelRotationCommandState, EveryPixelChangeBetweenStepsEndsTheSharing) {
          true},
         {"one pixel changed in place, behind every notification's back",
          [](TSession& session) {
-             const TKelPixels& pixels = *session.Document.Image.Pixels();
+             TKelPixels& pixels = *session.Document.EditableImage();
              pixels.PixelAddress(pixels.Width / 2, pixels.Height - 1)[2] ^= 0x10;
          },
          false},
@@ -225,8 +225,10 @@ TEST(KelRotationCommandState, AStepKeepsTheCommittedCopyAsItsPictureAfterWithout
     {
         const THeldCompression held;
         session.Turn(2);
-        // The snapshot holds the document's committed copy itself.
+        // The snapshot holds the document's picture itself, and so do its
+        // committed pixels.
         EXPECT_TRUE(session.Document.CommittedPixels.Shared());
+        EXPECT_TRUE(session.Document.CommittedPixels.SharesMemoryWith(session.Document.Image));
         const uint8_t* kept = session.Document.CommittedPixels.Pixels()->Bits;
         // What comes next commits into memory of its own: another step (to
         // -2 degrees: a picture of the same size), an edit in place, undo
@@ -240,8 +242,12 @@ TEST(KelRotationCommandState, AStepKeepsTheCommittedCopyAsItsPictureAfterWithout
         session.CheckUndoAndRedo();
     }
     Settle();
-    // Compressed: the snapshots let the committed copy go.
+    // Compressed: the snapshots let the picture's memory go, only the
+    // document's picture and its committed pixels hold it.
+    EXPECT_TRUE(session.Document.CommittedPixels.SharesMemoryWith(session.Document.Image));
+    session.Document.Image.Release();
     EXPECT_FALSE(session.Document.CommittedPixels.Shared());
+    session.Document.Image.Share(session.Document.CommittedPixels);
     session.CheckUndoAndRedo();
 }
 

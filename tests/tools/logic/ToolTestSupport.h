@@ -68,7 +68,7 @@ inline void OpenPattern(TKelGraphicsDocument& document, int width, int height) {
     ASSERT_TRUE(document.Image.Allocate(width, height, PF_BGR24));
     FillPattern(*document.Image.Pixels());
     ASSERT_TRUE(document.OriginalImage.AssignPixels(*document.Image.Pixels()));
-    ASSERT_TRUE(document.ResetCommittedPixels());
+    document.ResetCommittedPixels();
     document.NotifyOpened();
 }
 
