@@ -9,9 +9,21 @@
 #include <limits>
 #include <new>
 
+namespace {
+
+std::atomic<uint64_t> LastPictureId{0};
+
+uint64_t NewPictureId() {
+    return LastPictureId.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+} // namespace
+
 struct TKelPixelBlock {
     uint8_t* Memory;
     size_t Size;
+    // Changed only while one bitmap holds the block.
+    uint64_t PictureId = NewPictureId();
     // Released from any thread (undo snapshots are dealt with in the
     // background): the last holder frees the memory.
     std::atomic<int> Holders{1};
@@ -95,6 +107,15 @@ bool TKelLTBitmap::Unshare() {
         return false;
     Adopt(own);
     return true;
+}
+
+uint64_t TKelLTBitmap::PictureId() const {
+    return FBlock != nullptr ? FBlock->PictureId : 0;
+}
+
+void TKelLTBitmap::MarkChanged() {
+    if (FBlock != nullptr)
+        FBlock->PictureId = NewPictureId();
 }
 
 bool TKelLTBitmap::Shared() const {

@@ -81,6 +81,14 @@ public:
     bool SharesMemoryWith(const TKelLTBitmap& other) const {
         return FBlock != nullptr && FBlock == other.FBlock;
     }
+    // Names the picture in this bitmap's memory: new memory gets a name
+    // never given before, and bitmaps sharing memory share its name. Two
+    // equal names mean the same pixels as long as every write into memory
+    // once named is followed by MarkChanged. 0 for an empty bitmap.
+    uint64_t PictureId() const;
+    // Gives the picture a new name after a write into memory of this
+    // bitmap's own (Unshare first).
+    void MarkChanged();
 
 private:
     // Allocate on an empty bitmap.

@@ -80,7 +80,10 @@ void TKelGraphicsDocument::ClearToolEdit() {
 }
 
 TKelPixels* TKelGraphicsDocument::EditableImage() {
-    return Image.Unshare() ? Image.Pixels() : nullptr;
+    if (!Image.Unshare())
+        return nullptr;
+    Image.MarkChanged();
+    return Image.Pixels();
 }
 
 void TKelGraphicsDocument::ResetCommittedPixels() {

@@ -28,7 +28,9 @@ public:
     // are for reading: its memory may be shared (see CommittedPixels).
     TKelPixels* GetImageBuffer() const { return Image.Pixels(); }
     // Image's pixels to write into in place: given memory of its own first
-    // when anyone shares it. nullptr while empty or when memory is refused.
+    // when anyone shares it, and a new PictureId, so that undo snapshots
+    // taken before never pass for it. nullptr while empty or when memory is
+    // refused.
     TKelPixels* EditableImage();
     TKelPixels* GetOriginalBuffer() const { return OriginalImage.Pixels(); }
     // The view if it has been created; never creates it.

@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -129,6 +132,51 @@ TEST(KelLTBitmap, SharedMemoryStaysAsItWasForTheOthersWhenOneWrites) {
         ASSERT_TRUE(other.Unshare());
         EXPECT_EQ(other.Pixels()->Bits, memory);
     }
+}
+
+// Undo history tells an unchanged picture by its name: every new memory
+// and every MarkChanged gives a name never seen before, sharing keeps it.
+TEST(KelLTBitmap, PictureIdNamesEveryNewPictureAfresh) {
+    TKelLTBitmap bitmap;
+    EXPECT_EQ(bitmap.PictureId(), 0u);
+    Fill(bitmap, {"abc", "def"});
+    std::vector<uint64_t> seen{bitmap.PictureId()};
+    const auto isNew = [&seen](uint64_t id) {
+        const bool fresh = id != 0 && std::find(seen.begin(), seen.end(), id) == seen.end();
+        seen.push_back(id);
+        return fresh;
+    };
+    TKelLTBitmap sharer;
+    sharer.Share(bitmap);
+    EXPECT_EQ(sharer.PictureId(), bitmap.PictureId());
+
+    const struct {
+        const char* Name;
+        std::function<bool(TKelLTBitmap&)> Change;
+    } changes[] = {
+        {"allocate", [](TKelLTBitmap& b) { return b.Allocate(3, 2, PF_BGR24); }},
+        {"assign", [&sharer](TKelLTBitmap& b) { return b.AssignPixels(*sharer.Pixels()); }},
+        {"resize", [](TKelLTBitmap& b) { return b.ResizeTo(4, 3); }},
+        {"mirror", [](TKelLTBitmap& b) { return b.MirrorHorizontal() && b.MirrorVertical(); }},
+        {"turn", [](TKelLTBitmap& b) { return b.RotateClockwise(); }},
+        {"unshare", [](TKelLTBitmap& b) { return b.Unshare(); }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.Name);
+        sharer.Share(bitmap);
+        const uint64_t before = bitmap.PictureId();
+        ASSERT_TRUE(change.Change(bitmap));
+        EXPECT_TRUE(isNew(bitmap.PictureId()));
+        // The one that shared the memory still has the old picture and name.
+        EXPECT_EQ(sharer.PictureId(), before);
+    }
+    EXPECT_TRUE(isNew(bitmap.Clone()->PictureId()));
+    // Written into in place, alone.
+    sharer.Release();
+    bitmap.MarkChanged();
+    EXPECT_TRUE(isNew(bitmap.PictureId()));
+    bitmap.Release();
+    EXPECT_EQ(bitmap.PictureId(), 0u);
 }
 
 TEST(KelLTBitmap, SharedMemoryLivesAsLongAsItsLastHolder) {

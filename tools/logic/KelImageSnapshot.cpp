@@ -16,7 +16,8 @@ bool TKelImageSnapshot::CopyOf(const TKelLTBitmap& image, const TKelImageSnapsho
     if (pixels == nullptr)
         return true;
     auto data = std::make_shared<TKelSnapshotData>();
-    if (!data->Raw.AssignPixels(*pixels))
+    data->PictureId = image.PictureId();
+    if (!AliasOf(*data, other) && !data->Raw.AssignPixels(*pixels))
         return false;
     Keep(std::move(data), other);
     return true;
@@ -27,7 +28,11 @@ void TKelImageSnapshot::Claim(TKelLTBitmap& image, const TKelImageSnapshot* othe
     if (image.Pixels() == nullptr)
         return;
     auto data = std::make_shared<TKelSnapshotData>();
-    data->Raw.Adopt(image);
+    data->PictureId = image.PictureId();
+    if (AliasOf(*data, other))
+        image.Release();
+    else
+        data->Raw.Adopt(image);
     Keep(std::move(data), other);
 }
 
@@ -36,18 +41,30 @@ void TKelImageSnapshot::CaptureShared(const TKelLTBitmap& image, const TKelImage
     if (image.Pixels() == nullptr)
         return;
     auto data = std::make_shared<TKelSnapshotData>();
-    data->Raw.Share(image);
+    data->PictureId = image.PictureId();
+    if (!AliasOf(*data, &other))
+        data->Raw.Share(image);
     Keep(std::move(data), &other);
+}
+
+bool TKelImageSnapshot::AliasOf(TKelSnapshotData& data, const TKelImageSnapshot* other) {
+    if (other == nullptr || !other->Data || data.PictureId == 0 ||
+        data.PictureId != other->Data->PictureId)
+        return false;
+    data.SameAs = TKelSnapshotData::RootOf(other->Data);
+    return true;
 }
 
 void TKelImageSnapshot::Keep(std::shared_ptr<TKelSnapshotData> data,
                              const TKelImageSnapshot* other) {
+    Data = data;
+    if (data->SameAs)
+        return;
     // Without the worker nothing would ever be compared, and the candidate
     // would only keep an older picture alive.
     TKelSnapshotCompressor& compressor = TKelSnapshotCompressor::Instance();
     if (other != nullptr && other->Data && compressor.Enabled())
         data->Candidate = other->Data;
-    Data = data;
     compressor.Enqueue(std::move(data));
 }
 

@@ -14,9 +14,11 @@ public:
     // Keeps an exact copy of image (of nothing for an empty image). False
     // when memory is refused; the snapshot is then empty.
     bool Capture(const TKelLTBitmap& image);
-    // Capture; when the picture other keeps is exactly this one (size,
-    // format, every pixel, compared in full in the background), this
-    // snapshot then shares other's copy.
+    // Capture; when the picture other keeps is exactly this one, this
+    // snapshot shares other's copy: at once, with no copy made, when image
+    // still holds the picture other was taken from (the same PictureId),
+    // else once the background worker has compared size, format and every
+    // pixel.
     bool Capture(const TKelLTBitmap& image, const TKelImageSnapshot& other);
     // Keeps image's pixels without copying them; image becomes empty.
     // Shares with other as Capture does.
@@ -40,6 +42,9 @@ public:
 
 private:
     bool CopyOf(const TKelLTBitmap& image, const TKelImageSnapshot* other);
+    // Makes data an alias of other's picture when data was taken from the
+    // very picture other was taken from; true then.
+    static bool AliasOf(TKelSnapshotData& data, const TKelImageSnapshot* other);
     // Data takes image's pixels (copied or moved) and goes to the worker.
     void Keep(std::shared_ptr<TKelSnapshotData> data, const TKelImageSnapshot* other);
 

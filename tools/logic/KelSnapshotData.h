@@ -7,6 +7,7 @@
 #include "imaging/KelLTBitmap.h"
 #include "tools/engine/KelCompressedPixels.h"
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -46,4 +47,7 @@ struct TKelSnapshotData {
     // A picture kept earlier that may be this one; only the worker reads
     // it once the data is queued.
     std::shared_ptr<const TKelSnapshotData> Candidate;
+    // The PictureId of the bitmap the picture was taken from; set before
+    // the data is shared.
+    uint64_t PictureId = 0;
 };

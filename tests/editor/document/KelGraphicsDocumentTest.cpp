@@ -278,13 +278,15 @@ TEST_F(KelGraphicsDocument, CommittingSharesImageAndAnEditInPlaceWritesMemoryOfI
     editable->PixelAddress(4, 2)[2] ^= 0xFF;
     EXPECT_TRUE(SamePixels(Document.CommittedPixels.Pixels(), &first));
     EXPECT_TRUE(SamePixels(kept.Pixels(), &first));
-    // Memory nobody else holds is written as it is.
     Document.ImageChanged();
     kept.Release();
     EXPECT_TRUE(SamePixels(Document.CommittedPixels.Pixels(), Document.Image.Pixels()));
     Document.CommittedPixels.Release();
+    // Its own memory is written as it is, under a new name.
+    const uint64_t name = Document.Image.PictureId();
     EXPECT_EQ(Document.EditableImage(), Document.Image.Pixels());
     EXPECT_EQ(Document.Image.Pixels()->Bits, editable->Bits);
+    EXPECT_NE(Document.Image.PictureId(), name);
 
     TKelGraphicsDocument empty;
     EXPECT_EQ(empty.EditableImage(), nullptr);

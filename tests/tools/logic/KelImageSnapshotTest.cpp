@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -143,6 +144,61 @@ TEST(KelImageSnapshot, SharesOnlyAnIdenticalPicture) {
         TKelLTBitmap restored;
         ASSERT_TRUE(snapshot.RestoreTo(restored));
         EXPECT_TRUE(SamePixels(restored.Pixels(), second.Pixels()));
+    }
+}
+
+// A snapshot of the very picture an earlier one was taken from (the same
+// PictureId) shares its copy at once: no copy, no work for the worker.
+// Once the picture is written into, only the worker's comparison decides.
+TEST(KelImageSnapshot, ThePictureAnotherWasTakenFromIsSharedAtOnce) {
+    TKelSnapshotCompressor& compressor = TKelSnapshotCompressor::Instance();
+    compressor.WaitIdle();
+    const struct {
+        const char* Name;
+        std::function<bool(TKelImageSnapshot&, TKelLTBitmap&, const TKelImageSnapshot&)> Take;
+    } takes[] = {
+        {"capture", [](TKelImageSnapshot& s, TKelLTBitmap& b,
+                       const TKelImageSnapshot& o) { return s.Capture(b, o); }},
+        {"capture shared",
+         [](TKelImageSnapshot& s, TKelLTBitmap& b, const TKelImageSnapshot& o) {
+             s.CaptureShared(b, o);
+             return true;
+         }},
+        {"claim",
+         [](TKelImageSnapshot& s, TKelLTBitmap& b, const TKelImageSnapshot& o) {
+             TKelLTBitmap claimed;
+             claimed.Share(b);
+             s.Claim(claimed, &o);
+             return claimed.Pixels() == nullptr;
+         }},
+    };
+    for (const auto& take : takes) {
+        SCOPED_TRACE(take.Name);
+        TKelLTBitmap image;
+        MakeNoiseBitmap(image, 40, 30, 8);
+        TKelImageSnapshot kept;
+        ASSERT_TRUE(kept.Capture(image));
+        compressor.Hold(true);
+        const size_t pending = compressor.Pending();
+        TKelImageSnapshot same;
+        ASSERT_TRUE(take.Take(same, image, kept));
+        EXPECT_TRUE(same.SharesWith(kept));
+        EXPECT_EQ(compressor.Pending(), pending);
+
+        image.MarkChanged();
+        image.Pixels()->PixelAddress(39, 29)[2] ^= 4;
+        TKelImageSnapshot changed;
+        ASSERT_TRUE(take.Take(changed, image, kept));
+        EXPECT_FALSE(changed.SharesWith(kept));
+        EXPECT_EQ(compressor.Pending(), pending + 1);
+        compressor.Hold(false);
+        compressor.WaitIdle();
+        EXPECT_FALSE(changed.SharesWith(kept));
+        TKelLTBitmap restored;
+        ASSERT_TRUE(changed.RestoreTo(restored));
+        EXPECT_TRUE(SamePixels(restored.Pixels(), image.Pixels()));
+        ASSERT_TRUE(same.RestoreTo(restored));
+        EXPECT_FALSE(SamePixels(restored.Pixels(), image.Pixels()));
     }
 }
 
