@@ -88,6 +88,40 @@ double HistoryBytes(const TKelCommandHistoryList& history) {
     return bytes;
 }
 
+// The times of the steps of a run, reported as counters: the mean, the
+// first step (it maps its pictures' memory afresh; later ones reuse what
+// has been let go of), the mean of the later ones and the median, which a
+// stray slow step on a shared machine does not move.
+class TStepTimes {
+public:
+    template <class TStep> void Time(TStep step) {
+        const auto start = std::chrono::steady_clock::now();
+        step();
+        Milliseconds.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    void Restart() { Milliseconds.clear(); }
+    void Report(benchmark::State& state) const {
+        if (Milliseconds.empty())
+            return;
+        double sum = 0;
+        for (const double ms : Milliseconds)
+            sum += ms;
+        const double count = static_cast<double>(Milliseconds.size());
+        std::vector<double> sorted = Milliseconds;
+        std::sort(sorted.begin(), sorted.end());
+        state.counters["ms/step"] = sum / count;
+        state.counters["first_ms"] = Milliseconds.front();
+        if (Milliseconds.size() > 1)
+            state.counters["later_ms/step"] = (sum - Milliseconds.front()) / (count - 1);
+        state.counters["median_ms/step"] = sorted[sorted.size() / 2];
+    }
+
+private:
+    std::vector<double> Milliseconds;
+};
+
 // Burst: the steps come one after the other, faster than the background
 // work. Paced: each step waits until the background work of the last one
 // is done, as when a user looks at the picture between steps; only the
@@ -97,8 +131,7 @@ void BM_RotationHistory(benchmark::State& state, int filterIndex, bool paced) {
     double kept = 0;
     double growth = 0;
     double peak = 0;
-    double stepMilliseconds = 0;
-    double firstMilliseconds = 0;
+    TStepTimes times;
     for (auto _ : state) {
         // As in a fresh program: no memory left over from the last run.
         ReleaseCachedPixelMemory();
@@ -112,22 +145,16 @@ void BM_RotationHistory(benchmark::State& state, int filterIndex, bool paced) {
         document.NotifyOpened();
         tool.ResampleChange(filterIndex != 0);
         const double before = ResidentBytes();
-        double busy = 0;
+        times.Restart();
         for (int step = 0; step < Steps; ++step) {
-            const auto start = std::chrono::steady_clock::now();
-            if (!tool.RenderStep(document, StepAngle))
-                state.SkipWithError("a rotation step failed");
-            const double milliseconds =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                    .count();
-            busy += milliseconds;
-            if (step == 0)
-                firstMilliseconds = milliseconds;
+            times.Time([&] {
+                if (!tool.RenderStep(document, StepAngle))
+                    state.SkipWithError("a rotation step failed");
+            });
             peak = std::max(peak, ResidentBytes() - before);
             if (paced)
                 TKelSnapshotCompressor::Instance().WaitIdle();
         }
-        stepMilliseconds = busy / Steps;
         TKelSnapshotCompressor::Instance().WaitIdle();
         growth = ResidentBytes() - before;
         kept = HistoryBytes(document.History);
@@ -135,11 +162,7 @@ void BM_RotationHistory(benchmark::State& state, int filterIndex, bool paced) {
     state.counters["kept_MB"] = kept / 1e6;
     state.counters["RSS_MB"] = growth / 1e6;
     state.counters["peak_MB"] = peak / 1e6;
-    state.counters["ms/step"] = stepMilliseconds;
-    // The first step maps its pictures' memory afresh; later ones reuse
-    // what history has let go of.
-    state.counters["first_ms"] = firstMilliseconds;
-    state.counters["later_ms/step"] = (stepMilliseconds * Steps - firstMilliseconds) / (Steps - 1);
+    times.Report(state);
 }
 BENCHMARK_CAPTURE(BM_RotationHistory, Nearest, 0, false)
     ->Arg(1)
@@ -168,12 +191,12 @@ BENCHMARK_CAPTURE(BM_RotationHistory, HermitePaced, HermiteFilterIndex, true)
 
 // The renderings alone of the same twenty steps: the engine at each step's
 // angle into fresh memory, as RenderRotation measures one; what a step of
-// RotationHistory is compared with. A rendered picture is let go untimed
-// (in the program history lets it go in the background).
+// RotationHistory is compared with. As in the program, the picture before
+// stays while the next one renders (it is on screen), and it is let go
+// untimed (there history lets it go in the background).
 void BM_RotationHistoryRenderings(benchmark::State& state, int filterIndex) {
     const TKelPixelBuffer& image = BenchImage();
-    double stepMilliseconds = 0;
-    double firstMilliseconds = 0;
+    TStepTimes times;
     for (auto _ : state) {
         ReleaseCachedPixelMemory();
         TMemoryRotationTarget target;
@@ -182,28 +205,23 @@ void BM_RotationHistoryRenderings(benchmark::State& state, int filterIndex) {
         TKelRotationEngine engine(&target, &target);
         engine.ThreadCount = static_cast<int>(state.range(0));
         engine.FilterIndex = static_cast<uint8_t>(filterIndex);
-        double busy = 0;
+        times.Restart();
+        std::unique_ptr<TKelPixelBuffer> previous;
         for (int step = 0; step < Steps; ++step) {
             engine.Angle = StepAngle * (step + 1);
+            // SetImageSize takes the format from the working picture.
+            auto shown = std::make_unique<TKelPixelBuffer>();
+            shown->SetFormat(image.PixelFormat, TRect{});
+            target.Working.swap(shown);
             engine.NeedsRender = true;
-            const auto start = std::chrono::steady_clock::now();
-            if (!engine.RenderRotation())
-                state.SkipWithError("rendering failed");
-            const double milliseconds =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                    .count();
-            busy += milliseconds;
-            if (step == 0)
-                firstMilliseconds = milliseconds;
-            auto fresh = std::make_unique<TKelPixelBuffer>();
-            fresh->SetFormat(image.PixelFormat, TRect{});
-            target.Working.swap(fresh);
+            times.Time([&] {
+                if (!engine.RenderRotation())
+                    state.SkipWithError("rendering failed");
+            });
+            previous = std::move(shown);
         }
-        stepMilliseconds = busy / Steps;
     }
-    state.counters["ms/step"] = stepMilliseconds;
-    state.counters["first_ms"] = firstMilliseconds;
-    state.counters["later_ms/step"] = (stepMilliseconds * Steps - firstMilliseconds) / (Steps - 1);
+    times.Report(state);
 }
 BENCHMARK_CAPTURE(BM_RotationHistoryRenderings, Nearest, 0)
     ->Arg(1)
