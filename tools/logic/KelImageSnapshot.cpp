@@ -29,10 +29,11 @@ void TKelImageSnapshot::Claim(TKelLTBitmap& image, const TKelImageSnapshot* othe
         return;
     auto data = std::make_shared<TKelSnapshotData>();
     data->PictureId = image.PictureId();
-    if (AliasOf(*data, other))
-        image.Release();
-    else
-        data->Raw.Adopt(image);
+    // An alias still takes the memory, for the worker to let go of: the
+    // last holder of a large picture clears it, which the caller's thread
+    // has no time for.
+    AliasOf(*data, other);
+    data->Raw.Adopt(image);
     Keep(std::move(data), other);
 }
 
@@ -58,12 +59,12 @@ bool TKelImageSnapshot::AliasOf(TKelSnapshotData& data, const TKelImageSnapshot*
 void TKelImageSnapshot::Keep(std::shared_ptr<TKelSnapshotData> data,
                              const TKelImageSnapshot* other) {
     Data = data;
-    if (data->SameAs)
+    if (data->SameAs && data->Raw.Pixels() == nullptr)
         return;
     // Without the worker nothing would ever be compared, and the candidate
     // would only keep an older picture alive.
     TKelSnapshotCompressor& compressor = TKelSnapshotCompressor::Instance();
-    if (other != nullptr && other->Data && compressor.Enabled())
+    if (!data->SameAs && other != nullptr && other->Data && compressor.Enabled())
         data->Candidate = other->Data;
     compressor.Enqueue(std::move(data));
 }

@@ -61,6 +61,12 @@ void TKelSnapshotData::Compress() {
     const TKelPixels* raw = Raw.Pixels();
     if (raw == nullptr)
         return;
+    if (SameAs) {
+        // An alias from the start: nothing to keep.
+        const std::lock_guard lock(Lock);
+        Raw.Release();
+        return;
+    }
     std::shared_ptr<const TKelCompressedPixels> result = TKelCompressedPixels::Compress(*raw);
     if (!result)
         return;

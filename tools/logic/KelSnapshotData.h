@@ -23,7 +23,7 @@ struct TKelSnapshotData {
     // either way. True when this became an alias.
     bool CompareWithCandidate();
     // Worker only. Compresses the raw pixels and drops them; compression
-    // refused (memory) keeps them.
+    // refused (memory) keeps them. An alias just drops them.
     void Compress();
     // Restores to image from the raw pixels while they are kept, else from
     // the compressed copy. False, image unchanged, when memory is refused

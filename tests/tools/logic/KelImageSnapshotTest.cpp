@@ -148,29 +148,37 @@ TEST(KelImageSnapshot, SharesOnlyAnIdenticalPicture) {
 }
 
 // A snapshot of the very picture an earlier one was taken from (the same
-// PictureId) shares its copy at once: no copy, no work for the worker.
-// Once the picture is written into, only the worker's comparison decides.
+// PictureId) shares its copy at once: no copy, no comparison (a claimed
+// picture only goes to the worker to be let go of there). Once the picture
+// is written into, only the worker's comparison decides.
 TEST(KelImageSnapshot, ThePictureAnotherWasTakenFromIsSharedAtOnce) {
     TKelSnapshotCompressor& compressor = TKelSnapshotCompressor::Instance();
     compressor.WaitIdle();
     const struct {
         const char* Name;
         std::function<bool(TKelImageSnapshot&, TKelLTBitmap&, const TKelImageSnapshot&)> Take;
+        // Items the worker gets from the snapshot of the same picture.
+        size_t Queued;
     } takes[] = {
-        {"capture", [](TKelImageSnapshot& s, TKelLTBitmap& b,
-                       const TKelImageSnapshot& o) { return s.Capture(b, o); }},
+        {"capture",
+         [](TKelImageSnapshot& s, TKelLTBitmap& b, const TKelImageSnapshot& o) {
+             return s.Capture(b, o);
+         },
+         0},
         {"capture shared",
          [](TKelImageSnapshot& s, TKelLTBitmap& b, const TKelImageSnapshot& o) {
              s.CaptureShared(b, o);
              return true;
-         }},
+         },
+         0},
         {"claim",
          [](TKelImageSnapshot& s, TKelLTBitmap& b, const TKelImageSnapshot& o) {
              TKelLTBitmap claimed;
              claimed.Share(b);
              s.Claim(claimed, &o);
              return claimed.Pixels() == nullptr;
-         }},
+         },
+         1},
     };
     for (const auto& take : takes) {
         SCOPED_TRACE(take.Name);
@@ -183,14 +191,14 @@ TEST(KelImageSnapshot, ThePictureAnotherWasTakenFromIsSharedAtOnce) {
         TKelImageSnapshot same;
         ASSERT_TRUE(take.Take(same, image, kept));
         EXPECT_TRUE(same.SharesWith(kept));
-        EXPECT_EQ(compressor.Pending(), pending);
+        EXPECT_EQ(compressor.Pending(), pending + take.Queued);
 
         image.MarkChanged();
         image.Pixels()->PixelAddress(39, 29)[2] ^= 4;
         TKelImageSnapshot changed;
         ASSERT_TRUE(take.Take(changed, image, kept));
         EXPECT_FALSE(changed.SharesWith(kept));
-        EXPECT_EQ(compressor.Pending(), pending + 1);
+        EXPECT_EQ(compressor.Pending(), pending + take.Queued + 1);
         compressor.Hold(false);
         compressor.WaitIdle();
         EXPECT_FALSE(changed.SharesWith(kept));
