@@ -88,6 +88,13 @@ double HistoryBytes(const TKelCommandHistoryList& history) {
     return bytes;
 }
 
+double Median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 // The times of the steps of a run, reported as counters: the mean, the
 // first step (it maps its pictures' memory afresh; later ones reuse what
 // has been let go of), the mean of the later ones and the median, which a
@@ -102,6 +109,7 @@ public:
                 .count());
     }
     void Restart() { Milliseconds.clear(); }
+    double Last() const { return Milliseconds.empty() ? 0 : Milliseconds.back(); }
     void Report(benchmark::State& state) const {
         if (Milliseconds.empty())
             return;
@@ -109,13 +117,11 @@ public:
         for (const double ms : Milliseconds)
             sum += ms;
         const double count = static_cast<double>(Milliseconds.size());
-        std::vector<double> sorted = Milliseconds;
-        std::sort(sorted.begin(), sorted.end());
         state.counters["ms/step"] = sum / count;
         state.counters["first_ms"] = Milliseconds.front();
         if (Milliseconds.size() > 1)
             state.counters["later_ms/step"] = (sum - Milliseconds.front()) / (count - 1);
-        state.counters["median_ms/step"] = sorted[sorted.size() / 2];
+        state.counters["median_ms/step"] = Median(Milliseconds);
     }
 
 private:
@@ -189,47 +195,75 @@ BENCHMARK_CAPTURE(BM_RotationHistory, HermitePaced, HermiteFilterIndex, true)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The renderings alone of the same twenty steps: the engine at each step's
-// angle into fresh memory, as RenderRotation measures one; what a step of
-// RotationHistory is compared with. As in the program, the picture before
-// stays while the next one renders (it is on screen), and it is let go
-// untimed (there history lets it go in the background).
-void BM_RotationHistoryRenderings(benchmark::State& state, int filterIndex) {
+// Each paced step of the session above against the rendering alone at
+// the same angle, timed one right after the other, so that a machine
+// shared with others slows both alike: the engine into fresh memory as
+// RenderRotation measures it, the picture before kept while the next one
+// renders (it is on screen in the program) and let go of untimed (there
+// history lets it go in the background). The first step, which maps
+// fresh memory, is left out. Reports the medians of the step, of the
+// rendering and of their ratio per step.
+void BM_RotationStepAgainstRendering(benchmark::State& state, int filterIndex) {
+    const TSnapshotThreads threads(state);
     const TKelPixelBuffer& image = BenchImage();
-    TStepTimes times;
+    std::vector<double> steps, renderings, ratios;
     for (auto _ : state) {
         ReleaseCachedPixelMemory();
+        TKelGraphicsDocument document;
+        TKelRotationToolCore tool;
+        tool.Engine.ThreadCount = static_cast<int>(state.range(0));
+        if (!OpenBenchImage(document)) {
+            state.SkipWithError("no memory for the document");
+            break;
+        }
+        document.NotifyOpened();
+        tool.ResampleChange(filterIndex != 0);
         TMemoryRotationTarget target;
         target.Open(image);
         target.KeepCommittedCopy = false;
         TKelRotationEngine engine(&target, &target);
         engine.ThreadCount = static_cast<int>(state.range(0));
         engine.FilterIndex = static_cast<uint8_t>(filterIndex);
-        times.Restart();
         std::unique_ptr<TKelPixelBuffer> previous;
+        steps.clear();
+        renderings.clear();
+        ratios.clear();
         for (int step = 0; step < Steps; ++step) {
-            engine.Angle = StepAngle * (step + 1);
+            TStepTimes stepTime, renderTime;
+            stepTime.Time([&] {
+                if (!tool.RenderStep(document, StepAngle))
+                    state.SkipWithError("a rotation step failed");
+            });
+            TKelSnapshotCompressor::Instance().WaitIdle();
             // SetImageSize takes the format from the working picture.
             auto shown = std::make_unique<TKelPixelBuffer>();
             shown->SetFormat(image.PixelFormat, TRect{});
             target.Working.swap(shown);
+            engine.Angle = StepAngle * (step + 1);
             engine.NeedsRender = true;
-            times.Time([&] {
+            renderTime.Time([&] {
                 if (!engine.RenderRotation())
                     state.SkipWithError("rendering failed");
             });
             previous = std::move(shown);
+            if (step == 0)
+                continue;
+            steps.push_back(stepTime.Last());
+            renderings.push_back(renderTime.Last());
+            ratios.push_back(steps.back() / renderings.back());
         }
     }
-    times.Report(state);
+    state.counters["step_ms"] = Median(steps);
+    state.counters["rendering_ms"] = Median(renderings);
+    state.counters["ratio"] = Median(ratios);
 }
-BENCHMARK_CAPTURE(BM_RotationHistoryRenderings, Nearest, 0)
+BENCHMARK_CAPTURE(BM_RotationStepAgainstRendering, Nearest, 0)
     ->Arg(1)
     ->Arg(2)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(BM_RotationHistoryRenderings, Hermite, HermiteFilterIndex)
+BENCHMARK_CAPTURE(BM_RotationStepAgainstRendering, Hermite, HermiteFilterIndex)
     ->Arg(1)
     ->Arg(2)
     ->Iterations(1)
