@@ -3,7 +3,8 @@
 // the time of a step as the user waits for it (the snapshots are compressed
 // in the background), the peak memory while steps come faster than
 // compression, and what the history holds above the open document once the
-// background work has caught up. Also the cost of keeping, comparing and
+// background work has caught up; and each step against the rendering alone
+// at its angle. Also the cost of copying, compressing, comparing and
 // restoring one picture. Argument: threads of the rendering and of the
 // snapshot compression.
 #include "BenchImage.h"
@@ -95,21 +96,21 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+template <class TWork> double TimeOf(TWork work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
 // The times of the steps of a run, reported as counters: the mean, the
 // first step (it maps its pictures' memory afresh; later ones reuse what
 // has been let go of), the mean of the later ones and the median, which a
 // stray slow step on a shared machine does not move.
 class TStepTimes {
 public:
-    template <class TStep> void Time(TStep step) {
-        const auto start = std::chrono::steady_clock::now();
-        step();
-        Milliseconds.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
-    }
+    template <class TStep> void Time(TStep step) { Milliseconds.push_back(TimeOf(step)); }
     void Restart() { Milliseconds.clear(); }
-    double Last() const { return Milliseconds.empty() ? 0 : Milliseconds.back(); }
     void Report(benchmark::State& state) const {
         if (Milliseconds.empty())
             return;
@@ -128,6 +129,26 @@ private:
     std::vector<double> Milliseconds;
 };
 
+// The bench image opened as the editor opens a file, and the rotation tool
+// rendering on the given threads with the given filter.
+struct TStraighteningSession {
+    TKelGraphicsDocument Document;
+    TKelRotationToolCore Tool;
+
+    // As in a fresh program: no memory left over from a run before. False
+    // when memory is refused.
+    bool Open(int threads, int filterIndex) {
+        ReleaseCachedPixelMemory();
+        Tool.Engine.ThreadCount = threads;
+        if (!OpenBenchImage(Document))
+            return false;
+        Document.NotifyOpened();
+        Tool.ResampleChange(filterIndex != 0);
+        return true;
+    }
+    bool Step() { return Tool.RenderStep(Document, StepAngle); }
+};
+
 // Burst: the steps come one after the other, faster than the background
 // work. Paced: each step waits until the background work of the last one
 // is done, as when a user looks at the picture between steps; only the
@@ -139,22 +160,16 @@ void BM_RotationHistory(benchmark::State& state, int filterIndex, bool paced) {
     double peak = 0;
     TStepTimes times;
     for (auto _ : state) {
-        // As in a fresh program: no memory left over from the last run.
-        ReleaseCachedPixelMemory();
-        TKelGraphicsDocument document;
-        TKelRotationToolCore tool;
-        tool.Engine.ThreadCount = static_cast<int>(state.range(0));
-        if (!OpenBenchImage(document)) {
+        TStraighteningSession session;
+        if (!session.Open(static_cast<int>(state.range(0)), filterIndex)) {
             state.SkipWithError("no memory for the document");
             break;
         }
-        document.NotifyOpened();
-        tool.ResampleChange(filterIndex != 0);
         const double before = ResidentBytes();
         times.Restart();
         for (int step = 0; step < Steps; ++step) {
             times.Time([&] {
-                if (!tool.RenderStep(document, StepAngle))
+                if (!session.Step())
                     state.SkipWithError("a rotation step failed");
             });
             peak = std::max(peak, ResidentBytes() - before);
@@ -163,7 +178,7 @@ void BM_RotationHistory(benchmark::State& state, int filterIndex, bool paced) {
         }
         TKelSnapshotCompressor::Instance().WaitIdle();
         growth = ResidentBytes() - before;
-        kept = HistoryBytes(document.History);
+        kept = HistoryBytes(session.Document.History);
     }
     state.counters["kept_MB"] = kept / 1e6;
     state.counters["RSS_MB"] = growth / 1e6;
@@ -208,16 +223,11 @@ void BM_RotationStepAgainstRendering(benchmark::State& state, int filterIndex) {
     const TKelPixelBuffer& image = BenchImage();
     std::vector<double> steps, renderings, ratios;
     for (auto _ : state) {
-        ReleaseCachedPixelMemory();
-        TKelGraphicsDocument document;
-        TKelRotationToolCore tool;
-        tool.Engine.ThreadCount = static_cast<int>(state.range(0));
-        if (!OpenBenchImage(document)) {
+        TStraighteningSession session;
+        if (!session.Open(static_cast<int>(state.range(0)), filterIndex)) {
             state.SkipWithError("no memory for the document");
             break;
         }
-        document.NotifyOpened();
-        tool.ResampleChange(filterIndex != 0);
         TMemoryRotationTarget target;
         target.Open(image);
         target.KeepCommittedCopy = false;
@@ -229,9 +239,8 @@ void BM_RotationStepAgainstRendering(benchmark::State& state, int filterIndex) {
         renderings.clear();
         ratios.clear();
         for (int step = 0; step < Steps; ++step) {
-            TStepTimes stepTime, renderTime;
-            stepTime.Time([&] {
-                if (!tool.RenderStep(document, StepAngle))
+            const double stepTime = TimeOf([&] {
+                if (!session.Step())
                     state.SkipWithError("a rotation step failed");
             });
             TKelSnapshotCompressor::Instance().WaitIdle();
@@ -241,16 +250,16 @@ void BM_RotationStepAgainstRendering(benchmark::State& state, int filterIndex) {
             target.Working.swap(shown);
             engine.Angle = StepAngle * (step + 1);
             engine.NeedsRender = true;
-            renderTime.Time([&] {
+            const double renderTime = TimeOf([&] {
                 if (!engine.RenderRotation())
                     state.SkipWithError("rendering failed");
             });
             previous = std::move(shown);
             if (step == 0)
                 continue;
-            steps.push_back(stepTime.Last());
-            renderings.push_back(renderTime.Last());
-            ratios.push_back(steps.back() / renderings.back());
+            steps.push_back(stepTime);
+            renderings.push_back(renderTime);
+            ratios.push_back(stepTime / renderTime);
         }
     }
     state.counters["step_ms"] = Median(steps);
@@ -297,8 +306,8 @@ void BM_Snapshot(benchmark::State& state, TSnapshotOperation operation) {
         static_cast<double>(image.GetHandle().Size) / static_cast<double>(snapshot.Size());
 }
 
-// What a step waits for: the document's committed copy of its picture
-// (the snapshot of the picture after shares that copy).
+// One copy of the picture, for scale: a step makes none (its snapshots and
+// the document's committed picture share the picture's memory).
 bool Copy(TKelLTBitmap& image, TKelImageSnapshot&) {
     TKelLTBitmap copy;
     return copy.AssignPixels(*image.Pixels());
@@ -309,8 +318,9 @@ bool Compress(TKelLTBitmap& image, TKelImageSnapshot&) {
     return TKelCompressedPixels::Compress(*image.Pixels()) != nullptr;
 }
 
-// The background check that lets a step share the previous step's
-// picture: a full comparison with the kept copy.
+// The background check of a snapshot that may equal an earlier one it was
+// not taken from (a step's own picture before is known to be the step
+// before's picture after): a full comparison with the kept copy.
 bool Compare(TKelLTBitmap& image, TKelImageSnapshot& snapshot) {
     TKelImageSnapshot shared;
     if (!shared.Capture(image, snapshot))
