@@ -14,7 +14,7 @@ static void BM_RenderRotation(benchmark::State& state, int filterIndex) {
     const TKelPixelBuffer& image = BenchImage();
     TMemoryRotationTarget target;
     target.Open(image);
-    // The document's committed copy is the document's cost, not the engine's.
+    // No committed copy: the document shares the picture's memory instead.
     target.KeepCommittedCopy = false;
     TKelRotationEngine engine(&target, &target);
     engine.ThreadCount = static_cast<int>(state.range(0));

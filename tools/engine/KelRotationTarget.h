@@ -19,8 +19,8 @@ public:
     // fresh and black; the crop rectangle is not scaled. False when memory
     // is refused (the working image is then unchanged).
     virtual bool SetImageSize(int width, int height) = 0;
-    // The working image was rewritten: refresh the committed copy, views
-    // and the size shown.
+    // The working image was rewritten: commit it, refresh views and the
+    // size shown.
     virtual void ImageChanged() = 0;
 
     // The whole image when no crop rectangle is set.

@@ -22,8 +22,8 @@ public:
     void ClaimBefore(TKelLTBitmap& previous);
     // Keeps the picture and crop the step made (sharing the picture before
     // when the step changed nothing). committed: the step is complete and
-    // the document's committed copy is its picture, which is then shared
-    // instead of copied. False when memory is refused.
+    // the document's committed pixels are its picture, whose memory is then
+    // shared instead of copied. False when memory is refused.
     bool CaptureAfter(bool committed);
 
     // Picture and crop before, angle back by StoredDelta.
