@@ -306,6 +306,12 @@ bool MovePixels(const TKelPixels& stored, TKelJpegTransform transform, TKelPixel
 
 } // namespace
 
+namespace {
+
+constexpr const char* NotAMove = "The picture is no longer a turn or mirror of the original file.";
+
+} // namespace
+
 bool MakeLosslessJpeg(const std::string& sourcePath, const TKelFileStamp& stamp,
                       const TKelPixels& picture, std::vector<uint8_t>& jpeg, std::string& why) {
     TKelFileStamp now;
@@ -320,6 +326,16 @@ bool MakeLosslessJpeg(const std::string& sourcePath, const TKelFileStamp& stamp,
         return false;
     if (image.FormatId != IF_JPEG || !ReadFileStamp(sourcePath, now) || !(now == stamp)) {
         why = "The original file has changed since it was opened.";
+        return false;
+    }
+    // Every move keeps the sides or swaps them: a picture of another size
+    // (straightened, resized, cropped) is told from the header, before
+    // decoding.
+    const int storedWidth = image.Decoder->DecodeWidth;
+    const int storedHeight = image.Decoder->DecodeHeight;
+    if (!(picture.Width == storedWidth && picture.Height == storedHeight) &&
+        !(picture.Width == storedHeight && picture.Height == storedWidth)) {
+        why = NotAMove;
         return false;
     }
     const auto allocate = [&](int width, int height) -> TKelPixels* {
@@ -345,7 +361,7 @@ bool MakeLosslessJpeg(const std::string& sourcePath, const TKelFileStamp& stamp,
             return TransformJpegLossless(image.Bytes.data(), image.Bytes.size(), transform, jpeg,
                                          why);
     }
-    why = "The picture is no longer a turn or mirror of the original file.";
+    why = NotAMove;
     return false;
 }
 
