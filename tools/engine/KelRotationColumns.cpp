@@ -288,15 +288,24 @@ void TKelRotationColumns::NearestChunk(TLanes& lanes, int firstRow, int rows) co
         lanes.Row = firstRow + row;
         uint64_t n = static_cast<uint64_t>(rows - row);
         bool together = vector;
+        bool allGrey = lanes.Count == LaneCount;
         for (int k = 0; k < lanes.Count; ++k) {
             if (lanes.Remaining[k] == 0)
                 StartSegment(lanes, k);
             n = std::min(n, lanes.Remaining[k]);
             together = together && !lanes.Grey[k] && lanes.Wide[k];
+            allGrey = allGrey && lanes.Grey[k];
         }
         uint8_t* rowTarget = target + static_cast<ptrdiff_t>(row) * Target.Stride;
         if (together) {
             CopyRowsVector(lanes.Walks, Source, rowTarget, Target.Stride, n);
+        } else if (allGrey) {
+            // The corners: whole rows of the block at once.
+            uint8_t* pixel = rowTarget;
+            for (uint64_t i = 0; i < n; ++i, pixel += Target.Stride)
+                std::memset(pixel, Grey, LaneCount * 3);
+            for (int k = 0; k < LaneCount; ++k)
+                lanes.Outside[k] |= LowBits(n) << row;
         } else {
             for (int k = 0; k < lanes.Count; ++k) {
                 if (!lanes.Grey[k]) {
