@@ -304,10 +304,6 @@ bool MovePixels(const TKelPixels& stored, TKelJpegTransform transform, TKelPixel
     return false;
 }
 
-} // namespace
-
-namespace {
-
 constexpr const char* NotAMove = "The picture is no longer a turn or mirror of the original file.";
 
 } // namespace
