@@ -293,6 +293,11 @@ TEST_F(KelGraphicsFormats, AJpegIsEncodedAnewWhenItsDataCannotSimplyBeMoved) {
          }},
         {"a crop", [](TKelGraphicsDocument& document,
                       const std::string&) { document.SetCropRect(Rect(0, 0, 16, 16)); }},
+        {"another size, as a straightened picture has",
+         [](TKelGraphicsDocument& document, const std::string&) {
+             EXPECT_TRUE(document.ResizeImages(document.Image.Width() + 16,
+                                               document.Image.Height(), false, false));
+         }},
         {"re-encoding asked for",
          [this](TKelGraphicsDocument&, const std::string&) { Formats.Recompress = true; }},
     };
