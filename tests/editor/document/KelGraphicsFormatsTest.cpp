@@ -295,8 +295,8 @@ TEST_F(KelGraphicsFormats, AJpegIsEncodedAnewWhenItsDataCannotSimplyBeMoved) {
                       const std::string&) { document.SetCropRect(Rect(0, 0, 16, 16)); }},
         {"another size, as a straightened picture has",
          [](TKelGraphicsDocument& document, const std::string&) {
-             EXPECT_TRUE(document.ResizeImages(document.Image.Width() + 16,
-                                               document.Image.Height(), false, false));
+             EXPECT_TRUE(document.ResizeImages(document.Image.Width() + 16, document.Image.Height(),
+                                               false, false));
          }},
         {"re-encoding asked for",
          [this](TKelGraphicsDocument&, const std::string&) { Formats.Recompress = true; }},
