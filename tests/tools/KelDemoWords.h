@@ -2,13 +2,18 @@
 // through the demonstrations module's answers.
 #pragma once
 
+#include "demo/KelDemoPoints.h"
 #include "demo/KelDemonstration.h"
 #include "demo/script/KelDemoPlayback.h"
 #include "demo/script/KelDemoScriptAction.h"
 
 #include <QAction>
 #include <QToolBar>
+#include <QWidget>
 
+#include <gtest/gtest.h>
+
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +31,23 @@ inline bool DemoLocate(const std::string& name, TKelDemoPoint& point) {
     TKelDemoScriptParams params;
     params.SetString(0, name);
     return DemonstrationModule->Playback().Locate(params, point);
+}
+
+// An element name of a script and the widget it stands for.
+struct TDemoElement {
+    const char* Name;
+    const QWidget* Widget;
+};
+
+// The player finds every element at its widget's centre.
+inline void ExpectElementsAtTheirCentres(std::initializer_list<TDemoElement> elements) {
+    for (const TDemoElement& e : elements) {
+        TKelDemoPoint point{-1, -1};
+        ASSERT_TRUE(DemoLocate(e.Name, point)) << e.Name;
+        const TKelDemoPoint centre = GetDemoControlPoint(e.Widget);
+        EXPECT_EQ(point.X, centre.X) << e.Name;
+        EXPECT_EQ(point.Y, centre.Y) << e.Name;
+    }
 }
 
 // The lines the module's player records while record runs, from an empty

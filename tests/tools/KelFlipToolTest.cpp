@@ -142,19 +142,9 @@ TEST_F(FlipToolTest, EachWordFlipsAsItsPreviewDoesAndTheToolsWordSelectsIt) {
 
 TEST_F(FlipToolTest, TheToolsElementsAreFoundAtTheirWidgetsCentres) {
     Idle();
-    const struct {
-        const char* Name;
-        QWidget* Widget;
-    } elements[] = {{"Flip", ButtonWidget()},
-                    {"FlipFlipHorizontal", Frame->FlipHorizontalPaintBox},
-                    {"flipflipvertical", Frame->FlipVerticalPaintBox}};
-    for (const auto& e : elements) {
-        TKelDemoPoint point{-1, -1};
-        ASSERT_TRUE(DemoLocate(e.Name, point)) << e.Name;
-        const TKelDemoPoint centre = GetDemoControlPoint(e.Widget);
-        EXPECT_EQ(point.X, centre.X) << e.Name;
-        EXPECT_EQ(point.Y, centre.Y) << e.Name;
-    }
+    ExpectElementsAtTheirCentres({{"Flip", ButtonWidget()},
+                                  {"FlipFlipHorizontal", Frame->FlipHorizontalPaintBox},
+                                  {"flipflipvertical", Frame->FlipVerticalPaintBox}});
 }
 
 TEST_F(FlipToolTest, RecordingWritesTheLinesOfTheButtonAndPreviewsAndTheyReplay) {

@@ -102,13 +102,9 @@ TEST_F(OriginalImageToolTest, WithoutADocumentTheButtonIsDisabled) {
 
 TEST_F(OriginalImageToolTest, BothNamesOfTheButtonAreFoundAtItsCentre) {
     Idle();
-    const TKelDemoPoint centre = GetDemoControlPoint(Button());
-    for (const char* name : {"OriginalImage", "ORIGINALIMAGEBUTTON", "originalimagebutton"}) {
-        TKelDemoPoint point{-1, -1};
-        ASSERT_TRUE(DemoLocate(name, point)) << name;
-        EXPECT_EQ(point.X, centre.X) << name;
-        EXPECT_EQ(point.Y, centre.Y) << name;
-    }
+    ExpectElementsAtTheirCentres({{"OriginalImage", Button()},
+                                  {"ORIGINALIMAGEBUTTON", Button()},
+                                  {"originalimagebutton", Button()}});
     TKelDemoPoint point{-1, -1};
     EXPECT_FALSE(DemoLocate("OriginalImageTool", point));
 }

@@ -227,22 +227,12 @@ TEST_F(Resize2ToolTest, EachWordChangesTheToolAsItsControlsDo) {
 
 TEST_F(Resize2ToolTest, TheToolsElementsAreFoundAtTheirWidgetsCentres) {
     Idle();
-    const struct {
-        const char* Name;
-        QWidget* Widget;
-    } elements[] = {{"Resize", ButtonWidget()},
-                    {"ResizeWidth", Frame->WidthEdit},
-                    {"resizeheight", Frame->HeightEdit},
-                    {"ResizeProportions", Frame->ConstrainProportionsCheckBox},
-                    {"ResizePerform", Frame->ApplyButton},
-                    {"ResizeOptions", Frame->ShowOptions}};
-    for (const auto& e : elements) {
-        TKelDemoPoint point{-1, -1};
-        ASSERT_TRUE(DemoLocate(e.Name, point)) << e.Name;
-        const TKelDemoPoint centre = GetDemoControlPoint(e.Widget);
-        EXPECT_EQ(point.X, centre.X) << e.Name;
-        EXPECT_EQ(point.Y, centre.Y) << e.Name;
-    }
+    ExpectElementsAtTheirCentres({{"Resize", ButtonWidget()},
+                                  {"ResizeWidth", Frame->WidthEdit},
+                                  {"resizeheight", Frame->HeightEdit},
+                                  {"ResizeProportions", Frame->ConstrainProportionsCheckBox},
+                                  {"ResizePerform", Frame->ApplyButton},
+                                  {"ResizeOptions", Frame->ShowOptions}});
 }
 
 // The fields following the picture are not the user's doing: choosing the

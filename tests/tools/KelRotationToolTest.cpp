@@ -1167,21 +1167,10 @@ TEST_F(RotationToolTest, TheToolsWordsAndElementsAreRegistered) {
     EXPECT_FALSE(Frame->AutoCropTBXCheckBox->isChecked());
 
     Idle();
-    const struct {
-        const char* Name;
-        QWidget* Control;
-    } elements[] = {{"RotationToolAngle", Frame->AngleRxSpinEdit},
-                    {"rotationtoolapply", Frame->ApplyButton},
-                    {"RotationToolClockwise", Frame->ClockwisePaintBox},
-                    {"RotationToolResample", Frame->ResampleTBXCheckBox}};
-    for (const auto& e : elements) {
-        TKelDemoScriptParams params;
-        params.SetString(0, e.Name);
-        TKelDemoPoint point{-1, -1};
-        ASSERT_TRUE(DemonstrationModule->Playback().Locate(params, point)) << e.Name;
-        EXPECT_EQ(point.X, GetDemoControlPoint(e.Control).X) << e.Name;
-        EXPECT_EQ(point.Y, GetDemoControlPoint(e.Control).Y) << e.Name;
-    }
+    ExpectElementsAtTheirCentres({{"RotationToolAngle", Frame->AngleRxSpinEdit},
+                                  {"rotationtoolapply", Frame->ApplyButton},
+                                  {"RotationToolClockwise", Frame->ClockwisePaintBox},
+                                  {"RotationToolResample", Frame->ResampleTBXCheckBox}});
 }
 
 TEST_F(RotationToolTest, RecordingWritesTheLinesOfTheToolsButtonsAndFrame) {
