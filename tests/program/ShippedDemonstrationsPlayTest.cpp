@@ -147,6 +147,18 @@ double Number(const std::map<std::string, std::string>& state, const std::string
     return std::stod(it->second);
 }
 
+// The line the straightening demonstrations draw, in image pixels; the tool
+// measures it in the view, whose whole pixels move it by a little.
+constexpr TPoint LineStart{286, 110};
+constexpr TPoint LineEnd{297, 330};
+constexpr double ViewRoundingDegrees = 0.3;
+
+double LineDegrees() {
+    long double delta = 0;
+    EXPECT_TRUE(TKelRotationToolCore::LineDelta(LineStart, LineEnd, delta));
+    return static_cast<double>(AngleToClockwiseDegrees(delta));
+}
+
 class ShippedDemonstrationPlayTest : public ::testing::Test {
 protected:
     // Plays file to its end; the end state read back.
@@ -188,34 +200,31 @@ protected:
         return Decode(output);
     }
 
+    // The rotation tool turned rocket-tilted.jpg along the drawn line (turned
+    // says how it came to be turned), exactly as verlome-cli turns it by the
+    // angle saved.
+    void ExpectTurnedAlongTheLine(std::map<std::string, std::string>& state, const char* turned) {
+        EXPECT_EQ(state["tool"], "rotation");
+        const double angle = Number(state, "angle");
+        EXPECT_NEAR(angle, LineDegrees(), ViewRoundingDegrees);
+        EXPECT_GT(std::fabs(angle), 1.0) << turned;
+        const TPicture byCli =
+            ByCommandLine("rocket-tilted.jpg", {"--rotate", state["saved angle"]});
+        const TPicture shown = Picture();
+        EXPECT_EQ(shown.Width, byCli.Width);
+        EXPECT_EQ(shown.Height, byCli.Height);
+        EXPECT_TRUE(shown == byCli)
+            << "the same turn as verlome-cli --rotate " << state["saved angle"];
+    }
+
     TKelTestFolder Folder;
 };
 
-// The line the straightening demonstrations draw, in image pixels; the tool
-// measures it in the view, whose whole pixels move it by a little.
-constexpr TPoint LineStart{286, 110};
-constexpr TPoint LineEnd{297, 330};
-constexpr double ViewRoundingDegrees = 0.3;
-
-double LineDegrees() {
-    long double delta = 0;
-    EXPECT_TRUE(TKelRotationToolCore::LineDelta(LineStart, LineEnd, delta));
-    return static_cast<double>(AngleToClockwiseDegrees(delta));
-}
-
 TEST_F(ShippedDemonstrationPlayTest, StraightenLeavesWhatTheCommandLineToolGives) {
     auto state = PlayShipped("1-straighten.dsc");
-    EXPECT_EQ(state["tool"], "rotation");
-    const double angle = Number(state, "angle");
-    EXPECT_NEAR(angle, LineDegrees(), ViewRoundingDegrees);
-    EXPECT_GT(std::fabs(angle), 1.0) << "the line turned the photo";
+    ExpectTurnedAlongTheLine(state, "the line turned the photo");
     EXPECT_EQ(state["crop"], "none");
     EXPECT_EQ(state["saved"], "1");
-    const TPicture byCli = ByCommandLine("rocket-tilted.jpg", {"--rotate", state["saved angle"]});
-    const TPicture shown = Picture();
-    EXPECT_EQ(shown.Width, byCli.Width);
-    EXPECT_EQ(shown.Height, byCli.Height);
-    EXPECT_TRUE(shown == byCli) << "the same turn as verlome-cli --rotate " << state["saved angle"];
 }
 
 TEST_F(ShippedDemonstrationPlayTest, TurnsAndFlipsComeBackToThePhoto) {
@@ -251,12 +260,7 @@ TEST_F(ShippedDemonstrationPlayTest, ResizeEndsAtTwoHundredSquare) {
 
 TEST_F(ShippedDemonstrationPlayTest, CompareAndUndoEndsStraightened) {
     auto state = PlayShipped("5-compare-undo.dsc");
-    EXPECT_EQ(state["tool"], "rotation");
-    const double angle = Number(state, "angle");
-    EXPECT_NEAR(angle, LineDegrees(), ViewRoundingDegrees);
-    EXPECT_GT(std::fabs(angle), 1.0) << "redo brought the turn back";
-    const TPicture byCli = ByCommandLine("rocket-tilted.jpg", {"--rotate", state["saved angle"]});
-    EXPECT_TRUE(Picture() == byCli);
+    ExpectTurnedAlongTheLine(state, "redo brought the turn back");
 }
 
 // The check itself: a demonstration whose line misses the picture leaves it
