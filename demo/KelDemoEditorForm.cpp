@@ -430,14 +430,8 @@ void TKelDemoEditorForm::CmRecord() {
     if (!RecordingHandlersInstalled) {
         RecordingHandlersInstalled = true;
         SavedStartRecording = std::move(playback.OnStartRecording);
-        SavedRecordLine = std::move(playback.OnRecordLine);
         SavedStopRecording = std::move(playback.OnStopRecording);
         playback.OnStartRecording = [this](TKelDemoPlayback& sender) { RecordingStarted(sender); };
-        playback.OnRecordLine = [this](TKelDemoPlayback& sender, int index,
-                                       const std::string& line) {
-            if (SavedRecordLine)
-                SavedRecordLine(sender, index, line);
-        };
         playback.OnStopRecording = [this](TKelDemoPlayback& sender) { RecordingStopped(sender); };
     }
     if (!playback.StartRecording(-1))
@@ -473,7 +467,6 @@ void TKelDemoEditorForm::RestoreRecordingHandlers() {
         return;
     TKelDemoPlayback& playback = DemonstrationModule->Playback();
     playback.OnStartRecording = std::move(SavedStartRecording);
-    playback.OnRecordLine = std::move(SavedRecordLine);
     playback.OnStopRecording = std::move(SavedStopRecording);
 }
 

@@ -102,7 +102,6 @@ private:
     using TStopQueryHandler = std::function<void(TKelDemoPlayback&, bool&)>;
     using TErrorHandler =
         std::function<void(TKelDemoPlayback&, const std::string&, const std::string&, bool&)>;
-    using TRecordLineHandler = std::function<void(TKelDemoPlayback&, int, const std::string&)>;
 
     // The window's own play handlers, in the player only between CmPlay and
     // the end of that demonstration (or a play that did not start).
@@ -132,7 +131,6 @@ private:
     // The same for CmRecord.
     bool RecordingHandlersInstalled = false;
     TFinishHandler SavedStartRecording;
-    TRecordLineHandler SavedRecordLine;
     TFinishHandler SavedStopRecording;
     // The text box is being filled, not edited.
     bool Filling = false;
