@@ -8,10 +8,6 @@ namespace {
 bool SamePicture(const TKelPixels& a, const TKelPixels& b) {
     if (a.Width != b.Width || a.Height != b.Height || a.PixelFormat != b.PixelFormat)
         return false;
-    // One memory: the usual case of a step after a step, where the picture
-    // before is the previous step's picture after, held twice.
-    if (a.PixelAddress(a.Left, a.Top) == b.PixelAddress(b.Left, b.Top) && a.Stride == b.Stride)
-        return true;
     const size_t rowBytes = static_cast<size_t>(a.Width) * a.BytesPerPixel;
     for (int32_t y = 0; y < a.Height; ++y)
         if (std::memcmp(a.PixelAddress(a.Left, a.Top + y), b.PixelAddress(b.Left, b.Top + y),
