@@ -599,7 +599,11 @@ void TKelEditor::Localize() {
 void TKelEditor::UpdateControls() {
     TKelModuleWithControls::UpdateControls();
     const TKelDocument* document = CurrentDocument();
-    MainForm->setWindowModified(document != nullptr && !document->Saved);
+    // Qt hands the title to the window system on every call, even unchanged;
+    // on X11 the property change wakes the loop for the next idle pass.
+    const bool modified = document != nullptr && !document->Saved;
+    if (MainForm->isWindowModified() != modified)
+        MainForm->setWindowModified(modified);
     SaveMenuItem->setEnabled(document != nullptr && !document->Saved);
     SaveAsMenuItem->setEnabled(document != nullptr);
     SaveToolButton->setEnabled(document != nullptr);
