@@ -4,6 +4,7 @@
 #include "core/KelLanguageFile.h"
 #include "core/KelLanguageId.h"
 #include "core/KelProgramFolder.h"
+#include "core/KelUnicode.h"
 
 #include <algorithm>
 #include <optional>
@@ -64,9 +65,9 @@ const TKelLocalStringList& BuiltInStrings() {
     return strings;
 }
 
-// An empty text counts as missing: it would blank a menu.
+// A text that shows nothing counts as missing: it would blank a menu.
 bool FindText(const TKelLocalStringList& strings, int number, std::string& text) {
-    return strings.GetString(number, text) && !text.empty();
+    return strings.GetString(number, text) && !ShowsNothing(text);
 }
 
 std::unique_ptr<TKelLocalizer>& ProgramLocalizer() {
@@ -98,7 +99,7 @@ TKelLocalizer::TKelLocalizer(const std::filesystem::path& folder, uint16_t syste
             continue;
         // A nameless language would be a blank menu entry.
         std::string name = Cut(file.ReadString("Language", "Language"));
-        if (name.empty())
+        if (ShowsNothing(name))
             name = fileName.stem().string();
         Languages.push_back(TKelLanguage{std::move(name), static_cast<uint16_t>(id), fileName});
     }

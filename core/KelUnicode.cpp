@@ -106,3 +106,28 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     }
     return out;
 }
+
+namespace {
+
+bool IsInvisible(char16_t c) {
+    return c <= 0x20 || (c >= 0x7F && c <= 0xA0) || c == 0xAD || c == 0x034F || c == 0x061C ||
+           c == 0x115F || c == 0x1160 || c == 0x1680 || c == 0x180E ||
+           (c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F) ||
+           (c >= 0x205F && c <= 0x206F) || c == 0x3000 || c == 0x3164 || c == 0xFEFF || c == 0xFFA0;
+}
+
+} // namespace
+
+bool ShowsNothing(std::string_view text) {
+    const std::u16string characters = Utf8ToUtf16(text);
+    for (size_t i = 0; i < characters.size(); ++i) {
+        if (characters[i] == u'&') {
+            if (i + 1 < characters.size() && characters[i + 1] == u'&')
+                return false;
+            continue;
+        }
+        if (!IsInvisible(characters[i]))
+            return false;
+    }
+    return true;
+}

@@ -12,3 +12,8 @@
 std::u16string Utf8ToUtf16(std::string_view text);
 // Unpaired surrogates become U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view text);
+
+// True when text would show nothing as a caption: only spaces of any kind,
+// line breaks, control characters, zero-width and direction marks, and
+// single '&' (a menu's mnemonic marker; "&&" shows an ampersand).
+bool ShowsNothing(std::string_view text);

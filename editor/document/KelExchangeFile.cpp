@@ -6,6 +6,10 @@
 #include "imaging/KelLTBitmap.h"
 #include "imaging/codec/KelImageFormats.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -28,25 +32,6 @@ constexpr uint32_t HeaderFieldsSize = 32;
 std::string SystemError() {
     return std::strerror(errno);
 }
-
-// Maps the file read-only and parses its header.
-class TExchangeView {
-public:
-    explicit TExchangeView(const std::string& path) : Mapping(path, TFileAccess::Read) {
-        if (Mapping.Size() >= ExchangeHeaderSize)
-            Data = Mapping.MapView(0, 0, TFileAccess::Read);
-    }
-    bool Parse(TKelExchangeHeader& header) const {
-        return Data != nullptr && ParseExchangeHeader(Data, Mapping.Size(), header);
-    }
-    const uint8_t* Row(const TKelExchangeHeader& header, int32_t row) const {
-        return Data + ExchangeHeaderSize + static_cast<uint64_t>(row) * header.Stride;
-    }
-
-private:
-    TFileMapping Mapping;
-    const uint8_t* Data = nullptr;
-};
 
 bool CheckPixels(const TKelPixels& pixels, std::string& error) {
     if (pixels.Bits == nullptr || pixels.PixelFormat != PF_BGR24 || pixels.Width <= 0 ||
@@ -101,34 +86,87 @@ bool ParseExchangeHeader(const uint8_t* data, uint64_t size, TKelExchangeHeader&
     return true;
 }
 
+TKelExchangeFileReader::TKelExchangeFileReader(const std::string& path) {
+    // Non-blocking, so that a named pipe cannot hang the open; it is no
+    // regular file and refused below.
+    Handle = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat info {};
+    if (Handle < 0 || fstat(Handle, &info) != 0 || !S_ISREG(info.st_mode))
+        return;
+    uint8_t bytes[ExchangeHeaderSize];
+    IsExchangeFile =
+        pread(Handle, bytes, sizeof(bytes), 0) == static_cast<ssize_t>(sizeof(bytes)) &&
+        ParseExchangeHeader(bytes, static_cast<uint64_t>(info.st_size), Header);
+}
+
+TKelExchangeFileReader::~TKelExchangeFileReader() {
+    if (Handle >= 0)
+        close(Handle);
+}
+
+bool TKelExchangeFileReader::ReadPixels(TKelLTBitmap& image, std::string& error) {
+    if (!IsExchangeFile)
+        return false;
+    if (!CheckImageSize(Header.Width, Header.Height, error))
+        return false;
+    if (!image.Allocate(Header.Width, Header.Height, PF_BGR24)) {
+        error = "There is not enough memory for an image of " + std::to_string(Header.Width) +
+                " x " + std::to_string(Header.Height) + " pixels.";
+        return false;
+    }
+    // Read, not mapped: a file that another process shrinks meanwhile ends
+    // in a short read here, where a mapping would kill the process.
+    const size_t stride = static_cast<size_t>(Header.Stride);
+    const size_t rowsPerBlock = std::max<size_t>(1, (size_t{1} << 20) / stride);
+    std::vector<uint8_t> block;
+    const TKelPixels& pixels = *image.Pixels();
+    for (int32_t y = 0; y < Header.Height;) {
+        const size_t rows = std::min<size_t>(rowsPerBlock, static_cast<size_t>(Header.Height - y));
+        block.resize(rows * stride);
+        const off_t offset = static_cast<off_t>(ExchangeHeaderSize + uint64_t(y) * stride);
+        size_t done = 0;
+        while (done < block.size()) {
+            const ssize_t got = pread(Handle, block.data() + done, block.size() - done,
+                                      offset + static_cast<off_t>(done));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                error = got < 0 ? "The file cannot be read: " + SystemError() + "."
+                                : std::string("The file became shorter while it was read.");
+                image.Release();
+                CutShort = true;
+                return false;
+            }
+            done += static_cast<size_t>(got);
+        }
+        for (size_t i = 0; i < rows; ++i, ++y) {
+            const uint8_t* source = block.data() + i * stride;
+            uint8_t* target = pixels.PixelAddress(0, y);
+            for (int32_t x = 0; x < Header.Width; ++x, source += 3, target += 3) {
+                target[0] = source[2];
+                target[1] = source[1];
+                target[2] = source[0];
+            }
+        }
+    }
+    return true;
+}
+
 bool ReadExchangeFileHeader(const std::string& path, TKelExchangeHeader& header) {
-    return TExchangeView(path).Parse(header);
+    const TKelExchangeFileReader reader(path);
+    if (reader.IsExchangeFile)
+        header = reader.Header;
+    return reader.IsExchangeFile;
 }
 
 TKelExchangeResult ReadExchangeFile(const std::string& path, TKelLTBitmap& image,
                                     std::string& error) {
-    const TExchangeView view(path);
-    TKelExchangeHeader header;
-    if (!view.Parse(header))
+    TKelExchangeFileReader reader(path);
+    if (!reader.IsExchangeFile)
         return TKelExchangeResult::NotExchangeFile;
-    if (!CheckImageSize(header.Width, header.Height, error))
-        return TKelExchangeResult::Failed;
-    if (!image.Allocate(header.Width, header.Height, PF_BGR24)) {
-        error = "There is not enough memory for an image of " + std::to_string(header.Width) +
-                " x " + std::to_string(header.Height) + " pixels.";
-        return TKelExchangeResult::Failed;
-    }
-    const TKelPixels& pixels = *image.Pixels();
-    for (int32_t y = 0; y < header.Height; ++y) {
-        const uint8_t* source = view.Row(header, y);
-        uint8_t* target = pixels.PixelAddress(0, y);
-        for (int32_t x = 0; x < header.Width; ++x, source += 3, target += 3) {
-            target[0] = source[2];
-            target[1] = source[1];
-            target[2] = source[0];
-        }
-    }
-    return TKelExchangeResult::Loaded;
+    if (reader.ReadPixels(image, error))
+        return TKelExchangeResult::Loaded;
+    return reader.CutShort ? TKelExchangeResult::CutShort : TKelExchangeResult::Failed;
 }
 
 bool WriteExchangeFile(const std::string& path, const TKelPixels& pixels, std::string& error) {

@@ -27,14 +27,38 @@ bool ParseExchangeHeader(const uint8_t* data, uint64_t size, TKelExchangeHeader&
 enum class TKelExchangeResult {
     NotExchangeFile, // no exchange file (or no file): try the image codecs
     Loaded,
-    Failed, // an exchange file that cannot be taken; error says why
+    Failed,   // an exchange file that cannot be taken; error says why
+    CutShort, // the file became shorter while it was read; error says so
+};
+
+// An exchange file opened for reading: the header at once, the pixels on
+// request. Everything is read with pread, so a file that another process
+// cuts short meanwhile is an error, not a signal.
+class TKelExchangeFileReader {
+public:
+    explicit TKelExchangeFileReader(const std::string& path);
+    ~TKelExchangeFileReader();
+    TKelExchangeFileReader(const TKelExchangeFileReader&) = delete;
+    TKelExchangeFileReader& operator=(const TKelExchangeFileReader&) = delete;
+
+    // Reads the pixels into image (24-bit, B,G,R). False with a reason when
+    // the picture is beyond the limit or memory, or the file cannot be read
+    // to the end of its rows; image is then empty.
+    bool ReadPixels(TKelLTBitmap& image, std::string& error);
+
+    bool IsExchangeFile = false; // a regular file with a valid header
+    TKelExchangeHeader Header;
+    bool CutShort = false; // ReadPixels met the file's end before the last row
+
+private:
+    int Handle = -1;
 };
 
 // True when path is an exchange file, with its header; nothing of the
 // pixels is read.
 bool ReadExchangeFileHeader(const std::string& path, TKelExchangeHeader& header);
 // Reads the exchange file at path into image (24-bit, B,G,R). Never creates
-// a file; nothing is read outside the file's mapping.
+// a file.
 TKelExchangeResult ReadExchangeFile(const std::string& path, TKelLTBitmap& image,
                                     std::string& error);
 // Writes the whole of pixels (24-bit, B,G,R) as an exchange file with their

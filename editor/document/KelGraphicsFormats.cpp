@@ -117,6 +117,9 @@ bool TKelGraphicsFormats::LoadDocument(TKelDocument& document, const std::string
         // A complete header whose picture is beyond the limit or memory.
         FLastOpenFailure = TKelOpenFailure::TooLarge;
         break;
+    case TKelExchangeResult::CutShort:
+        FLastOpenFailure = TKelOpenFailure::Damaged;
+        break;
     case TKelExchangeResult::NotExchangeFile:
         loaded = LoadImage(*graphics, fileName, id);
         break;

@@ -87,6 +87,26 @@ TEST(KelExchangeFile, ReadsRedGreenBlueRowsStrideApart) {
     EXPECT_EQ(PixelAt(*image.Pixels(), 1, 1), (std::array<uint8_t, 3>{12, 11, 10}));
 }
 
+TEST(KelExchangeFile, AFileCutShortWhileOpenIsAnErrorNotASignal) {
+    // The host (or anyone) truncates the file between the header and the
+    // pixels: a mapped read would die of SIGBUS here.
+    const TKelTestFolder folder;
+    for (const uint64_t kept : {uint64_t{0}, uint64_t{36 + 3000 * 400}}) {
+        SCOPED_TRACE(kept);
+        const std::filesystem::path path = folder.Write("a.pspf", ExchangeBytes(1000, 1000, 3000));
+        std::filesystem::resize_file(path, 36 + uint64_t{1000} * 3000);
+        TKelExchangeFileReader reader(path.string());
+        ASSERT_TRUE(reader.IsExchangeFile);
+        std::filesystem::resize_file(path, kept);
+        TKelLTBitmap image;
+        std::string error;
+        EXPECT_FALSE(reader.ReadPixels(image, error));
+        EXPECT_TRUE(reader.CutShort);
+        EXPECT_EQ(error, "The file became shorter while it was read.");
+        EXPECT_EQ(image.Pixels(), nullptr);
+    }
+}
+
 TEST(KelExchangeFile, AHugeDeclaredImageIsRefusedWithAReason) {
     const TKelTestFolder folder;
     // 40000 x 20000 pixels: the file is sparse, the pixel limit refuses it.
