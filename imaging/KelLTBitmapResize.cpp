@@ -1,8 +1,13 @@
 #include "imaging/KelLTBitmap.h"
+#include "imaging/KelMemoryBudget.h"
 #include "imaging/KelResampler.h"
 
 bool TKelLTBitmap::ResizeTo(int newWidth, int newHeight) {
-    if (!FPixels)
+    if (!FPixels || newWidth <= 0 || newHeight <= 0)
+        return false;
+    // The new picture as well as the resampler's tables must fit.
+    const uint64_t pictureBytes = uint64_t(newHeight) * ((uint64_t(newWidth) * 3 + 3) / 4 * 4);
+    if (!MemoryFits(pictureBytes))
         return false;
     TKelLTBitmap resized;
     if (!resized.Allocate(newWidth, newHeight, FPixels->PixelFormat))

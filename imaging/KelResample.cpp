@@ -2,6 +2,7 @@
 // a small ring of 32-bit sums, and every destination row weighs the rows of
 // its window from that ring. Integer sums are exact in any order, so this
 // writes the same bytes as filtering each destination row vertically first.
+#include "imaging/KelMemoryBudget.h"
 #include "imaging/KelPixelMemory.h"
 #include "imaging/KelPixels.h"
 #include "imaging/KelResampleKernels.h"
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <limits>
 #include <memory>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -264,12 +266,23 @@ bool Resample(TKelPixels& dest, const TRect& destRect, const TRect& clipRect,
     if (dest.Bits == nullptr || dest.BytesPerPixel != 3 || source.BytesPerPixel != 3)
         return false;
 
-    TMappingTable horizontal, vertical;
-    if (!BuildMappingTable(destRect.Left, destRect.Right, plan.Clip.Left, plan.Clip.Right,
-                           sourceRect.Left, sourceRect.Right, filter, horizontal) ||
-        !BuildMappingTable(destRect.Top, destRect.Bottom, plan.Clip.Top, plan.Clip.Bottom,
-                           sourceRect.Top, sourceRect.Bottom, filter, vertical))
+    // A long thin destination (500 million by 1) has small pixels but huge
+    // tables: refuse before building them rather than exhaust the machine.
+    const uint64_t tableBytes =
+        MappingTableBytes(plan.Clip.Width(), destRect.Width(), sourceRect.Width(), filter) +
+        MappingTableBytes(plan.Clip.Height(), destRect.Height(), sourceRect.Height(), filter);
+    if (!MemoryFits(tableBytes))
         return false;
+    TMappingTable horizontal, vertical;
+    try {
+        if (!BuildMappingTable(destRect.Left, destRect.Right, plan.Clip.Left, plan.Clip.Right,
+                               sourceRect.Left, sourceRect.Right, filter, horizontal) ||
+            !BuildMappingTable(destRect.Top, destRect.Bottom, plan.Clip.Top, plan.Clip.Bottom,
+                               sourceRect.Top, sourceRect.Bottom, filter, vertical))
+            return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     if (horizontal.empty() || vertical.empty())
         return true;
 
@@ -290,8 +303,12 @@ bool Resample(TKelPixels& dest, const TRect& destRect, const TRect& clipRect,
     plan.Clamp = filter.NeedsClamping();
     const TResampleKernels* vector = options.UseSimd ? Avx2ResampleKernels() : nullptr;
     plan.Kernels = vector != nullptr ? vector : &PortableResampleKernels();
-    if (!PackColumns(horizontal, plan) || !PackRows(vertical, plan))
+    try {
+        if (!PackColumns(horizontal, plan) || !PackRows(vertical, plan))
+            return false;
+    } catch (const std::bad_alloc&) {
         return false;
+    }
     ChooseStrips(plan);
 
     std::vector<std::unique_ptr<TWorker>> workers;

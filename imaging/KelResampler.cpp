@@ -143,3 +143,19 @@ bool BuildMappingTable(int32_t dstLo, int32_t dstHi, int32_t clipLo, int32_t cli
     }
     return true;
 }
+
+uint64_t MappingTableBytes(int64_t clipN, int64_t dstN, int64_t srcN,
+                           const TPixelResampler& filter) {
+    if (clipN <= 0)
+        return 0;
+    // Contributors of one destination pixel: the kernel's width in source
+    // pixels, widened by the scale when shrinking.
+    const double scale = dstN > 0 && srcN > dstN ? static_cast<double>(srcN) / dstN : 1.0;
+    const double taps = std::min(2.0 * filter.Support() * scale + 2.0, double(srcN) + 2.0);
+    // Per destination pixel: a cluster (vector and heap block with the
+    // allocator's overhead), its entries, and the packed copy of the weights
+    // with start and count.
+    const double perPixel = sizeof(TCluster) + 32.0 + taps * (sizeof(TClusterEntry) + 4.0) + 12.0;
+    const double bytes = perPixel * static_cast<double>(clipN);
+    return bytes >= 1.8e19 ? std::numeric_limits<uint64_t>::max() : static_cast<uint64_t>(bytes);
+}

@@ -62,6 +62,12 @@ double Sinc(double x);
 bool BuildMappingTable(int32_t dstLo, int32_t dstHi, int32_t clipLo, int32_t clipHi, int32_t srcLo,
                        int32_t srcHi, const TPixelResampler& filter, TMappingTable& table);
 
+// Bytes the mapping tables of one axis take at the most while they are
+// built and packed: clipN destination coordinates of a span of dstN mapped
+// onto srcN source coordinates.
+uint64_t MappingTableBytes(int64_t clipN, int64_t dstN, int64_t srcN,
+                           const TPixelResampler& filter);
+
 struct TResampleOptions {
     // Threads sharing the destination rows; 0: one per processor for images
     // big enough to pay for them.
@@ -74,8 +80,8 @@ struct TResampleOptions {
 // B, G, R), writing only the destination pixels inside clipRect and dest's
 // bounds. True when done or when there is nothing to do; false, with dest
 // untouched, when the pixels are not 24-bit, sourceRect reaches outside
-// source, the tables cannot be built or their weights could overflow the
-// 32-bit sums.
+// source, the tables cannot be built (their weights could overflow the
+// 32-bit sums, or they need more memory than there is).
 bool Resample(TKelPixels& dest, const TRect& destRect, const TRect& clipRect,
               const TKelPixels& source, const TRect& sourceRect, const TPixelResampler& filter,
               const TResampleOptions& options = {});

@@ -760,14 +760,18 @@ TEST_F(VerlomeCli, HugeAnglesTurnByTheirRemainder) {
     }
 }
 
-// Exit status and peak memory (bytes) of a run, measured by the kernel.
-std::pair<int, long> StatusAndPeakMemory(const std::vector<std::string>& args) {
+// Exit status and peak memory (bytes) of a run, measured by the kernel;
+// addressSpace bounds the run's address space (bytes).
+std::pair<int, long> StatusAndPeakMemory(const std::vector<std::string>& args,
+                                         rlim_t addressSpace = RLIM_INFINITY) {
     std::vector<char*> argv{const_cast<char*>(Program.c_str())};
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     const pid_t child = fork();
     if (child == 0) {
+        const rlimit limit{addressSpace, addressSpace};
+        setrlimit(RLIMIT_AS, &limit);
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
@@ -819,6 +823,28 @@ TEST_F(VerlomeCli, JpegDataTooShortForItsHeaderCostsLittleMemory) {
     const std::vector<uint8_t> whole = TMinimalJpeg{3000, 2000, false}.Bytes();
     Folder.Write("whole.jpg", std::string(whole.begin(), whole.end()));
     EXPECT_EQ(StatusAndPeakMemory({File("whole.jpg"), "-o", File("out.png")}).first, 0);
+}
+
+// A resize to a long thin picture is small in pixels but its filter tables
+// would take tens of gigabytes: refused before they are built. The runs get
+// 4 GB of address space, so that a regression fails here instead of taking
+// the machine's memory.
+TEST_F(VerlomeCli, AResizeWhoseTablesWouldNotFitIsRefusedBeforeItStarts) {
+    const std::string input = MakeImage("in.png", 64, 48);
+    constexpr rlim_t AddressSpace = rlim_t{4} << 30;
+    for (const char* size : {"499999999x1", "1x499999999"}) {
+        SCOPED_TRACE(size);
+        const TRun run =
+            Run({input, "--resize", size, "-o", File("out.png")}, "ulimit -v 4194304; ");
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Err, std::string("verlome-cli: --resize ") + size +
+                               ": there is not enough memory for this picture\n");
+        const auto [status, peak] =
+            StatusAndPeakMemory({input, "--resize", size, "-o", File("out.png")}, AddressSpace);
+        EXPECT_EQ(status, 1);
+        EXPECT_LT(peak, 200l << 20) << peak / (1 << 20) << " MB";
+        EXPECT_FALSE(std::filesystem::exists(File("out.png")));
+    }
 }
 
 TEST_F(VerlomeCli, InfoReadsAnExchangeFile) {
