@@ -1,5 +1,6 @@
 #include "app/framework/KelApplication.h"
 
+#include "app/framework/KelPlainTextLabels.h"
 #include "app/framework/KelSettingsFileName.h"
 #include "core/KelFileStream.h"
 #include "core/KelLanguageId.h"
@@ -35,6 +36,8 @@ TKelApplication* KelApplication() {
 
 TKelApplication::TKelApplication() : Title(QStringLiteral("Verlome")) {
     ProgramApplication = this;
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->installEventFilter(new TKelPlainTextLabels(this));
     // Glib's dispatcher announces aboutToBlock before every pass of the loop
     // and awake after it; a dispatch per pass that handled something is one
     // per idle moment, and the dispatch itself posts nothing that would wake
@@ -194,7 +197,10 @@ QMessageBox::StandardButton TKelApplication::MessageBox(const QString& text, con
     QWidget* parent = QApplication::activeWindow();
     if (parent == nullptr)
         parent = MainWindow;
-    QMessageBox box(icon, caption, text, buttons, parent);
+    // The text often holds a file name: never read as HTML.
+    QMessageBox box(icon, caption, QString(), buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -305,6 +306,29 @@ TEST_F(KelApplicationTest, TitleChangesAreAnnouncedAndCaptionMessageBoxes) {
                                                  QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(pressed, QMessageBox::No);
     EXPECT_EQ(caption, QStringLiteral("Straight"));
+}
+
+// Text from outside (here a file name) is shown as written, never as HTML,
+// in message boxes and labels; a label that asks for HTML keeps it.
+TEST_F(KelApplicationTest, OutsideTextIsShownAsPlainText) {
+    const QString name = QStringLiteral("Cannot open <h1>BIG<i>x.jpg <img src=\"/dev/zero\">");
+    Qt::TextFormat boxFormat = Qt::AutoText;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        boxFormat = box->textFormat();
+        box->button(QMessageBox::Ok)->click();
+    });
+    Application->MessageBox(name, QMessageBox::Critical, QMessageBox::Ok);
+    EXPECT_EQ(boxFormat, Qt::PlainText);
+
+    QWidget window;
+    auto* guessed = new QLabel(name, &window);
+    auto* link = new QLabel(QStringLiteral("<a href=\"x\">Options</a>"), &window);
+    link->setTextFormat(Qt::RichText);
+    window.show();
+    EXPECT_EQ(guessed->textFormat(), Qt::PlainText);
+    EXPECT_EQ(link->textFormat(), Qt::RichText);
 }
 
 TEST_F(KelApplicationTest, FormattingLocaleFollowsKnownLanguageIds) {
