@@ -344,8 +344,8 @@ bool TKelGraphicsPrintForm::eventFilter(QObject* watched, QEvent* event) {
         const auto& key = static_cast<const QKeyEvent&>(*event);
         if (IsEditingShortcut(key))
             return false;
-        const QString typed = key.key() == Qt::Key_Backspace ? QStringLiteral("\b") : key.text();
-        // Keys that type nothing (arrows, Delete, Tab, Return) pass.
+        const QString typed = key.text();
+        // Keys that type nothing (arrows, Home, End) pass.
         if (typed.isEmpty())
             return false;
         const int caret = edit->cursorPosition();

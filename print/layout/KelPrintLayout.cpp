@@ -279,8 +279,8 @@ char FilterEditKey(TKelPrintEdit edit, char32_t key, std::string_view text, int 
                    int selectionEnd, char decimalSeparator) {
     const int length = static_cast<int>(text.size());
     const bool endsWithPercent = !text.empty() && text.back() == '%';
-    if (key == U'\b')
-        return '\b';
+    if (key < U' ' || key == U'\x7f')
+        return static_cast<char>(key);
     if (IsDigit(key)) {
         if (edit == TKelPrintEdit::Scale && endsWithPercent && caret == length)
             return 0;

@@ -111,9 +111,10 @@ bool ParseNumber(std::string_view text, char decimalSeparator, double& value);
 // box.
 std::string TidyEditText(std::string_view text, TKelPrintEdit edit, char decimalSeparator);
 
-// The key filter of the edit boxes. key is the typed character ('\b' for
-// Backspace); caret and selectionEnd are character positions in text. Returns
-// the character to insert (the decimal separator for '.' and ','), '\b' for
-// Backspace, or 0 when the key is refused.
+// The key filter of the edit boxes. key is the typed character; caret and
+// selectionEnd are character positions in text. Returns
+// the character to insert (the decimal separator for '.' and ','), the key
+// itself for keys that type no character (Backspace, Tab, Return, Escape,
+// Delete: they do their usual work), or 0 when the key is refused.
 char FilterEditKey(TKelPrintEdit edit, char32_t key, std::string_view text, int caret,
                    int selectionEnd, char decimalSeparator);

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPushButton>
 
@@ -207,6 +208,39 @@ TEST_F(PrintFormTest, KeysAreFilteredAndTheSeparatorFollowsTheLanguage) {
     Leave(form->WidthEdit);
     EXPECT_EQ(form->WidthEdit->text(), QStringLiteral("2"));
     EXPECT_EQ(form->HeightEdit->text(), QStringLiteral("1,333"));
+}
+
+TEST_F(PrintFormTest, ReturnPrintsAndEscapeCancelsFromAnEditBox) {
+    struct TCase {
+        Qt::Key Key;
+        bool Printed;
+    };
+    const TCase cases[] = {{Qt::Key_Return, true}, {Qt::Key_Enter, true}, {Qt::Key_Escape, false}};
+    for (const TCase& c : cases) {
+        QFile::remove(PdfFile);
+        const auto form = Open();
+        form->CenterImageCheckBox->setChecked(true);
+        Type(form->WidthEdit, QStringLiteral("10")); // inside the printable area: no question
+        QTest::keyClick(form->WidthEdit, c.Key);
+        EXPECT_FALSE(form->isVisible()) << c.Key;
+        EXPECT_EQ(form->result(), c.Printed ? QDialog::Accepted : QDialog::Rejected) << c.Key;
+        EXPECT_EQ(QFileInfo(PdfFile).size() > 0, c.Printed) << c.Key;
+    }
+}
+
+TEST_F(PrintFormTest, TabMovesOnAndDeleteDeletesInAnEditBox) {
+    const auto form = Open();
+    Type(form->LeftEdit, QStringLiteral("2"));
+    QTest::keyClick(form->LeftEdit, Qt::Key_Tab);
+    EXPECT_EQ(form->focusWidget(), form->LeftUnitsComboBox);
+
+    Type(form->WidthEdit, QStringLiteral("15"));
+    QTest::keyClick(form->WidthEdit, Qt::Key_Home);
+    // With the DEL character as its text, as X11 sends the key; QTest sends
+    // none.
+    QTest::sendKeyEvent(QTest::Click, form->WidthEdit, Qt::Key_Delete, '\x7f', Qt::NoModifier);
+    EXPECT_EQ(form->WidthEdit->text(), QStringLiteral("5"));
+    EXPECT_EQ(form->PrintWidth, 5000);
 }
 
 TEST_F(PrintFormTest, ThePrinterButtonOpensTheSystemDialogOnTheProgramsPrinter) {

@@ -286,6 +286,11 @@ TEST(KelPrintLayout, EditKeysAreFiltered) {
     };
     const TCase cases[] = {
         {E::Size, U'\b', "", 0, 0, '.', '\b'},
+        // Keys that type no character do their usual work.
+        {E::Size, U'\t', "12", 2, 2, '.', '\t'},
+        {E::Scale, U'\r', "50%", 3, 3, '.', '\r'},
+        {E::Position, U'\x1b', "", 0, 0, '.', '\x1b'},
+        {E::Size, U'\x7f', "12", 0, 0, '.', '\x7f'},
         {E::Size, U'7', "12", 2, 2, '.', '7'},
         {E::Scale, U'7', "50%", 3, 3, '.', 0},   // after the "%"
         {E::Scale, U'7', "50%", 1, 1, '.', '7'}, // before it
