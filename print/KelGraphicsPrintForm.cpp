@@ -348,11 +348,10 @@ bool TKelGraphicsPrintForm::eventFilter(QObject* watched, QEvent* event) {
         // Keys that type nothing (arrows, Home, End) pass.
         if (typed.isEmpty())
             return false;
-        const int caret = edit->cursorPosition();
-        const int selectionEnd =
-            edit->hasSelectedText()
-                ? edit->selectionStart() + static_cast<int>(edit->selectedText().size())
-                : caret;
+        // Typing replaces the selection, so the key goes in at its start.
+        const bool selected = edit->hasSelectedText();
+        const int caret = selected ? edit->selectionStart() : edit->cursorPosition();
+        const int selectionEnd = selected ? edit->selectionEnd() : caret;
         const char accepted =
             FilterEditKey(EditKind(edit), typed.size() == 1 ? typed[0].unicode() : 0,
                           ToAscii(edit->text()), caret, selectionEnd, DecimalSeparator());

@@ -111,8 +111,9 @@ bool ParseNumber(std::string_view text, char decimalSeparator, double& value);
 // box.
 std::string TidyEditText(std::string_view text, TKelPrintEdit edit, char decimalSeparator);
 
-// The key filter of the edit boxes. key is the typed character; caret and
-// selectionEnd are character positions in text. Returns
+// The key filter of the edit boxes. key is the typed character; caret is
+// where it goes (the selection's start, as typing replaces the selection)
+// and selectionEnd the selection's end, character positions in text. Returns
 // the character to insert (the decimal separator for '.' and ','), the key
 // itself for keys that type no character (Backspace, Tab, Return, Escape,
 // Delete: they do their usual work), or 0 when the key is refused.

@@ -104,6 +104,23 @@ TEST_F(PrintFormTest, TypedScaleSetsBothSidesAndIsRewrittenOnLeaving) {
     EXPECT_EQ(form->PrintWidth, 508);
 }
 
+TEST_F(PrintFormTest, TypingOverASelectionReplacesIt) {
+    const auto form = Open();
+    // As a double click or Tab into the box selects it.
+    form->ScaleEdit->setFocus();
+    form->ScaleEdit->selectAll();
+    QTest::keyClicks(form->ScaleEdit, QStringLiteral("50%"));
+    EXPECT_EQ(form->ScaleEdit->text(), QStringLiteral("50%"));
+    EXPECT_EQ(form->PrintWidth, form->NaturalWidth / 2);
+
+    // A sign replaces the whole text too.
+    form->LeftEdit->setFocus();
+    form->LeftEdit->setSelection(0, static_cast<int>(form->LeftEdit->text().size()));
+    QTest::keyClicks(form->LeftEdit, QStringLiteral("-1"));
+    EXPECT_EQ(form->LeftEdit->text(), QStringLiteral("-1"));
+    EXPECT_EQ(form->PrintLeft, -1000);
+}
+
 TEST_F(PrintFormTest, ScaleToFitMediaTakesOverCentringAndSize) {
     const auto form = Open();
     form->ScaleToFitMediaCheckBox->setChecked(true);

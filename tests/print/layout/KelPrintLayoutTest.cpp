@@ -292,9 +292,10 @@ TEST(KelPrintLayout, EditKeysAreFiltered) {
         {E::Position, U'\x1b', "", 0, 0, '.', '\x1b'},
         {E::Size, U'\x7f', "12", 0, 0, '.', '\x7f'},
         {E::Size, U'7', "12", 2, 2, '.', '7'},
-        {E::Scale, U'7', "50%", 3, 3, '.', 0},   // after the "%"
-        {E::Scale, U'7', "50%", 1, 1, '.', '7'}, // before it
-        {E::Size, U'.', "12", 2, 2, ',', ','},   // the user's separator
+        {E::Scale, U'7', "50%", 3, 3, '.', 0},    // after the "%"
+        {E::Scale, U'7', "50%", 1, 1, '.', '7'},  // before it
+        {E::Scale, U'5', "100%", 0, 4, '.', '5'}, // over the whole text
+        {E::Size, U'.', "12", 2, 2, ',', ','},    // the user's separator
         {E::Size, U',', "12", 2, 2, '.', '.'},
         {E::Size, U'.', "12", 0, 0, '.', 0}, // never first
         {E::Position, U'-', "5", 0, 0, '.', '-'},
