@@ -162,6 +162,10 @@ void TKelGraphicsPrintForm::SetDocument(TKelGraphicsDocument& document) {
     ShowWidth();
     ShowHeight();
     ShowScale();
+    // At its natural size such a picture would start partly off the paper.
+    const TKelSheet sheet = Printer.GetSheet();
+    if (MustFitToMedia(sheet, DeviceRect(sheet, {PrintLeft, PrintTop, PrintWidth, PrintHeight})))
+        ScaleToFitMediaCheckBox->setChecked(true); // raises OptionsChange
 }
 
 void TKelGraphicsPrintForm::SetText(QLineEdit* edit, const QString& text) {

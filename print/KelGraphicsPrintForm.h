@@ -33,7 +33,8 @@ public:
     // system's measurement setting.
     explicit TKelGraphicsPrintForm(TKelPrinter& printer, QWidget* parent = nullptr);
 
-    // The image at its natural size, centred on the sheet.
+    // The image at its natural size, centred on the sheet; fitted to the
+    // printable area ("Scale To Fit Media") when it is larger than that.
     virtual void SetDocument(TKelGraphicsDocument& document);
 
     void Localize() override;

@@ -7,6 +7,7 @@
 #include "tests/editor/KelEditorFixture.h"
 #include "tests/print/KelTestPrinter.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -29,8 +30,11 @@ inline void SelectUnits(TKelGraphicsPrintForm& form, TKelPrintUnit unit) {
         list->setCurrentIndex(static_cast<int>(unit));
 }
 // What the end-to-end prints type: 100 mm wide at 20 mm from the left and
-// 30 mm from the top; then Print.
+// 30 mm from the top; then Print. A photo larger than the printable area
+// opens fitted and centred: those go off first.
 inline void PrintAtTwentyThirty(TKelGraphicsPrintForm& form) {
+    form.ScaleToFitMediaCheckBox->setChecked(false);
+    form.CenterImageCheckBox->setChecked(false);
     SelectUnits(form, TKelPrintUnit::Millimeters);
     Type(form.WidthEdit, QStringLiteral("100"));
     Type(form.LeftEdit, QStringLiteral("20"));
