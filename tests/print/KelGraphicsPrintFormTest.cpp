@@ -304,6 +304,46 @@ TEST_F(PrintFormTest, TabMovesOnAndDeleteDeletesInAnEditBox) {
     EXPECT_EQ(form->PrintWidth, 5000);
 }
 
+TEST_F(PrintFormTest, UnderADecimalCommaAPointIsReadTooAndWhatIsNoNumberIsRefused) {
+    using F = TKelGraphicsPrintForm;
+    struct TCase {
+        uint16_t Language;
+        QLineEdit* F::*Edit;
+        const char* Pasted;
+        int32_t F::*Field;
+        int32_t Value;    // 0.01 mm once pasted
+        const char* Left; // the text once the box is left
+        bool Refused;
+    };
+    const TCase cases[] = {
+        {1031, &F::WidthEdit, "12.5", &F::PrintWidth, 12500, "12,5", false},
+        {1031, &F::WidthEdit, "12,5", &F::PrintWidth, 12500, "12,5", false},
+        {1049, &F::LeftEdit, "-1.5", &F::PrintLeft, -1500, "-1,5", false},
+        {1049, &F::ScaleEdit, "50.0%", &F::PrintWidth, 6350, "50%", false},
+        {1033, &F::WidthEdit, "12.5", &F::PrintWidth, 12500, "12.5", false},
+        // No number: the layout stays, the text is red until the box is
+        // left, and then the box shows the value in effect again.
+        {1031, &F::WidthEdit, "1.2,5", &F::PrintWidth, 12700, "12,7", true},
+        {1049, &F::TopEdit, "1,2,3", &F::PrintTop, 9736, "9,736", true},
+        {1031, &F::ScaleEdit, "x", &F::PrintWidth, 12700, "100%", true},
+        {1033, &F::WidthEdit, "12,5", &F::PrintWidth, 12700, "12.7", true},
+    };
+    for (const TCase& c : cases) {
+        SetLanguage(c.Language);
+        const auto form = Open();
+        QLineEdit* edit = (*form).*c.Edit;
+        const QColor normal = edit->palette().color(QPalette::Text);
+        Paste(edit, QString::fromLatin1(c.Pasted));
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.Pasted)) << c.Pasted;
+        EXPECT_EQ((*form).*c.Field, c.Value) << c.Pasted;
+        EXPECT_EQ(edit->palette().color(QPalette::Text) != normal, c.Refused) << c.Pasted;
+        Leave(edit);
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.Left)) << c.Pasted;
+        EXPECT_EQ((*form).*c.Field, c.Value) << c.Pasted;
+        EXPECT_EQ(edit->palette().color(QPalette::Text), normal) << c.Pasted;
+    }
+}
+
 TEST_F(PrintFormTest, ThePrinterButtonOpensTheSystemDialogOnTheProgramsPrinter) {
     const auto form = Open();
     form->ScaleToFitMediaCheckBox->setChecked(true);
