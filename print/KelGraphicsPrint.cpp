@@ -1,18 +1,25 @@
 #include "print/KelGraphicsPrint.h"
 
-#include "app/framework/KelApplication.h"
 #include "app/framework/KelLocalText.h"
 #include "app/framework/KelMainForm.h"
+#include "core/KelFileFormats.h"
 #include "core/KelStringNumbers.h"
+#include "editor/KelDialogs.h"
+#include "editor/KelFileNames.h"
 #include "editor/KelGraphicsEditor.h"
 #include "editor/document/KelGraphicsDocument.h"
 #include "print/KelGraphicsPrintForm.h"
 #include "print/KelPrinter.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QToolBar>
 #include <QUrl>
@@ -21,6 +28,66 @@ namespace {
 
 // The menu item and button of the print command, glyph 3 of the main window.
 constexpr int PrintGlyph = 3;
+
+// The save dialog's type list when printing to a file.
+class TPdfFileFormats : public TKelFileFormats {
+public:
+    int Count() const override { return 1; }
+    TKelFileFormatInfo Items(int) const override {
+        TKelFileFormatInfo row;
+        MakeFormatInfo(1, LocalText(3243).toStdString(), "*.pdf", row, ".pdf");
+        return row;
+    }
+};
+
+// Without a printer: Yes prints to a PDF file, No adds a printer.
+QMessageBox::StandardButton AskWithoutPrinter() {
+    QWidget* parent = QApplication::activeWindow();
+    if (parent == nullptr)
+        parent = MainForm;
+    QMessageBox box(QMessageBox::Question, LocalText(21),
+                    LocalText(NoPrinterString) + QLatin1Char(' ') + LocalText(3240),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    box.button(QMessageBox::Yes)->setText(LocalText(3241) + QStringLiteral("..."));
+    box.button(QMessageBox::No)->setText(LocalText(3242) + QStringLiteral("..."));
+    box.button(QMessageBox::Cancel)->setText(LocalText(CancelString));
+    box.setDefaultButton(QMessageBox::Yes);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+// The PDF file to print document to, named in the program's save dialog;
+// false when the user cancels or will not replace an existing file.
+bool AskPdfFileName(const TKelGraphicsDocument& document, QString& fileName) {
+    const TPdfFileFormats formats;
+    TKelSaveDialog dialog(MainForm, formats);
+    if (!document.FileName.empty()) {
+        const QFileInfo picture(DisplayNameOf(document.FileName));
+        dialog.selectFile(
+            picture.dir().filePath(picture.completeBaseName() + QStringLiteral(".pdf")));
+    }
+    if (!dialog.Execute())
+        return false;
+    fileName = dialog.FileName();
+    TKelFileFormatArray rows;
+    formats.GetSaveFormats(rows);
+    SaveFormatRow(rows, 0, fileName);
+    return !QFileInfo(fileName).isFile() || GraphicsEditor->AskOverwrite(fileName);
+}
+
+// The print dialog on a printer that writes fileName as PDF, on the paper
+// and margins of the program's printer.
+void PrintToPdfFile(TKelGraphicsDocument& document, const QString& fileName) {
+    TKelPrinter pdf;
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    if (const TKelPrinter* printer = KelPrinter()) {
+        pdf.setResolution(printer->resolution());
+        pdf.setPageLayout(printer->pageLayout());
+    }
+    pdf.setOutputFileName(fileName);
+    TKelGraphicsPrintForm form(pdf, MainForm);
+    form.SetDocument(document);
+    form.exec();
+}
 
 } // namespace
 
@@ -74,9 +141,18 @@ void TKelGraphicsPrintModule::CmPrint() {
         form.exec();
         return;
     }
-    const QMessageBox::StandardButton answer = KelApplication()->MessageBox(
-        LocalText(NoPrinterString) + QLatin1Char(' ') + LocalText(AddPrinterQuestionString),
-        LocalText(21), QMessageBox::Question, QMessageBox::Yes | QMessageBox::No);
-    if (answer == QMessageBox::Yes && OnAddPrinter)
-        OnAddPrinter();
+    switch (AskWithoutPrinter()) {
+    case QMessageBox::Yes: {
+        QString fileName;
+        if (document != nullptr && AskPdfFileName(*document, fileName))
+            PrintToPdfFile(*document, fileName);
+        break;
+    }
+    case QMessageBox::No:
+        if (OnAddPrinter)
+            OnAddPrinter();
+        break;
+    default:
+        break;
+    }
 }

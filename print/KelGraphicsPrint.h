@@ -1,6 +1,6 @@
 // The print command: File > Print (Ctrl+P) and its toolbar button open the
 // print dialog for the current image, or, when the system has no printer,
-// offer to open the desktop's printer settings.
+// offer to print to a PDF file or to open the desktop's printer settings.
 #pragma once
 
 #include "app/framework/KelModuleWithControls.h"
@@ -20,8 +20,9 @@ public:
     // hidden in companion mode.
     void UpdateControls() override;
 
-    // The print dialog for the current image; without printers, the
-    // question whether to add one.
+    // The print dialog for the current image; without printers, the choice
+    // between a PDF file, named in the save dialog and laid out in the same
+    // print dialog, and adding a printer.
     virtual void CmPrint();
 
     QAction* PrintMenuItem = nullptr;

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPalette>
 #include <QPrintDialog>
 #include <QPushButton>
 
@@ -162,6 +163,10 @@ void TKelGraphicsPrintForm::SetDocument(TKelGraphicsDocument& document) {
     ShowWidth();
     ShowHeight();
     ShowScale();
+    // At its natural size such a picture would start partly off the paper.
+    const TKelSheet sheet = Printer.GetSheet();
+    if (MustFitToMedia(sheet, DeviceRect(sheet, {PrintLeft, PrintTop, PrintWidth, PrintHeight})))
+        ScaleToFitMediaCheckBox->setChecked(true); // raises OptionsChange
 }
 
 void TKelGraphicsPrintForm::SetText(QLineEdit* edit, const QString& text) {
@@ -169,6 +174,15 @@ void TKelGraphicsPrintForm::SetText(QLineEdit* edit, const QString& text) {
     Updating = true;
     edit->setText(text);
     Updating = wasUpdating;
+    ShowRefused(edit, false);
+}
+
+void TKelGraphicsPrintForm::ShowRefused(QLineEdit* edit, bool refused) {
+    // An empty palette inherits the dialog's.
+    QPalette palette;
+    if (refused)
+        palette.setColor(QPalette::Text, Qt::red);
+    edit->setPalette(palette);
 }
 
 void TKelGraphicsPrintForm::ShowLength(QLineEdit* edit, const QComboBox* list, int32_t value) {
@@ -274,19 +288,26 @@ bool TKelGraphicsPrintForm::ReadLength(const QLineEdit* edit, const QComboBox* l
 }
 
 void TKelGraphicsPrintForm::EditChange(QLineEdit* edit) {
-    if (Updating || edit->text().isEmpty())
+    if (Updating)
         return;
+    // An emptied box is about to be typed in anew.
+    ShowRefused(edit, !edit->text().isEmpty() && !ApplyText(edit));
+}
+
+bool TKelGraphicsPrintForm::ApplyText(QLineEdit* edit) {
     int32_t value = 0;
     const bool centre = CenterImageCheckBox->isChecked();
     if (edit == LeftEdit) {
-        if (ReadLength(edit, LeftUnitsComboBox, value))
-            PrintLeft = value;
+        if (!ReadLength(edit, LeftUnitsComboBox, value))
+            return false;
+        PrintLeft = value;
     } else if (edit == TopEdit) {
-        if (ReadLength(edit, TopUnitsComboBox, value))
-            PrintTop = value;
+        if (!ReadLength(edit, TopUnitsComboBox, value))
+            return false;
+        PrintTop = value;
     } else if (edit == WidthEdit) {
         if (!ReadLength(edit, WidthUnitsComboBox, value))
-            return;
+            return false;
         PrintWidth = value;
         PrintHeight = ProportionalLength(PrintWidth, NaturalHeight, NaturalWidth);
         if (centre)
@@ -294,7 +315,7 @@ void TKelGraphicsPrintForm::EditChange(QLineEdit* edit) {
         ShowHeight();
     } else if (edit == HeightEdit) {
         if (!ReadLength(edit, HeightUnitsComboBox, value))
-            return;
+            return false;
         PrintHeight = value;
         PrintWidth = ProportionalLength(PrintHeight, NaturalWidth, NaturalHeight);
         if (centre)
@@ -306,7 +327,7 @@ void TKelGraphicsPrintForm::EditChange(QLineEdit* edit) {
             text.chop(1);
         double percent = 0;
         if (!ParseNumber(ToAscii(text), DecimalSeparator(), percent))
-            return;
+            return false;
         PrintWidth = ScaledLength(NaturalWidth, percent);
         PrintHeight = ScaledLength(NaturalHeight, percent);
         if (centre)
@@ -314,16 +335,37 @@ void TKelGraphicsPrintForm::EditChange(QLineEdit* edit) {
         ShowWidth();
         ShowHeight();
     }
+    return true;
 }
 
 void TKelGraphicsPrintForm::EditExit(QLineEdit* edit) {
+    const std::optional<std::string> tidy =
+        TidyEditText(ToAscii(edit->text()), EditKind(edit), DecimalSeparator());
+    if (!tidy) {
+        // Not read as any number: the value in effect, the last one read,
+        // comes back.
+        ShowValue(edit);
+        return;
+    }
     // Writing the text raises EditChange, which applies the value. A box
     // left as it was is not applied again: the scale box keeps its old text
     // while a width is typed, and passing through it must not undo that.
-    const QString tidy =
-        FromAscii(TidyEditText(ToAscii(edit->text()), EditKind(edit), DecimalSeparator()));
-    if (tidy != edit->text())
-        edit->setText(tidy);
+    const QString text = FromAscii(*tidy);
+    if (text != edit->text())
+        edit->setText(text);
+}
+
+void TKelGraphicsPrintForm::ShowValue(const QLineEdit* edit) {
+    if (edit == LeftEdit)
+        ShowLeft();
+    else if (edit == TopEdit)
+        ShowTop();
+    else if (edit == WidthEdit)
+        ShowWidth();
+    else if (edit == HeightEdit)
+        ShowHeight();
+    else if (edit == ScaleEdit)
+        ShowScale();
 }
 
 TKelPrintEdit TKelGraphicsPrintForm::EditKind(const QLineEdit* edit) const {
@@ -344,15 +386,14 @@ bool TKelGraphicsPrintForm::eventFilter(QObject* watched, QEvent* event) {
         const auto& key = static_cast<const QKeyEvent&>(*event);
         if (IsEditingShortcut(key))
             return false;
-        const QString typed = key.key() == Qt::Key_Backspace ? QStringLiteral("\b") : key.text();
-        // Keys that type nothing (arrows, Delete, Tab, Return) pass.
+        const QString typed = key.text();
+        // Keys that type nothing (arrows, Home, End) pass.
         if (typed.isEmpty())
             return false;
-        const int caret = edit->cursorPosition();
-        const int selectionEnd =
-            edit->hasSelectedText()
-                ? edit->selectionStart() + static_cast<int>(edit->selectedText().size())
-                : caret;
+        // Typing replaces the selection, so the key goes in at its start.
+        const bool selected = edit->hasSelectedText();
+        const int caret = selected ? edit->selectionStart() : edit->cursorPosition();
+        const int selectionEnd = selected ? edit->selectionEnd() : caret;
         const char accepted =
             FilterEditKey(EditKind(edit), typed.size() == 1 ? typed[0].unicode() : 0,
                           ToAscii(edit->text()), caret, selectionEnd, DecimalSeparator());

@@ -33,7 +33,8 @@ public:
     // system's measurement setting.
     explicit TKelGraphicsPrintForm(TKelPrinter& printer, QWidget* parent = nullptr);
 
-    // The image at its natural size, centred on the sheet.
+    // The image at its natural size, centred on the sheet; fitted to the
+    // printable area ("Scale To Fit Media") when it is larger than that.
     virtual void SetDocument(TKelGraphicsDocument& document);
 
     void Localize() override;
@@ -53,9 +54,11 @@ public:
     void OptionsChange();
     // Shows the list's edit box in the list's new unit.
     void UnitsChange(const QComboBox* list);
-    // Applies the typed value of edit.
+    // Applies the typed value of edit; text that is no number changes
+    // nothing and is shown in red.
     void EditChange(QLineEdit* edit);
-    // Tidies the text of edit when the focus leaves it.
+    // Tidies the text of edit when the focus leaves it; text that is no
+    // number gives way to the value in effect.
     void EditExit(QLineEdit* edit);
     // The system's printer setup on the program's printer; accepted, the
     // layout follows the new sheet.
@@ -102,6 +105,11 @@ private:
     // Writes value (0.01 mm) into edit in the unit of list.
     void ShowLength(QLineEdit* edit, const QComboBox* list, int32_t value);
     void SetText(QLineEdit* edit, const QString& text);
+    // Writes the value in effect into edit.
+    void ShowValue(const QLineEdit* edit);
+    void ShowRefused(QLineEdit* edit, bool refused);
+    // EditChange's work; false when the text is no number.
+    bool ApplyText(QLineEdit* edit);
     // The typed text of edit in 0.01 mm; false when it does not convert.
     bool ReadLength(const QLineEdit* edit, const QComboBox* list, int32_t& value) const;
     TKelPrintEdit EditKind(const QLineEdit* edit) const;

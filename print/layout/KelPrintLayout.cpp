@@ -245,7 +245,7 @@ bool ParseNumber(std::string_view text, char decimalSeparator, double& value) {
         } else if (c >= '0' && c <= '9') {
             digits = true;
             plain += c;
-        } else if (c == decimalSeparator && !separator) {
+        } else if ((c == decimalSeparator || c == '.') && !separator) {
             separator = true;
             plain += '.';
         } else {
@@ -259,17 +259,18 @@ bool ParseNumber(std::string_view text, char decimalSeparator, double& value) {
     return end != nullptr && *end == '\0' && std::isfinite(value);
 }
 
-std::string TidyEditText(std::string_view text, TKelPrintEdit edit, char decimalSeparator) {
+std::optional<std::string> TidyEditText(std::string_view text, TKelPrintEdit edit,
+                                        char decimalSeparator) {
     std::string plain;
     for (char c : text)
         if (c != '%')
             plain += c;
-    if (!plain.empty() && plain.back() == decimalSeparator)
+    if (!plain.empty() && (plain.back() == decimalSeparator || plain.back() == '.'))
         plain.pop_back();
     double value = 0;
-    std::string result = ParseNumber(plain, decimalSeparator, value)
-                             ? FormatGeneral(value, decimalSeparator)
-                             : std::string("0");
+    if (!ParseNumber(plain, decimalSeparator, value))
+        return std::nullopt;
+    std::string result = FormatGeneral(value, decimalSeparator);
     if (edit == TKelPrintEdit::Scale)
         result += '%';
     return result;
@@ -279,8 +280,8 @@ char FilterEditKey(TKelPrintEdit edit, char32_t key, std::string_view text, int 
                    int selectionEnd, char decimalSeparator) {
     const int length = static_cast<int>(text.size());
     const bool endsWithPercent = !text.empty() && text.back() == '%';
-    if (key == U'\b')
-        return '\b';
+    if (key < U' ' || key == U'\x7f')
+        return static_cast<char>(key);
     if (IsDigit(key)) {
         if (edit == TKelPrintEdit::Scale && endsWithPercent && caret == length)
             return 0;

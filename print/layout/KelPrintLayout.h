@@ -8,6 +8,7 @@
 #include "view/geometry/KelMapMode.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -102,18 +103,22 @@ std::string FormatScale(double percent, char decimalSeparator);
 // The shortest general form with up to 15 significant digits.
 std::string FormatGeneral(double value, char decimalSeparator);
 
-// Reads an optionally signed decimal number written with decimalSeparator;
-// surrounding spaces are allowed. False for anything else.
+// Reads an optionally signed decimal number written with decimalSeparator or
+// with a point (a pasted "12.5" under a decimal comma); surrounding spaces
+// are allowed. False for anything else.
 bool ParseNumber(std::string_view text, char decimalSeparator, double& value);
 
 // What EditExit writes back: every '%' removed, a trailing separator dropped,
-// the number in the shortest general form or "0", '%' appended for the scale
-// box.
-std::string TidyEditText(std::string_view text, TKelPrintEdit edit, char decimalSeparator);
+// the number in the shortest general form with decimalSeparator, '%'
+// appended for the scale box. Nothing when the text is no number.
+std::optional<std::string> TidyEditText(std::string_view text, TKelPrintEdit edit,
+                                        char decimalSeparator);
 
-// The key filter of the edit boxes. key is the typed character ('\b' for
-// Backspace); caret and selectionEnd are character positions in text. Returns
-// the character to insert (the decimal separator for '.' and ','), '\b' for
-// Backspace, or 0 when the key is refused.
+// The key filter of the edit boxes. key is the typed character; caret is
+// where it goes (the selection's start, as typing replaces the selection)
+// and selectionEnd the selection's end, character positions in text. Returns
+// the character to insert (the decimal separator for '.' and ','), the key
+// itself for keys that type no character (Backspace, Tab, Return, Escape,
+// Delete: they do their usual work), or 0 when the key is refused.
 char FilterEditKey(TKelPrintEdit edit, char32_t key, std::string_view text, int caret,
                    int selectionEnd, char decimalSeparator);

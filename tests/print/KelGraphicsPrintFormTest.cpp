@@ -2,19 +2,24 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPushButton>
 
 #include <memory>
+#include <string>
 
 namespace {
 
 class PrintFormTest : public KelPrintFixture {
 protected:
-    // A 3000 x 2000 pixel image at 300 dpi: 254 x 169.33 mm.
-    PrintFormTest() {
+    // A 1500 x 1000 pixel image at 300 dpi: 127 x 84.67 mm, which fits the
+    // printable area of the test printer's Letter sheet (177.8 x 241.3 mm).
+    PrintFormTest() { OpenImage(1500, 1000); }
+    void OpenImage(int width, int height) {
+        const std::string name = std::to_string(width) + "x" + std::to_string(height) + ".png";
         EXPECT_TRUE(
-            GraphicsEditor->OpenFile(Path(WriteTestImage(Folder.Path() / "a.png", 3000, 2000))));
+            GraphicsEditor->OpenFile(Path(WriteTestImage(Folder.Path() / name, width, height))));
         Document()->Properties.ResolutionX = Document()->Properties.ResolutionY = 300;
     }
     // The dialog as the print command makes it, shown without its own loop.
@@ -32,18 +37,56 @@ protected:
 
 TEST_F(PrintFormTest, OpensAtNaturalSizeCentredOnTheSheet) {
     const auto form = Open();
-    EXPECT_EQ(form->NaturalWidth, 25400);
-    EXPECT_EQ(form->NaturalHeight, 16933);
-    EXPECT_EQ(Placement(*form), (TKelPrintPlacement{-1905, 5503, 25400, 16933}));
-    EXPECT_EQ(form->LeftEdit->text(), QStringLiteral("-1.905"));
-    EXPECT_EQ(form->TopEdit->text(), QStringLiteral("5.503"));
-    EXPECT_EQ(form->WidthEdit->text(), QStringLiteral("25.4"));
-    EXPECT_EQ(form->HeightEdit->text(), QStringLiteral("16.933"));
+    EXPECT_EQ(form->NaturalWidth, 12700);
+    EXPECT_EQ(form->NaturalHeight, 8467);
+    EXPECT_EQ(Placement(*form), (TKelPrintPlacement{4445, 9736, 12700, 8467}));
+    EXPECT_EQ(form->LeftEdit->text(), QStringLiteral("4.445"));
+    EXPECT_EQ(form->TopEdit->text(), QStringLiteral("9.736"));
+    EXPECT_EQ(form->WidthEdit->text(), QStringLiteral("12.7"));
+    EXPECT_EQ(form->HeightEdit->text(), QStringLiteral("8.467"));
     EXPECT_EQ(form->ScaleEdit->text(), QStringLiteral("100%"));
     EXPECT_FALSE(form->CenterImageCheckBox->isChecked());
     EXPECT_FALSE(form->ScaleToFitMediaCheckBox->isChecked());
     EXPECT_EQ(form->windowTitle(), Text(21));
     EXPECT_EQ(form->WidthUnitsComboBox->itemText(2), Text(759) + QLatin1Char('.'));
+}
+
+TEST_F(PrintFormTest, OpensFittedWhenTheNaturalSizeIsLargerThanThePrintableArea) {
+    // 3000 x 2000 at 300 dpi: 254 x 169.33 mm, centred it would start 1.9 cm
+    // off the sheet's left edge.
+    OpenImage(3000, 2000);
+    const auto form = Open();
+    EXPECT_EQ(form->NaturalWidth, 25400);
+    EXPECT_EQ(form->NaturalHeight, 16933);
+    EXPECT_TRUE(form->ScaleToFitMediaCheckBox->isChecked());
+    EXPECT_TRUE(form->CenterImageCheckBox->isChecked());
+    EXPECT_FALSE(form->CenterImageCheckBox->isEnabled());
+    EXPECT_FALSE(form->WidthEdit->isEnabled());
+    // The 1 in left and bottom margins on both sides: 165.1 x 110.06 mm.
+    EXPECT_EQ(Placement(*form), (TKelPrintPlacement{2540, 8467, 16510, 11006}));
+    EXPECT_EQ(form->LeftEdit->text(), QStringLiteral("2.54"));
+    EXPECT_EQ(form->ScaleEdit->text(), QStringLiteral("65%"));
+
+    // Only a side longer than the printable area's makes it start fitted.
+    struct TCase {
+        int Width, Height; // pixels at 300 dpi
+        bool Fitted;
+    };
+    const TCase cases[] = {
+        {2000, 1000, false}, {2400, 1000, true}, {1000, 2800, false}, {1000, 2900, true}};
+    for (const TCase& c : cases) {
+        OpenImage(c.Width, c.Height);
+        const auto opened = Open();
+        EXPECT_EQ(opened->ScaleToFitMediaCheckBox->isChecked(), c.Fitted) << c.Width;
+        EXPECT_EQ(opened->PrintWidth == opened->NaturalWidth, !c.Fitted) << c.Width;
+        const int32_t width = opened->NaturalWidth;
+        const int32_t height = opened->NaturalHeight;
+        // Else centred on the Letter sheet, 215.9 x 279.4 mm.
+        const TKelPrintPlacement expected =
+            c.Fitted ? FitToMedia(Printer->GetSheet(), width, height)
+                     : TKelPrintPlacement{(21590 - width) / 2, (27940 - height) / 2, width, height};
+        EXPECT_EQ(Placement(*opened), expected) << c.Width;
+    }
 }
 
 TEST_F(PrintFormTest, UnitsComeFromTheSystemsMeasurementSetting) {
@@ -70,7 +113,7 @@ TEST_F(PrintFormTest, TypedWidthSetsTheHeightAndLeavesTheScale) {
     EXPECT_EQ(form->HeightEdit->text(), QStringLiteral("6.667"));
     EXPECT_EQ(form->WidthEdit->text(), QStringLiteral("10")) << "the box typed in stays";
     EXPECT_EQ(form->ScaleEdit->text(), QStringLiteral("100%"));
-    EXPECT_EQ(form->PrintLeft, -1905) << "not centred";
+    EXPECT_EQ(form->PrintLeft, 4445) << "not centred";
 
     Type(form->HeightEdit, QStringLiteral("5"));
     EXPECT_EQ(form->PrintHeight, 5000);
@@ -82,11 +125,11 @@ TEST_F(PrintFormTest, TypedScaleSetsBothSidesAndIsRewrittenOnLeaving) {
     const auto form = Open();
     form->CenterImageCheckBox->setChecked(true);
     Type(form->ScaleEdit, QStringLiteral("50%"));
-    EXPECT_EQ(form->PrintWidth, 12700);
-    EXPECT_EQ(form->PrintHeight, 8466);
-    EXPECT_EQ(form->PrintLeft, 4445) << "centred again";
-    EXPECT_EQ(form->PrintTop, 9737);
-    EXPECT_EQ(form->WidthEdit->text(), QStringLiteral("12.7"));
+    EXPECT_EQ(form->PrintWidth, 6350);
+    EXPECT_EQ(form->PrintHeight, 4234); // 4233.5: halves to even
+    EXPECT_EQ(form->PrintLeft, 7620) << "centred again";
+    EXPECT_EQ(form->PrintTop, 11853);
+    EXPECT_EQ(form->WidthEdit->text(), QStringLiteral("6.35"));
     Leave(form->ScaleEdit);
     EXPECT_EQ(form->ScaleEdit->text(), QStringLiteral("50%"));
 
@@ -100,7 +143,24 @@ TEST_F(PrintFormTest, TypedScaleSetsBothSidesAndIsRewrittenOnLeaving) {
     Type(form->ScaleEdit, QStringLiteral("2."));
     Leave(form->ScaleEdit);
     EXPECT_EQ(form->ScaleEdit->text(), QStringLiteral("2%"));
-    EXPECT_EQ(form->PrintWidth, 508);
+    EXPECT_EQ(form->PrintWidth, 254);
+}
+
+TEST_F(PrintFormTest, TypingOverASelectionReplacesIt) {
+    const auto form = Open();
+    // As a double click or Tab into the box selects it.
+    form->ScaleEdit->setFocus();
+    form->ScaleEdit->selectAll();
+    QTest::keyClicks(form->ScaleEdit, QStringLiteral("50%"));
+    EXPECT_EQ(form->ScaleEdit->text(), QStringLiteral("50%"));
+    EXPECT_EQ(form->PrintWidth, form->NaturalWidth / 2);
+
+    // A sign replaces the whole text too.
+    form->LeftEdit->setFocus();
+    form->LeftEdit->setSelection(0, static_cast<int>(form->LeftEdit->text().size()));
+    QTest::keyClicks(form->LeftEdit, QStringLiteral("-1"));
+    EXPECT_EQ(form->LeftEdit->text(), QStringLiteral("-1"));
+    EXPECT_EQ(form->PrintLeft, -1000);
 }
 
 TEST_F(PrintFormTest, ScaleToFitMediaTakesOverCentringAndSize) {
@@ -112,15 +172,16 @@ TEST_F(PrintFormTest, ScaleToFitMediaTakesOverCentringAndSize) {
          {form->LeftEdit, form->TopEdit, form->ScaleEdit, form->WidthEdit, form->HeightEdit})
         EXPECT_FALSE(edit->isEnabled());
     // The 1 in left and bottom margins on both sides: 165.1 x 228.6 mm.
-    EXPECT_EQ(Placement(*form), (TKelPrintPlacement{2540, 8467, 16510, 11006}));
-    EXPECT_EQ(form->ScaleEdit->text(), QStringLiteral("65%"));
+    EXPECT_EQ(Placement(*form), (TKelPrintPlacement{2540, 8467, 16510, 11007}));
+    EXPECT_EQ(form->ScaleEdit->text(), QStringLiteral("130%"));
 
     form->ScaleToFitMediaCheckBox->setChecked(false);
     EXPECT_TRUE(form->CenterImageCheckBox->isEnabled());
     EXPECT_TRUE(form->CenterImageCheckBox->isChecked());
     EXPECT_TRUE(form->WidthEdit->isEnabled());
     EXPECT_FALSE(form->LeftEdit->isEnabled());
-    EXPECT_EQ(Placement(*form), (TKelPrintPlacement{2540, 8467, 16510, 11006}));
+    // Centred on the sheet now, not between the symmetric margins.
+    EXPECT_EQ(Placement(*form), (TKelPrintPlacement{2540, 8466, 16510, 11007}));
     Type(form->WidthEdit, QStringLiteral("10"));
     EXPECT_EQ(Placement(*form), (TKelPrintPlacement{5795, 10636, 10000, 6667}));
 }
@@ -132,7 +193,7 @@ TEST_F(PrintFormTest, OutsideThePrintableAreaItAsksAndMendsTheLayoutOnNo) {
         TKelPrintPlacement Mended;
     };
     const TCase cases[] = {
-        {"-1.905", "25.4", {2540, 8467, 16510, 11006}}, // too large: fitted
+        {"-1.905", "25.4", {2540, 8467, 16510, 11007}}, // too large: fitted
         {"0", "10", {2540, 1270, 10000, 6667}},         // on the margin: moved
     };
     for (const TCase& c : cases) {
@@ -151,6 +212,7 @@ TEST_F(PrintFormTest, OutsideThePrintableAreaItAsksAndMendsTheLayoutOnNo) {
 
 TEST_F(PrintFormTest, PrintsAnywayOnYes) {
     const auto form = Open();
+    Type(form->LeftEdit, QStringLiteral("0"));
     TMessageAnswer question(QMessageBox::Yes);
     QTest::mouseClick(form->PrintButton, Qt::LeftButton);
     EXPECT_TRUE(question.Answer.WasAnswered());
@@ -178,15 +240,15 @@ TEST_F(PrintFormTest, UnitsChangeShowsTheSameLengthInTheNewUnit) {
         TKelPrintUnit Unit;
         const char* Width;
     };
-    const TCase cases[] = {{TKelPrintUnit::Millimeters, "254"},
-                           {TKelPrintUnit::Inches, "10"},
-                           {TKelPrintUnit::Points, "720"},
-                           {TKelPrintUnit::Centimeters, "25.4"}};
+    const TCase cases[] = {{TKelPrintUnit::Millimeters, "127"},
+                           {TKelPrintUnit::Inches, "5"},
+                           {TKelPrintUnit::Points, "360"},
+                           {TKelPrintUnit::Centimeters, "12.7"}};
     for (const TCase& c : cases) {
         form->WidthUnitsComboBox->setCurrentIndex(static_cast<int>(c.Unit));
         EXPECT_EQ(form->WidthEdit->text(), QString::fromLatin1(c.Width));
-        EXPECT_EQ(form->PrintWidth, 25400);
-        EXPECT_EQ(form->HeightEdit->text(), QStringLiteral("16.933")) << "its own unit";
+        EXPECT_EQ(form->PrintWidth, 12700);
+        EXPECT_EQ(form->HeightEdit->text(), QStringLiteral("8.467")) << "its own unit";
     }
 }
 
@@ -201,12 +263,85 @@ TEST_F(PrintFormTest, KeysAreFilteredAndTheSeparatorFollowsTheLanguage) {
     EXPECT_EQ(form->PrintLeft, -3000);
     Type(form->ScaleEdit, QStringLiteral("%25%5"));
     EXPECT_EQ(form->ScaleEdit->text(), QStringLiteral("25%"));
-    EXPECT_EQ(form->PrintWidth, 6350);
+    EXPECT_EQ(form->PrintWidth, 3175);
     Type(form->WidthEdit, QStringLiteral("-2%"));
     EXPECT_EQ(form->WidthEdit->text(), QStringLiteral("2"));
     Leave(form->WidthEdit);
     EXPECT_EQ(form->WidthEdit->text(), QStringLiteral("2"));
     EXPECT_EQ(form->HeightEdit->text(), QStringLiteral("1,333"));
+}
+
+TEST_F(PrintFormTest, ReturnPrintsAndEscapeCancelsFromAnEditBox) {
+    struct TCase {
+        Qt::Key Key;
+        bool Printed;
+    };
+    const TCase cases[] = {{Qt::Key_Return, true}, {Qt::Key_Enter, true}, {Qt::Key_Escape, false}};
+    for (const TCase& c : cases) {
+        QFile::remove(PdfFile);
+        const auto form = Open();
+        form->CenterImageCheckBox->setChecked(true);
+        Type(form->WidthEdit, QStringLiteral("10")); // inside the printable area: no question
+        QTest::keyClick(form->WidthEdit, c.Key);
+        EXPECT_FALSE(form->isVisible()) << c.Key;
+        EXPECT_EQ(form->result(), c.Printed ? QDialog::Accepted : QDialog::Rejected) << c.Key;
+        EXPECT_EQ(QFileInfo(PdfFile).size() > 0, c.Printed) << c.Key;
+    }
+}
+
+TEST_F(PrintFormTest, TabMovesOnAndDeleteDeletesInAnEditBox) {
+    const auto form = Open();
+    Type(form->LeftEdit, QStringLiteral("2"));
+    QTest::keyClick(form->LeftEdit, Qt::Key_Tab);
+    EXPECT_EQ(form->focusWidget(), form->LeftUnitsComboBox);
+
+    Type(form->WidthEdit, QStringLiteral("15"));
+    QTest::keyClick(form->WidthEdit, Qt::Key_Home);
+    // With the DEL character as its text, as X11 sends the key; QTest sends
+    // none.
+    QTest::sendKeyEvent(QTest::Click, form->WidthEdit, Qt::Key_Delete, '\x7f', Qt::NoModifier);
+    EXPECT_EQ(form->WidthEdit->text(), QStringLiteral("5"));
+    EXPECT_EQ(form->PrintWidth, 5000);
+}
+
+TEST_F(PrintFormTest, UnderADecimalCommaAPointIsReadTooAndWhatIsNoNumberIsRefused) {
+    using F = TKelGraphicsPrintForm;
+    struct TCase {
+        uint16_t Language;
+        QLineEdit* F::*Edit;
+        const char* Pasted;
+        int32_t F::*Field;
+        int32_t Value;    // 0.01 mm once pasted
+        const char* Left; // the text once the box is left
+        bool Refused;
+    };
+    const TCase cases[] = {
+        {1031, &F::WidthEdit, "12.5", &F::PrintWidth, 12500, "12,5", false},
+        {1031, &F::WidthEdit, "12,5", &F::PrintWidth, 12500, "12,5", false},
+        {1049, &F::LeftEdit, "-1.5", &F::PrintLeft, -1500, "-1,5", false},
+        {1049, &F::ScaleEdit, "50.0%", &F::PrintWidth, 6350, "50%", false},
+        {1033, &F::WidthEdit, "12.5", &F::PrintWidth, 12500, "12.5", false},
+        // No number: the layout stays, the text is red until the box is
+        // left, and then the box shows the value in effect again.
+        {1031, &F::WidthEdit, "1.2,5", &F::PrintWidth, 12700, "12,7", true},
+        {1049, &F::TopEdit, "1,2,3", &F::PrintTop, 9736, "9,736", true},
+        {1031, &F::ScaleEdit, "x", &F::PrintWidth, 12700, "100%", true},
+        {1033, &F::WidthEdit, "12,5", &F::PrintWidth, 12700, "12.7", true},
+    };
+    for (const TCase& c : cases) {
+        SetLanguage(c.Language);
+        const auto form = Open();
+        QLineEdit* edit = (*form).*c.Edit;
+        const QColor normal = edit->palette().color(QPalette::Text);
+        Paste(edit, QString::fromLatin1(c.Pasted));
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.Pasted)) << c.Pasted;
+        EXPECT_EQ((*form).*c.Field, c.Value) << c.Pasted;
+        EXPECT_EQ(edit->palette().color(QPalette::Text) != normal, c.Refused) << c.Pasted;
+        Leave(edit);
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.Left)) << c.Pasted;
+        EXPECT_EQ((*form).*c.Field, c.Value) << c.Pasted;
+        EXPECT_EQ(edit->palette().color(QPalette::Text), normal) << c.Pasted;
+    }
 }
 
 TEST_F(PrintFormTest, ThePrinterButtonOpensTheSystemDialogOnTheProgramsPrinter) {

@@ -1,6 +1,9 @@
 #include "tests/print/KelPrintFixture.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QToolBar>
 
@@ -74,23 +77,77 @@ TEST_F(PrintModuleTest, CtrlPOpensTheDialogWithTheImageCentredAtItsNaturalSize) 
     EXPECT_EQ(shown, (TKelPrintPlacement{9525, 13123, 2540, 1693}));
 }
 
-TEST_F(PrintModuleTest, WithoutPrintersItOffersToAddOneAndNeverOpensTheDialog) {
+TEST_F(PrintModuleTest, WithoutPrintersItOffersAPdfFileOrToAddAPrinter) {
     ASSERT_TRUE(GraphicsEditor->OpenFile(Path(WriteTestImage(Folder.Path() / "a.png", 30, 20))));
     Printer->Printers.clear();
     int settingsOpened = 0;
     Module()->OnAddPrinter = [&settingsOpened] { ++settingsOpened; };
-    for (const QMessageBox::StandardButton button : {QMessageBox::No, QMessageBox::Yes}) {
+    for (const QMessageBox::StandardButton button :
+         {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Yes}) {
+        settingsOpened = 0;
+        QString text;
+        QStringList buttons;
+        const TModalAnswer<QMessageBox> question([&](QMessageBox& box) {
+            text = box.text();
+            buttons = {box.button(QMessageBox::Yes)->text(), box.button(QMessageBox::No)->text()};
+            if (QAbstractButton* pressed = box.button(button))
+                QTest::mouseClick(pressed, Qt::LeftButton);
+            else
+                box.reject();
+        });
+        QString proposed;
+        const TModalAnswer<TKelSaveDialog> save([&proposed](TKelSaveDialog& dialog) {
+            proposed = dialog.selectedFiles().value(0);
+            dialog.reject();
+        });
         const TModalAnswer<TKelGraphicsPrintForm> dialog(
             [](TKelGraphicsPrintForm& form) { form.reject(); });
-        TMessageAnswer question(button);
         MainForm->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
         Key(Qt::Key_P);
-        ASSERT_TRUE(question.Answer.WasAnswered()) << button;
-        EXPECT_EQ(question.Text, Text(170) + QLatin1Char(' ') + Text(171));
-        EXPECT_FALSE(dialog.WasAnswered());
-        EXPECT_EQ(settingsOpened, button == QMessageBox::Yes ? 1 : 0);
+        ASSERT_TRUE(question.WasAnswered()) << button;
+        EXPECT_EQ(text, Text(170) + QLatin1Char(' ') + Text(3240));
+        EXPECT_EQ(buttons, QStringList({Text(3241) + QStringLiteral("..."),
+                                        Text(3242) + QStringLiteral("...")}));
+        EXPECT_EQ(settingsOpened, button == QMessageBox::No ? 1 : 0) << button;
+        // A PDF file is named first, beside the picture.
+        ASSERT_EQ(save.WasAnswered(), button == QMessageBox::Yes) << button;
+        if (save.WasAnswered()) {
+            EXPECT_EQ(proposed, Path(Folder.Path() / "a.pdf"));
+        }
+        EXPECT_FALSE(dialog.WasAnswered()) << button;
     }
+}
+
+TEST_F(PrintModuleTest, AnExistingPdfFileIsReplacedOnlyWhenTheUserSaysSo) {
+    ASSERT_TRUE(GraphicsEditor->OpenFile(Path(WriteTestImage(Folder.Path() / "a.png", 30, 20))));
+    Printer->Printers.clear();
+    Module()->OnAddPrinter = [] {};
+    const QString existing = Path(Folder.Path() / "old.pdf");
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("old");
+    file.close();
+    QStringList questions;
+    const TModalAnswer<QMessageBox> answers(
+        [&questions](QMessageBox& box) {
+            questions << box.text();
+            // Print to a PDF file; then do not replace it.
+            QTest::mouseClick(
+                box.button(questions.size() == 1 ? QMessageBox::Yes : QMessageBox::No),
+                Qt::LeftButton);
+        },
+        2);
+    const TModalAnswer<TKelSaveDialog> save(
+        [&existing](TKelSaveDialog& dialog) { TypeFileName(dialog, existing); });
+    const TModalAnswer<TKelGraphicsPrintForm> dialog(
+        [](TKelGraphicsPrintForm& form) { form.reject(); });
+    Key(Qt::Key_P);
+    ASSERT_TRUE(save.WasAnswered());
+    ASSERT_EQ(questions.size(), 2);
+    EXPECT_TRUE(questions[1].contains(existing)) << questions[1].toStdString();
+    EXPECT_FALSE(dialog.WasAnswered());
+    EXPECT_EQ(QFileInfo(existing).size(), 3);
 }
 
 } // namespace

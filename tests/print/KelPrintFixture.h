@@ -7,7 +7,10 @@
 #include "tests/editor/KelEditorFixture.h"
 #include "tests/print/KelTestPrinter.h"
 
+#include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -17,6 +20,13 @@ inline void Type(QLineEdit* edit, const QString& text) {
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, text);
+}
+// Replaces the text of edit by pasting text with Ctrl+V.
+inline void Paste(QLineEdit* edit, const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
 }
 // What leaving the box tells it.
 inline void Leave(QLineEdit* edit) {
@@ -29,8 +39,11 @@ inline void SelectUnits(TKelGraphicsPrintForm& form, TKelPrintUnit unit) {
         list->setCurrentIndex(static_cast<int>(unit));
 }
 // What the end-to-end prints type: 100 mm wide at 20 mm from the left and
-// 30 mm from the top; then Print.
+// 30 mm from the top; then Print. A photo larger than the printable area
+// opens fitted and centred: those go off first.
 inline void PrintAtTwentyThirty(TKelGraphicsPrintForm& form) {
+    form.ScaleToFitMediaCheckBox->setChecked(false);
+    form.CenterImageCheckBox->setChecked(false);
     SelectUnits(form, TKelPrintUnit::Millimeters);
     Type(form.WidthEdit, QStringLiteral("100"));
     Type(form.LeftEdit, QStringLiteral("20"));

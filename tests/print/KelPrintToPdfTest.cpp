@@ -57,4 +57,25 @@ TEST_F(PrintToPdfTest, OnlyTheCropIsPrinted) {
                              placed.height() / 100));
 }
 
+TEST_F(PrintToPdfTest, WithoutPrintersThePhotoGoesToTheNamedPdfFileAsLaidOut) {
+    const QString photo = QStringLiteral(VERLOME_SOURCE_DIR "/samples/rocket.jpg");
+    ASSERT_TRUE(GraphicsEditor->OpenFile(photo));
+    Printer->Printers.clear();
+    Module()->OnAddPrinter = [] {};
+    // The PDF file gets the program's printer's paper and margins.
+    Printer->setPageMargins(QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
+    const QString chosen = Path(Folder.Path() / "rocket print");
+    TMessageAnswer question(QMessageBox::Yes);
+    const TModalAnswer<TKelSaveDialog> save(
+        [&chosen](TKelSaveDialog& dialog) { TypeFileName(dialog, chosen); });
+    const TModalAnswer<TKelGraphicsPrintForm> answer(PrintAtTwentyThirty);
+    Key(Qt::Key_P);
+    ASSERT_TRUE(question.Answer.WasAnswered());
+    ASSERT_TRUE(save.WasAnswered());
+    ASSERT_TRUE(answer.WasAnswered());
+    EXPECT_FALSE(QFileInfo::exists(PdfFile)) << "not through the program's printer";
+    ExpectPhotoOnPage(chosen + QStringLiteral(".pdf"), QImage(photo),
+                      QRectF(20, 30, 100, 100.0 * 427 / 640));
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace {
@@ -237,11 +238,15 @@ TEST(KelPrintLayout, NumbersAreReadWithTheUsersSeparator) {
         bool Valid;
         double Value;
     };
+    // Under a decimal comma the point is read too, never as a thousands
+    // separator; under a point a comma is no separator.
     const TCase cases[] = {
-        {"10", '.', true, 10},    {"12.5", '.', true, 12.5}, {"12,5", ',', true, 12.5},
-        {"12.5", ',', false, 0},  {"-3", '.', true, -3},     {" 7 ", '.', true, 7},
-        {"5.", '.', true, 5},     {"", '.', false, 0},       {"-", '.', false, 0},
-        {"1.2.3", '.', false, 0}, {"50%", '.', false, 0},    {"1e5", '.', false, 0},
+        {"10", '.', true, 10},    {"12.5", '.', true, 12.5},   {"12,5", ',', true, 12.5},
+        {"-3", '.', true, -3},    {" 7 ", '.', true, 7},       {"5.", '.', true, 5},
+        {"", '.', false, 0},      {"-", '.', false, 0},        {"1.2.3", '.', false, 0},
+        {"50%", '.', false, 0},   {"1e5", '.', false, 0},      {"12.5", ',', true, 12.5},
+        {"-.5", ',', true, -0.5}, {"1.234", ',', true, 1.234}, {"1.2,5", ',', false, 0},
+        {"1,2.5", ',', false, 0}, {"12,5", '.', false, 0},
     };
     for (const TCase& c : cases) {
         double value = 0;
@@ -257,21 +262,32 @@ TEST(KelPrintLayout, LeavingABoxTidiesItsText) {
         const char* Text;
         TKelPrintEdit Edit;
         char Separator;
-        const char* Tidy;
+        const char* Tidy; // nullptr: no number
     };
     const TCase cases[] = {
         {"50%", TKelPrintEdit::Scale, '.', "50%"},
         {"50", TKelPrintEdit::Scale, '.', "50%"},
         {"%5%", TKelPrintEdit::Scale, '.', "5%"},
-        {"", TKelPrintEdit::Scale, '.', "0%"},
         {"12,50", TKelPrintEdit::Size, ',', "12,5"},
         {"7,", TKelPrintEdit::Size, ',', "7"},
-        {"abc", TKelPrintEdit::Position, '.', "0"},
+        {"12.5", TKelPrintEdit::Size, ',', "12,5"},
+        {"7.", TKelPrintEdit::Size, ',', "7"},
         {"-0", TKelPrintEdit::Position, '.', "0"},
         {"0.1234567890123456", TKelPrintEdit::Size, '.', "0.123456789012346"},
+        // Never read as another number, 0 included.
+        {"", TKelPrintEdit::Scale, '.', nullptr},
+        {"%", TKelPrintEdit::Scale, '.', nullptr},
+        {"abc", TKelPrintEdit::Position, '.', nullptr},
+        {"1,2,3", TKelPrintEdit::Size, ',', nullptr},
+        {"12,5", TKelPrintEdit::Size, '.', nullptr},
     };
-    for (const TCase& c : cases)
-        EXPECT_EQ(TidyEditText(c.Text, c.Edit, c.Separator), c.Tidy) << c.Text;
+    for (const TCase& c : cases) {
+        const std::optional<std::string> tidy = TidyEditText(c.Text, c.Edit, c.Separator);
+        ASSERT_EQ(tidy.has_value(), c.Tidy != nullptr) << c.Text;
+        if (tidy) {
+            EXPECT_EQ(*tidy, c.Tidy) << c.Text;
+        }
+    }
 }
 
 TEST(KelPrintLayout, EditKeysAreFiltered) {
@@ -286,10 +302,16 @@ TEST(KelPrintLayout, EditKeysAreFiltered) {
     };
     const TCase cases[] = {
         {E::Size, U'\b', "", 0, 0, '.', '\b'},
+        // Keys that type no character do their usual work.
+        {E::Size, U'\t', "12", 2, 2, '.', '\t'},
+        {E::Scale, U'\r', "50%", 3, 3, '.', '\r'},
+        {E::Position, U'\x1b', "", 0, 0, '.', '\x1b'},
+        {E::Size, U'\x7f', "12", 0, 0, '.', '\x7f'},
         {E::Size, U'7', "12", 2, 2, '.', '7'},
-        {E::Scale, U'7', "50%", 3, 3, '.', 0},   // after the "%"
-        {E::Scale, U'7', "50%", 1, 1, '.', '7'}, // before it
-        {E::Size, U'.', "12", 2, 2, ',', ','},   // the user's separator
+        {E::Scale, U'7', "50%", 3, 3, '.', 0},    // after the "%"
+        {E::Scale, U'7', "50%", 1, 1, '.', '7'},  // before it
+        {E::Scale, U'5', "100%", 0, 4, '.', '5'}, // over the whole text
+        {E::Size, U'.', "12", 2, 2, ',', ','},    // the user's separator
         {E::Size, U',', "12", 2, 2, '.', '.'},
         {E::Size, U'.', "12", 0, 0, '.', 0}, // never first
         {E::Position, U'-', "5", 0, 0, '.', '-'},
