@@ -11,7 +11,8 @@ TKelCliHost::~TKelCliHost() {
     Editor = nullptr;
 }
 
-bool TKelCliHost::AskJpegQuality(int& quality, bool) {
+bool TKelCliHost::AskJpegQuality(int& quality, TKelJpegSaveChoice& choice) {
     quality = JpegQuality;
+    LastChoice = choice;
     return true;
 }

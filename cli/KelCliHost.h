@@ -25,9 +25,12 @@ public:
     void RemoveDocument(TKelDocument&) override {}
     void UpdateCaption() override {}
     std::unique_ptr<IKelDocumentView> CreateView(TKelDocument&) override { return nullptr; }
-    bool AskJpegQuality(int& quality, bool lossless) override;
+    // The quality from the command line; the trim as Formats has it.
+    bool AskJpegQuality(int& quality, TKelJpegSaveChoice& choice) override;
 
     TKelGraphicsFormats Formats;
+    // What the last JPEG save could do without encoding.
+    TKelJpegSaveChoice LastChoice;
 
 private:
     int JpegQuality;

@@ -220,17 +220,25 @@ bool PrintFileInfo(const std::string& fileName, std::ostream& out, std::string& 
         return true;
     }
     TKelImageInfo image;
-    TKelCustomProperties properties;
     std::unique_ptr<TKelFileInfo> info;
-    if (!ReadImageInfo(fileName, image, &properties, error) ||
+    if (!ReadImageInfo(fileName, image, nullptr, error) ||
         !TKelGraphicsFormats().GetFileInfo(fileName, info)) {
         error = WithReason("cannot read " + fileName, error);
         return false;
     }
+    std::vector<TKelMetadataItem> items;
+    if (!ReadMetadataItems(fileName, items, error)) {
+        error = WithReason("cannot read " + fileName, error);
+        return false;
+    }
     out << info->GetDescription() << '\n';
-    for (const TKelPropertyRecord& record : properties.Records())
-        out << "0x" << std::hex << std::uppercase << std::setw(4) << std::setfill('0') << record.Id
-            << std::dec << " type " << record.Type << " size " << record.Size << '\n';
+    for (TKelMetadataItem& item : items) {
+        // One line each: control characters show as dots, as exiftool shows them.
+        std::replace_if(
+            item.Value.begin(), item.Value.end(),
+            [](char c) { return static_cast<unsigned char>(c) < 0x20; }, '.');
+        out << item.Name << ": " << item.Value << '\n';
+    }
     return true;
 }
 
@@ -287,6 +295,7 @@ bool RunOperations(const TKelCommandLine& line, std::ostream* timings, std::ostr
         rotation.SetAutoCrop(true);
     rotation.KeepAspectChange(line.KeepAspect);
     host.Formats.Recompress = line.Recompress;
+    host.Formats.TrimPartialBlocks = line.Trim;
     // With the filtered rendering before writing, any-angle turns wait for
     // it and are rendered once.
     bool unrendered = false;
@@ -304,6 +313,17 @@ bool RunOperations(const TKelCommandLine& line, std::ostream* timings, std::ostr
         error = WithReason("cannot write " + line.Output, host.Formats.LastError());
         return false;
     }
+    // Only a few pixels, but the output's size or its quality is not what
+    // the operations alone make.
+    const TKelJpegSaveChoice& choice = host.LastChoice;
+    if (host.Formats.LastSaveTrimmed)
+        notes << "verlome-cli: " << line.Output
+              << ": the partial edge blocks were cut off to keep the turn lossless; it is "
+              << choice.TrimmedWidth << " x " << choice.TrimmedHeight << " pixels\n";
+    else if (choice.TrimOffered && !line.Trim)
+        notes << "verlome-cli: " << line.Output
+              << ": encoded anew, since a lossless turn would cut the partial edge blocks "
+                 "(--trim cuts them off)\n";
     if (savingClock.ToolsDone)
         times.Done("rendering before writing", *savingClock.ToolsDone);
     times.Done("encode");

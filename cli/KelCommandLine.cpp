@@ -270,6 +270,7 @@ constexpr TOption Options[] = {
     {"--autocrop", false, true, AddOperation<K::AutoCrop>},
     {"--autocrop=keep-aspect", false, true, AddKeepAspectCrop},
     {"--recompress", false, true, SetFlag<&TKelCommandLine::Recompress>},
+    {"--trim", false, true, SetFlag<&TKelCommandLine::Trim>},
     {"--flip-h", false, true, AddOperation<K::FlipHorizontal>},
     {"--flip-v", false, true, AddOperation<K::FlipVertical>},
     {"--auto-level", false, true, AddOperation<K::AutoLevel>},
@@ -319,6 +320,11 @@ bool ParseCommandLine(const std::vector<std::string>& args, TKelCommandLine& lin
         return false;
     }
     line.Input = line.Inputs.front();
+    if (line.Trim && line.Recompress) {
+        error = "--trim keeps a JPEG's data by cutting its edge blocks, --recompress encodes it "
+                "anew: give one of them";
+        return false;
+    }
     const bool batchOptions = !line.Suffix.empty() || line.Overwrite || !line.OutputDir.empty();
     if (line.Info || line.DetectLevel) {
         // Several files' levels are one line each; information is for one file.
@@ -360,7 +366,7 @@ std::optional<int32_t> FormatOfName(std::string_view name) {
 
 std::string CommandLineUsage() {
     return "Usage: verlome-cli INPUT [OPERATION ...] -o OUTPUT [--format jpeg|tiff|png|bmp|pspf]\n"
-           "                  [--quality N] [--nearest] [--timings]\n"
+           "                  [--quality N] [--recompress | --trim] [--nearest] [--timings]\n"
            "       verlome-cli INPUT... [OPERATION ...] --output-dir DIR [--suffix TEXT]\n"
            "                  [--overwrite] [-j N] [output options as above]\n"
            "       verlome-cli --info INPUT\n"
@@ -388,6 +394,10 @@ std::string CommandLineUsage() {
            "  --recompress     encode a JPEG anew; by default a JPEG written as JPEG after\n"
            "                   only quarter turns and flips moves its compressed data\n"
            "                   without a loss, when its size allows\n"
+           "  --trim           when the size does not allow it (a width or height that is\n"
+           "                   not whole blocks of 8 or 16 pixels), cut the partial blocks\n"
+           "                   off the edges the move needs whole, so that it stays\n"
+           "                   lossless: the output is then that much narrower or lower\n"
            "  --nearest        render each turn at once (nearest neighbour) and write it so;\n"
            "                   by default turns are rendered once, with a filter, before\n"
            "                   writing (and before a --resize, which needs them)\n"
@@ -409,7 +419,8 @@ std::string CommandLineUsage() {
            "is written. Ctrl+C stops the workers and leaves no partial file.\n"
            "\n"
            "  --info INPUT     the file's format, size, date and camera, and its\n"
-           "                   metadata items (id, type, size in bytes)\n"
+           "                   metadata items by name with their values, as exiftool\n"
+           "                   names them (Orientation: Rotate 90 CW)\n"
            "  --detect-level INPUT  the clockwise turn in degrees that levels the photo\n"
            "                   and how sure it is (angle=-1.35 confidence=0.82), or\n"
            "                   angle=none when it has no clear lines; with several\n"

@@ -42,6 +42,9 @@ struct TKelCommandLine {
     bool KeepAspect = false;
     // --recompress: a JPEG is encoded anew even when its data could be moved.
     bool Recompress = false;
+    // --trim: the partial edge blocks that keep a JPEG's data from being
+    // moved without a loss are cut off.
+    bool Trim = false;
     // The input of a single run; the first of several.
     std::string Input;
     std::vector<std::string> Inputs;

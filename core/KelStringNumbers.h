@@ -46,3 +46,7 @@ constexpr int NoHelpViewerString = 3096;
 
 // The JPEG options when the save moves the file's data without re-encoding.
 constexpr int JpegLosslessString = 3110;
+// The JPEG options when only trimming the partial edge blocks keeps a turn
+// lossless; in the check box's text "%s" is the trimmed size.
+constexpr int JpegTrimOfferString = 3280;
+constexpr int JpegTrimString = 3281;

@@ -223,15 +223,18 @@ std::unique_ptr<IKelDocumentView> TKelGraphicsEditor::CreateView(TKelDocument& d
     return std::make_unique<TKelGraphicsView>(*graphics, this);
 }
 
-bool TKelGraphicsEditor::AskJpegQuality(int& quality, bool lossless) {
+bool TKelGraphicsEditor::AskJpegQuality(int& quality, TKelJpegSaveChoice& choice) {
     // The save may have put up the busy cursor; the question wants the arrow.
     const TKelCursorOverride arrow(Qt::ArrowCursor);
     TKelJPEGOptionsForm form(MainForm);
     form.SetQuality(quality);
-    form.SetLossless(lossless);
+    form.SetLossless(choice.Lossless);
+    if (choice.TrimOffered)
+        form.OfferTrim(choice.TrimmedWidth, choice.TrimmedHeight, choice.Trim);
     if (form.exec() != QDialog::Accepted)
         return false;
     quality = form.GetQuality();
+    choice.Trim = form.GetTrim();
     return true;
 }
 

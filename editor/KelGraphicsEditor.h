@@ -36,8 +36,8 @@ public:
     TKelDocumentFormats& GetFormats() override { return *Formats; }
     std::unique_ptr<TKelDocument> CreateDocument() override;
     std::unique_ptr<IKelDocumentView> CreateView(TKelDocument& document) override;
-    // The JPEG options dialog, starting from quality.
-    bool AskJpegQuality(int& quality, bool lossless) override;
+    // The JPEG options dialog, starting from quality and choice.
+    bool AskJpegQuality(int& quality, TKelJpegSaveChoice& choice) override;
 
     // An exchange file's document puts the editor into companion mode.
     void ActivateDocument(TKelDocument& document) override;

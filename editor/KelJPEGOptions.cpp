@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 
 #include <algorithm>
@@ -79,6 +80,13 @@ TKelJPEGOptionsForm::TKelJPEGOptionsForm(QWidget* parent) : QDialog(parent) {
     LosslessLabel->setGeometry(12, 118, 329, 16);
     LosslessLabel->setWordWrap(true);
     LosslessLabel->hide();
+    TrimLabel = new QLabel(this);
+    TrimLabel->setGeometry(12, 118, 329, 16);
+    TrimLabel->setWordWrap(true);
+    TrimLabel->hide();
+    TrimCheckBox = new QCheckBox(this);
+    TrimCheckBox->setGeometry(12, 118, 329, 17);
+    TrimCheckBox->hide();
 
     DisplayCheckbox = new QCheckBox(QStringLiteral("Display"), this);
     DisplayCheckbox->setGeometry(12, 126, 149, 17);
@@ -94,6 +102,7 @@ TKelJPEGOptionsForm::TKelJPEGOptionsForm(QWidget* parent) : QDialog(parent) {
             [this] { QualityChange(QualityComboBox); });
     connect(QualityTrackBar, &QSlider::valueChanged, this,
             [this] { QualityChange(QualityTrackBar); });
+    connect(TrimCheckBox, &QCheckBox::toggled, this, &TKelJPEGOptionsForm::Arrange);
     connect(OkButton, &QPushButton::clicked, this, &TKelJPEGOptionsForm::OkButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -113,12 +122,46 @@ int TKelJPEGOptionsForm::GetQuality() const {
 }
 
 void TKelJPEGOptionsForm::SetLossless(bool lossless) {
-    // The line as tall as its text wraps to; the buttons move below it.
-    LosslessLabel->resize(LosslessLabel->width(),
-                          LosslessLabel->heightForWidth(LosslessLabel->width()));
-    const int shift = lossless ? LosslessLabel->height() + 6 : 0;
-    LosslessLabel->setVisible(lossless);
-    QualityGroupBox->setEnabled(!lossless);
+    Lossless = lossless;
+    Arrange();
+}
+
+void TKelJPEGOptionsForm::OfferTrim(int width, int height, bool trim) {
+    TrimOffered = true;
+    TrimmedWidth = width;
+    TrimmedHeight = height;
+    TrimCheckBox->setText(TrimText());
+    const QSignalBlocker blocker(TrimCheckBox);
+    TrimCheckBox->setChecked(trim);
+    Arrange();
+}
+
+QString TKelJPEGOptionsForm::TrimText() const {
+    return LocalText(JpegTrimString)
+        .replace(QStringLiteral("%s"),
+                 QStringLiteral("%1 x %2").arg(TrimmedWidth).arg(TrimmedHeight));
+}
+
+bool TKelJPEGOptionsForm::GetTrim() const {
+    return TrimOffered && TrimCheckBox->isChecked();
+}
+
+void TKelJPEGOptionsForm::Arrange() {
+    LosslessLabel->setVisible(Lossless);
+    TrimLabel->setVisible(TrimOffered);
+    TrimCheckBox->setVisible(TrimOffered);
+    int y = 118;
+    for (QWidget* line : {static_cast<QWidget*>(LosslessLabel), static_cast<QWidget*>(TrimLabel),
+                          static_cast<QWidget*>(TrimCheckBox)}) {
+        // Each line as tall as its text wraps to.
+        if (auto* label = qobject_cast<QLabel*>(line))
+            label->resize(label->width(), label->heightForWidth(label->width()));
+        line->move(12, y);
+        if (!line->isHidden())
+            y += line->height() + 6;
+    }
+    const int shift = y - 118;
+    QualityGroupBox->setEnabled(!Lossless && !GetTrim());
     DisplayCheckbox->move(12, 126 + shift);
     OkButton->move(168, 126 + shift);
     CancelButton->move(261, 126 + shift);
@@ -132,6 +175,8 @@ void TKelJPEGOptionsForm::Localize() {
     SmallFileLabel->setText(LocalText(213));
     LargeFileLabel->setText(LocalText(214));
     LosslessLabel->setText(LocalText(JpegLosslessString));
+    TrimLabel->setText(LocalText(JpegTrimOfferString));
+    TrimCheckBox->setText(TrimText());
     OkButton->setText(LocalText(OkString));
     CancelButton->setText(LocalText(CancelString));
     const bool wasUpdating = Updating;
@@ -142,6 +187,8 @@ void TKelJPEGOptionsForm::Localize() {
         QualityComboBox->setItemText(static_cast<int>(i), presets[i]);
     Updating = wasUpdating;
     QualityChange(QualityTrackBar);
+    // The lines' texts wrap anew.
+    Arrange();
 }
 
 void TKelJPEGOptionsForm::QualityChange(const QObject* sender) {

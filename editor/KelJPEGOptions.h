@@ -38,6 +38,12 @@ public:
     // A lossless save: a line says so under the quality, which is disabled
     // as it does not apply.
     void SetLossless(bool lossless);
+    // A turn that is lossless only when the partial edge blocks are cut,
+    // leaving width x height: a line says so and a check box, set as trim
+    // says, offers the trim. While it is ticked the quality does not apply.
+    void OfferTrim(int width, int height, bool trim);
+    // Whether the trim was offered and is ticked.
+    bool GetTrim() const;
 
     void Localize() override;
     // Keeps the three controls in step; sender is the control that changed.
@@ -54,11 +60,23 @@ public:
     QLabel* SmallFileLabel = nullptr;
     QLabel* LargeFileLabel = nullptr;
     QLabel* LosslessLabel = nullptr;
+    QLabel* TrimLabel = nullptr;
+    QCheckBox* TrimCheckBox = nullptr;
     QCheckBox* DisplayCheckbox = nullptr;
     QPushButton* OkButton = nullptr;
     QPushButton* CancelButton = nullptr;
 
 private:
+    // The lines shown stacked under the quality, the buttons below them;
+    // the quality enabled when it applies.
+    void Arrange();
+    // The check box's text with the size trimming leaves.
+    QString TrimText() const;
+
     // Against the change signals the updates themselves raise.
     bool Updating = false;
+    bool Lossless = false;
+    bool TrimOffered = false;
+    int TrimmedWidth = 0;
+    int TrimmedHeight = 0;
 };

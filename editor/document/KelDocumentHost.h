@@ -11,6 +11,21 @@ class TKelDocumentFormats;
 
 enum class TKelSaveChangesAnswer { Yes, No, Cancel };
 
+// What a JPEG save can do besides encoding, asked along with the quality.
+struct TKelJpegSaveChoice {
+    // The save moves the original file's compressed data instead of
+    // encoding: nothing is lost and the quality does not apply.
+    bool Lossless = false;
+    // The picture is a turn or mirror of the original file, but the move
+    // would cut the partial blocks at its edges: trimming them off, to
+    // TrimmedWidth x TrimmedHeight, keeps the save lossless.
+    bool TrimOffered = false;
+    int TrimmedWidth = 0;
+    int TrimmedHeight = 0;
+    // The answer: trim when offered (otherwise the picture is encoded).
+    bool Trim = false;
+};
+
 class IKelDocumentHost {
 public:
     virtual TKelDocumentFormats& GetFormats() = 0;
@@ -25,10 +40,9 @@ public:
     // The view that shows document, owned by the document; nullptr where
     // nothing is shown.
     virtual std::unique_ptr<IKelDocumentView> CreateView(TKelDocument& document) = 0;
-    // The JPEG quality 0..100 to save with, starting from quality; false
-    // abandons the save. lossless: the save will move the original file's
-    // compressed data instead of encoding, so the quality will not apply.
-    virtual bool AskJpegQuality(int& quality, bool lossless) = 0;
+    // The JPEG quality 0..100 to save with, starting from quality, and
+    // whether to trim when choice offers it; false abandons the save.
+    virtual bool AskJpegQuality(int& quality, TKelJpegSaveChoice& choice) = 0;
 
 protected:
     ~IKelDocumentHost() = default;

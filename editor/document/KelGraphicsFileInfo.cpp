@@ -11,6 +11,7 @@ namespace {
 constexpr uint32_t TagMake = 271;
 constexpr uint32_t TagModel = 272;
 constexpr uint32_t TagDateTime = 306;
+constexpr uint32_t TagDateTimeOriginal = 0x9003;
 
 std::string FormatName(int formatId) {
     switch (formatId) {
@@ -54,6 +55,10 @@ TKelGraphicsFileInfo::TKelGraphicsFileInfo(const std::string& fileName) : TKelFi
             Text += '\n' + GetLocalString(label) + ": " + value;
     };
     addLine(SizeLabelString, std::to_string(info.Width) + " x " + std::to_string(info.Height));
-    addLine(DateLabelString, TagText(metadata, TagDateTime));
+    // When the photo was taken; a save sets the other date to its own time.
+    std::string date = TagText(metadata, TagDateTimeOriginal);
+    if (date.empty())
+        date = TagText(metadata, TagDateTime);
+    addLine(DateLabelString, date);
     addLine(CameraLabelString, camera);
 }

@@ -14,7 +14,8 @@ public:
 
     std::string GetDescription() const override { return Text; }
 
-    // "Format: JPEG", then "\nSize: 640 x 480", "\nDate: ...",
-    // "\nCamera: ..." for the values that are not empty; labels localized.
+    // "Format: JPEG", then "\nSize: 640 x 480", "\nDate: ..." (when the
+    // photo was taken, else when the file was last changed), "\nCamera: ..."
+    // for the values that are not empty; labels localized.
     std::string Text;
 };

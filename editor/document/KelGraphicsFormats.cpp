@@ -10,7 +10,11 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <string_view>
 
 namespace {
 
@@ -50,6 +54,20 @@ bool IsFolderOrMissing(const std::string& fileName) {
 }
 
 constexpr const char* NoMemory = "There is not enough memory for this image.";
+
+// Now, or the moment SOURCE_DATE_EPOCH gives in seconds: the convention for
+// outputs that come out the same byte for byte whenever they are made.
+std::time_t SaveTime() {
+    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+    const std::string_view digits = epoch != nullptr ? epoch : "";
+    std::time_t seconds = 0;
+    const auto [end, error] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), seconds);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
+        seconds < 0)
+        return std::time(nullptr);
+    return seconds;
+}
 
 } // namespace
 
@@ -177,14 +195,16 @@ bool TKelGraphicsFormats::SaveDocument(TKelDocument& document, const std::string
         return false;
     }
     LastSaveLossless = false;
-    std::vector<uint8_t> lossless;
-    if (formatId == IF_JPEG) {
+    LastSaveTrimmed = false;
+    bool trim = TrimPartialBlocks;
+    if (formatId == IF_JPEG && Editor != nullptr) {
         int quality = JPEGQuality;
+        TKelJpegSaveChoice choice = JpegChoice(*graphics);
         // Declining the options abandons the save; no error to show.
-        if (Editor != nullptr &&
-            !Editor->AskJpegQuality(quality, MakeLossless(*graphics, lossless)))
+        if (!Editor->AskJpegQuality(quality, choice))
             return false;
         JPEGQuality = std::clamp(quality, 0, 100);
+        trim = choice.TrimOffered && choice.Trim;
     }
     graphics->NotifySaving();
     const TKelPixels* pixels = graphics->GetImageBuffer();
@@ -200,13 +220,17 @@ bool TKelGraphicsFormats::SaveDocument(TKelDocument& document, const std::string
     options.Quality = JPEGQuality;
     options.ResolutionX = graphics->Properties.ResolutionX;
     options.ResolutionY = graphics->Properties.ResolutionY;
+    options.Stamp.Software = SavingSoftware();
+    options.Stamp.Time = SaveTime();
     // The tools may have rendered anew on hearing of the save: decide on the
     // pixels that are written.
     bool saved;
-    if (formatId == IF_JPEG && MakeLossless(*graphics, lossless)) {
+    TKelLosslessJpeg lossless;
+    if (formatId == IF_JPEG && MakeLossless(*graphics, trim, lossless)) {
         saved = LastSaveLossless =
-            SaveLosslessJpeg(fileName, lossless, pixels->Width, pixels->Height,
+            SaveLosslessJpeg(fileName, lossless.Data, lossless.Width, lossless.Height,
                              &graphics->Properties, options, FLastError);
+        LastSaveTrimmed = saved && lossless.Trimmed;
     } else {
         saved = SaveImageFile(fileName, formatId, *pixels, graphics->GetCropRect(),
                               &graphics->Properties, options, FLastError);
@@ -224,11 +248,28 @@ bool TKelGraphicsFormats::SaveDocument(TKelDocument& document, const std::string
     return saved;
 }
 
-bool TKelGraphicsFormats::MakeLossless(TKelGraphicsDocument& document,
-                                       std::vector<uint8_t>& jpeg) const {
+bool TKelGraphicsFormats::MakeLossless(TKelGraphicsDocument& document, bool trim,
+                                       TKelLosslessJpeg& jpeg) const {
     const TKelPixels* pixels = document.GetImageBuffer();
     if (Recompress || document.SourceJpeg.empty() || pixels == nullptr || document.HasCropRect())
         return false;
     std::string why;
-    return MakeLosslessJpeg(document.SourceJpeg, document.SourceStamp, *pixels, jpeg, why);
+    return MakeLosslessJpeg(document.SourceJpeg, document.SourceStamp, *pixels, trim, jpeg, why);
+}
+
+TKelJpegSaveChoice TKelGraphicsFormats::JpegChoice(TKelGraphicsDocument& document) const {
+    TKelJpegSaveChoice choice;
+    TKelLosslessJpeg lossless;
+    choice.Lossless = MakeLossless(document, false, lossless);
+    choice.TrimOffered = !choice.Lossless && lossless.Trimmed;
+    if (choice.TrimOffered) {
+        choice.TrimmedWidth = lossless.Width;
+        choice.TrimmedHeight = lossless.Height;
+        choice.Trim = TrimPartialBlocks;
+    }
+    return choice;
+}
+
+std::string SavingSoftware() {
+    return "Verlome " VERLOME_VERSION;
 }

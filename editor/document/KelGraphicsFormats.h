@@ -10,6 +10,8 @@
 #include <vector>
 
 class TKelGraphicsDocument;
+struct TKelJpegSaveChoice;
+struct TKelLosslessJpeg;
 
 // Format id of a document read from the plug-in exchange file.
 constexpr int32_t ExchangeFormatId = -1;
@@ -39,7 +41,12 @@ public:
     // ExchangeInPlace). JPEG asks the editor for the quality first. A JPEG
     // whose picture is only a turn or mirror of the JPEG file it was opened
     // from, uncropped, is saved by moving that file's compressed data, without
-    // a loss. On failure an existing image file is untouched.
+    // a loss; when the move would cut the partial blocks at the edges, only
+    // if the editor's answer (or TrimPartialBlocks without an editor) says
+    // to trim them, and the file is then that much smaller than the picture.
+    // JPEG, TIFF and PNG files get this program as their Exif Software and
+    // the save's time (SOURCE_DATE_EPOCH's when it is set) as their
+    // DateTime. On failure an existing image file is untouched.
     bool SaveDocument(TKelDocument& document, const std::string& fileName,
                       int32_t formatId) override;
 
@@ -53,12 +60,22 @@ public:
     // only a turn or mirror of the file it came from (verlome-cli's
     // --recompress).
     bool Recompress = false;
+    // The editor's first answer to whether to trim the partial edge blocks
+    // that stand in the way of a lossless save (verlome-cli's --trim).
+    bool TrimPartialBlocks = false;
     // Whether the last successful save moved the original JPEG's compressed
-    // data instead of encoding.
+    // data instead of encoding, and whether it trimmed partial edge blocks.
     bool LastSaveLossless = false;
+    bool LastSaveTrimmed = false;
 
 private:
     bool LoadImage(TKelGraphicsDocument& document, const std::string& fileName, int32_t& formatId);
-    // The bytes of a lossless save of document's picture, when there is one.
-    bool MakeLossless(TKelGraphicsDocument& document, std::vector<uint8_t>& jpeg) const;
+    // The bytes of a lossless save of document's picture, when there is one
+    // (see MakeLosslessJpeg).
+    bool MakeLossless(TKelGraphicsDocument& document, bool trim, TKelLosslessJpeg& jpeg) const;
+    // What a JPEG save of document can do without encoding.
+    TKelJpegSaveChoice JpegChoice(TKelGraphicsDocument& document) const;
 };
+
+// "Verlome" and this build's version: the Exif Software of every save.
+std::string SavingSoftware();

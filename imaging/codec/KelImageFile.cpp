@@ -236,9 +236,21 @@ bool SaveImageFile(const std::string& path, int formatId, const TKelPixels& pixe
         error = "Images cannot be saved in this format.";
         return false;
     }
-    if (ok && properties != nullptr)
-        ok = WriteMetadata(file, formatId, *properties, part.Width(), part.Height(), error);
+    const TKelCustomProperties none;
+    ok = ok && WriteMetadata(file, formatId, properties != nullptr ? *properties : none,
+                             options.Stamp, part.Width(), part.Height(), error);
     return ok && SaveFileSafely(path, file.data(), file.size(), error);
+}
+
+bool ReadMetadataItems(const std::string& path, std::vector<TKelMetadataItem>& items,
+                       std::string& error) {
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(path, bytes, error))
+        return false;
+    items.clear();
+    if (DetectImageFormat(bytes.data(), bytes.size()) != IF_BMP)
+        items = DescribeMetadata(bytes.data(), bytes.size());
+    return true;
 }
 
 bool ReadFileStamp(const std::string& path, TKelFileStamp& stamp) {
@@ -263,12 +275,14 @@ bool SamePicture(const TKelPixels& a, const TKelPixels& b) {
     return true;
 }
 
+bool SwapsSides(TKelJpegTransform transform) {
+    return transform == TKelJpegTransform::Rotate90 || transform == TKelJpegTransform::Rotate270 ||
+           transform == TKelJpegTransform::Transpose || transform == TKelJpegTransform::Transverse;
+}
+
 // The bounds of the stored picture once transform has moved it.
 TRect MovedBounds(const TKelPixels& stored, TKelJpegTransform transform) {
-    const bool swap =
-        transform == TKelJpegTransform::Rotate90 || transform == TKelJpegTransform::Rotate270 ||
-        transform == TKelJpegTransform::Transpose || transform == TKelJpegTransform::Transverse;
-    return swap ? Rect(0, 0, stored.Height, stored.Width) : stored.Bounds();
+    return SwapsSides(transform) ? Rect(0, 0, stored.Height, stored.Width) : stored.Bounds();
 }
 
 // The stored picture moved as transform moves a JPEG's blocks, into moved.
@@ -309,7 +323,9 @@ constexpr const char* NotAMove = "The picture is no longer a turn or mirror of t
 } // namespace
 
 bool MakeLosslessJpeg(const std::string& sourcePath, const TKelFileStamp& stamp,
-                      const TKelPixels& picture, std::vector<uint8_t>& jpeg, std::string& why) {
+                      const TKelPixels& picture, bool trim, TKelLosslessJpeg& result,
+                      std::string& why) {
+    result = TKelLosslessJpeg{};
     TKelFileStamp now;
     if (!ReadFileStamp(sourcePath, now) || !(now == stamp)) {
         why = "The original file has changed since it was opened.";
@@ -353,9 +369,28 @@ bool MakeLosslessJpeg(const std::string& sourcePath, const TKelFileStamp& stamp,
             why = "There is not enough memory to compare the picture with the original file.";
             return false;
         }
-        if (SamePicture(moved, picture))
-            return TransformJpegLossless(image.Bytes.data(), image.Bytes.size(), transform, jpeg,
-                                         why);
+        if (!SamePicture(moved, picture))
+            continue;
+        int width = 0;
+        int height = 0;
+        if (!JpegMovableSize(image.Bytes.data(), image.Bytes.size(), transform, width, height)) {
+            why = "The original file cannot be read again.";
+            return false;
+        }
+        result.Width = SwapsSides(transform) ? height : width;
+        result.Height = SwapsSides(transform) ? width : height;
+        result.Trimmed = width != storedWidth || height != storedHeight;
+        if (result.Trimmed && (width == 0 || height == 0)) {
+            why = "The picture is too small to be turned without re-encoding.";
+            result.Trimmed = false;
+            return false;
+        }
+        if (result.Trimmed && !trim) {
+            why = "The picture cannot be turned without loss: the edge blocks would be cut.";
+            return false;
+        }
+        return TransformJpegLossless(image.Bytes.data(), image.Bytes.size(), transform, trim,
+                                     result.Data, why);
     }
     why = NotAMove;
     return false;
@@ -365,7 +400,9 @@ bool SaveLosslessJpeg(const std::string& path, std::vector<uint8_t>& jpeg, int w
                       const TKelCustomProperties* properties, const TKelSaveOptions& options,
                       std::string& error) {
     WriteJfifDensity(jpeg, options.ResolutionX, options.ResolutionY);
-    if (properties != nullptr && !WriteMetadata(jpeg, IF_JPEG, *properties, width, height, error))
+    const TKelCustomProperties none;
+    if (!WriteMetadata(jpeg, IF_JPEG, properties != nullptr ? *properties : none, options.Stamp,
+                       width, height, error))
         return false;
     return SaveFileSafely(path, jpeg.data(), jpeg.size(), error);
 }

@@ -4,6 +4,7 @@
 #include "core/KelCustomProperties.h"
 #include "imaging/KelPixels.h"
 #include "imaging/codec/KelImageFormats.h"
+#include "imaging/codec/KelMetadata.h"
 
 #include <cstdint>
 #include <functional>
@@ -33,6 +34,8 @@ struct TKelSaveOptions {
     // 0 writes none.
     int ResolutionX = 0;
     int ResolutionY = 0;
+    // The program and time written into the Exif of JPEG, PNG and TIFF files.
+    TKelSaveStamp Stamp;
 };
 
 // Decodes the file upright into the pixels allocate returns, B,G,R rows with
@@ -57,10 +60,16 @@ bool LoadImageThumbnail(const std::string& path, int boxWidth, int boxHeight,
 bool ReadImageInfo(const std::string& path, TKelImageInfo& info, TKelCustomProperties* properties,
                    std::string& error);
 
+// The metadata of the file as exiftool's users know it: names and values
+// (see DescribeMetadata); none for BMP.
+bool ReadMetadataItems(const std::string& path, std::vector<TKelMetadataItem>& items,
+                       std::string& error);
+
 // Writes the part rect (in the pixels' coordinates) of 24-bit pixels as
 // IF_JPEG, IF_TIFF, IF_PNG or IF_BMP, read in place, with the metadata records
-// (for JPEG, PNG and TIFF). The file at path is replaced only when all of it
-// was written; on failure it is untouched and error says why.
+// and options' stamp (for JPEG, PNG and TIFF). The file at path is replaced
+// only when all of it was written; on failure it is untouched and error says
+// why.
 bool SaveImageFile(const std::string& path, int formatId, const TKelPixels& pixels,
                    const TRect& rect, const TKelCustomProperties* properties,
                    const TKelSaveOptions& options, std::string& error);
@@ -73,17 +82,33 @@ struct TKelFileStamp {
 };
 bool ReadFileStamp(const std::string& path, TKelFileStamp& stamp);
 
+// A JPEG file's compressed data moved to show a picture.
+struct TKelLosslessJpeg {
+    std::vector<uint8_t> Data;
+    // The picture the data shows.
+    int Width = 0;
+    int Height = 0;
+    // The move cuts off the partial blocks along one or two edges: Width x
+    // Height is a few pixels short of the picture.
+    bool Trimmed = false;
+};
+
 // The compressed data of the JPEG file at sourcePath, moved without decoding
 // so that it shows picture: when picture is exactly a quarter or half turn or
 // a mirror of the file's stored picture (the Exif orientation applied on
-// opening included) and the move is perfect for the file's blocks. The file
-// is read again only when it still has stamp. False with the reason
-// otherwise; the caller then encodes the picture as usual.
+// opening included) and the move is perfect for the file's blocks. When the
+// move would have to cut partial blocks at the edges, it is made only with
+// trim (cutting them; see TransformJpegLossless); without trim it gives false
+// with result.Trimmed set and the size trimming would leave, so that the
+// caller can offer it. The file is read again only when it still has stamp.
+// False with the reason otherwise; the caller then encodes the picture as
+// usual.
 bool MakeLosslessJpeg(const std::string& sourcePath, const TKelFileStamp& stamp,
-                      const TKelPixels& picture, std::vector<uint8_t>& jpeg, std::string& why);
+                      const TKelPixels& picture, bool trim, TKelLosslessJpeg& result,
+                      std::string& why);
 // Writes a JPEG made by MakeLosslessJpeg as SaveImageFile writes an encoded
-// one: the resolution into its JFIF header, the metadata records for a
-// picture of width x height, and the same safe replace of the file.
+// one: the resolution into its JFIF header, the metadata records and stamp
+// for a picture of width x height, and the same safe replace of the file.
 bool SaveLosslessJpeg(const std::string& path, std::vector<uint8_t>& jpeg, int width, int height,
                       const TKelCustomProperties* properties, const TKelSaveOptions& options,
                       std::string& error);

@@ -309,7 +309,31 @@ bool EncodeJpeg(const TKelPixels& pixels, const TRect& rect, int quality, int re
     return true;
 }
 
-bool TransformJpegLossless(const uint8_t* data, size_t size, TKelJpegTransform transform,
+bool JpegMovableSize(const uint8_t* data, size_t size, TKelJpegTransform transform, int& width,
+                     int& height) {
+    TTurboJpegHandle decoder(tjInitDecompress());
+    int subsampling = 0;
+    int colorspace = 0;
+    if (decoder.Handle == nullptr ||
+        tjDecompressHeader3(decoder.Handle, data, size, &width, &height, &subsampling,
+                            &colorspace) != 0 ||
+        subsampling < 0 || subsampling >= TJ_NUMSAMP)
+        return false;
+    // The moves that take the right or the bottom edge away from where it
+    // is, as libjpeg-turbo's perfect-transform check has them.
+    using enum TKelJpegTransform;
+    const bool wholeColumns = transform == Rotate180 || transform == Rotate270 ||
+                              transform == FlipHorizontal || transform == Transverse;
+    const bool wholeRows = transform == Rotate90 || transform == Rotate180 ||
+                           transform == FlipVertical || transform == Transverse;
+    if (wholeColumns)
+        width -= width % tjMCUWidth[subsampling];
+    if (wholeRows)
+        height -= height % tjMCUHeight[subsampling];
+    return true;
+}
+
+bool TransformJpegLossless(const uint8_t* data, size_t size, TKelJpegTransform transform, bool trim,
                            std::vector<uint8_t>& output, std::string& error) {
     TTurboJpegHandle transformer(tjInitTransform());
     if (transformer.Handle == nullptr) {
@@ -322,6 +346,18 @@ bool TransformJpegLossless(const uint8_t* data, size_t size, TKelJpegTransform t
     tjtransform operation{};
     operation.op = Operations[static_cast<int>(transform)];
     operation.options = TJXOPT_PERFECT | TJXOPT_COPYNONE;
+    if (trim) {
+        // Trimming cannot make a move perfect for a side shorter than one
+        // block: the library would leave that block where it is.
+        int width = 0;
+        int height = 0;
+        if (JpegMovableSize(data, size, transform, width, height) && (width == 0 || height == 0)) {
+            error = "The JPEG data cannot be turned without re-encoding: the picture is smaller "
+                    "than one block.";
+            return false;
+        }
+        operation.options = TJXOPT_TRIM | TJXOPT_COPYNONE;
+    }
     unsigned char* jpeg = nullptr;
     unsigned long jpegSize = 0;
     if (tjTransform(transformer.Handle, data, size, 1, &jpeg, &jpegSize, &operation, 0) != 0) {

@@ -48,10 +48,21 @@ enum class TKelJpegTransform {
     Transverse
 };
 
+// The stored size of the JPEG in data that transform can move whole: its
+// own size when the move is perfect for it; otherwise without the partial
+// blocks along the right or bottom edge that the move would have to carry
+// into the picture (0 in a side shorter than one block). False when the
+// header cannot be read.
+bool JpegMovableSize(const uint8_t* data, size_t size, TKelJpegTransform transform, int& width,
+                     int& height);
+
 // Moves the blocks of a JPEG's compressed data (libjpeg-turbo's lossless
 // transform); markers other than the picture's are left out, as the save
-// writes the metadata afresh. False with a reason when the move is not
-// perfect for the picture's size (a partial block at an edge that the move
-// would have to drop or leave in place) or the data is damaged.
-bool TransformJpegLossless(const uint8_t* data, size_t size, TKelJpegTransform transform,
+// writes the metadata afresh. A move that is not perfect for the picture's
+// size (partial blocks at an edge that it would have to drop or leave in
+// place) fails with a reason, unless trim is given: then those partial
+// blocks are cut off and the result shows JpegMovableSize's picture, moved.
+// False with a reason, too, when a side holds no whole block to keep or the
+// data is damaged.
+bool TransformJpegLossless(const uint8_t* data, size_t size, TKelJpegTransform transform, bool trim,
                            std::vector<uint8_t>& output, std::string& error);

@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <utility>
 
@@ -80,15 +83,20 @@ void SetUp() {
     });
 }
 
+// The record id of a tag that is read into the records; false for the
+// others.
+bool CarriedId(const Exiv2::Exifdatum& datum, uint32_t& id) {
+    const TKelExifDirectory directory = DirectoryOfGroup(datum.groupName());
+    return IsCarried(directory, datum.tag(), datum.typeId()) &&
+           MetadataIdOfTag(directory, datum.tag(), id);
+}
+
 void ReadExif(Exiv2::Image& image, TKelCustomProperties& properties) {
     const Exiv2::ExifData& exif = image.exifData();
     std::vector<uint8_t> value;
     for (const Exiv2::Exifdatum& datum : exif) {
-        const TKelExifDirectory directory = DirectoryOfGroup(datum.groupName());
-        if (!IsCarried(directory, datum.tag(), datum.typeId()))
-            continue;
         uint32_t id = 0;
-        if (!MetadataIdOfTag(directory, datum.tag(), id))
+        if (!CarriedId(datum, id))
             continue;
         value.resize(datum.size());
         const long written = datum.copy(value.data(), Exiv2::littleEndian);
@@ -133,6 +141,11 @@ void ReadBlocks(Exiv2::Image& image, TKelCustomProperties& properties) {
         const char* order = image.byteOrder() == Exiv2::bigEndian ? "MM" : "II";
         properties.SetValue(MetadataIdExifByteOrder, Exiv2::undefined, 2, order);
     }
+    // exiv2 takes other formats' descriptions for comments too; only a
+    // JPEG's COM segment is one.
+    if (image.imageType() == Exiv2::ImageType::jpeg && !image.comment().empty())
+        properties.SetValue(MetadataIdComment, Exiv2::undefined, image.comment().size(),
+                            image.comment().data());
 }
 
 uint32_t ReadLittleEndian(const uint8_t* p, size_t size) {
@@ -188,8 +201,44 @@ void SetDimension(Exiv2::ExifData& exif, const char* key, int value) {
         *pos = static_cast<uint32_t>(value);
 }
 
+// Exif's form of a moment in local time, and the offset of that time from
+// UTC ("+02:00").
+void LocalExifTime(std::time_t time, std::string& dateTime, std::string& offset) {
+    std::tm local{};
+    localtime_r(&time, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y:%m:%d %H:%M:%S", &local);
+    dateTime = text;
+    const long minutes = local.tm_gmtoff / 60;
+    std::snprintf(text, sizeof text, "%c%02ld:%02ld", minutes < 0 ? '-' : '+',
+                  std::labs(minutes) / 60, std::labs(minutes) % 60);
+    offset = text;
+}
+
+// The program and the moment of the save. DateTimeOriginal and
+// DateTimeDigitized, when the picture was taken, stay as they are.
+void StampExif(Exiv2::ExifData& exif, const TKelSaveStamp& stamp) {
+    // As ASCII whatever type the record had.
+    const auto set = [](Exiv2::Exifdatum& datum, const std::string& text) {
+        const Exiv2::AsciiValue value(text);
+        datum.setValue(&value);
+    };
+    if (!stamp.Software.empty())
+        set(exif["Exif.Image.Software"], stamp.Software);
+    if (!stamp.Time)
+        return;
+    std::string dateTime;
+    std::string offset;
+    LocalExifTime(*stamp.Time, dateTime, offset);
+    set(exif["Exif.Image.DateTime"], dateTime);
+    const Exiv2::ExifData::iterator offsetTime =
+        exif.findKey(Exiv2::ExifKey("Exif.Photo.OffsetTime"));
+    if (offsetTime != exif.end())
+        set(*offsetTime, offset);
+}
+
 void BuildMetadata(Exiv2::Image& image, int formatId, const TKelCustomProperties& properties,
-                   int width, int height) {
+                   const TKelSaveStamp& stamp, int width, int height) {
     Exiv2::ExifData exif;
     for (const TKelPropertyRecord& record : properties.Records()) {
         const uint8_t* bytes = record.Value();
@@ -219,6 +268,10 @@ void BuildMetadata(Exiv2::Image& image, int formatId, const TKelCustomProperties
             if (formatId == IF_JPEG && record.Size == 2)
                 image.setByteOrder(bytes[0] == 'M' ? Exiv2::bigEndian : Exiv2::littleEndian);
             continue;
+        case MetadataIdComment:
+            if (formatId == IF_JPEG)
+                image.setComment(std::string(reinterpret_cast<const char*>(bytes), record.Size));
+            continue;
         default:
             break;
         }
@@ -238,7 +291,110 @@ void BuildMetadata(Exiv2::Image& image, int formatId, const TKelCustomProperties
     SetDimension(exif, "Exif.Photo.PixelYDimension", height);
     SetDimension(exif, "Exif.Image.ImageWidth", width);
     SetDimension(exif, "Exif.Image.ImageLength", height);
+    StampExif(exif, stamp);
     image.setExifData(exif);
+}
+
+// exiftool's names where exiv2 names a tag or dataset otherwise.
+constexpr std::array<std::pair<const char*, const char*>, 25> ExiftoolNames{{
+    {"Exif.Image.DateTime", "ModifyDate"},
+    {"Exif.Image.ImageLength", "ImageHeight"},
+    {"Exif.Photo.DateTimeDigitized", "CreateDate"},
+    {"Exif.Photo.ISOSpeedRatings", "ISO"},
+    {"Exif.Photo.ExposureBiasValue", "ExposureCompensation"},
+    {"Exif.Photo.PixelXDimension", "ExifImageWidth"},
+    {"Exif.Photo.PixelYDimension", "ExifImageHeight"},
+    {"Exif.Photo.FocalLengthIn35mmFilm", "FocalLengthIn35mmFormat"},
+    {"Exif.Photo.LensSpecification", "LensInfo"},
+    {"Exif.Photo.BodySerialNumber", "SerialNumber"},
+    {"Exif.Photo.CameraOwnerName", "OwnerName"},
+    {"Exif.Iop.InteroperabilityIndex", "InteropIndex"},
+    {"Exif.Iop.InteroperabilityVersion", "InteropVersion"},
+    {"Exif.Thumbnail.JPEGInterchangeFormat", "ThumbnailOffset"},
+    {"Exif.Thumbnail.JPEGInterchangeFormatLength", "ThumbnailLength"},
+    {"Iptc.Envelope.CharacterSet", "CodedCharacterSet"},
+    {"Iptc.Application2.RecordVersion", "ApplicationRecordVersion"},
+    {"Iptc.Application2.Byline", "By-line"},
+    {"Iptc.Application2.BylineTitle", "By-lineTitle"},
+    {"Iptc.Application2.Caption", "Caption-Abstract"},
+    {"Iptc.Application2.Copyright", "CopyrightNotice"},
+    {"Iptc.Application2.CountryName", "Country-PrimaryLocationName"},
+    {"Iptc.Application2.ProvinceState", "Province-State"},
+    {"Iptc.Application2.SubLocation", "Sub-location"},
+    {"Iptc.Application2.Writer", "Writer-Editor"},
+}};
+
+std::string ExiftoolName(const std::string& key, const std::string& name) {
+    for (const auto& [exiv2Key, exiftoolName] : ExiftoolNames)
+        if (key == exiv2Key)
+            return exiftoolName;
+    return name;
+}
+
+// exiftool's readings of the orientation, by value.
+constexpr std::array<const char*, 9> OrientationNames{
+    "",
+    "Horizontal (normal)",
+    "Mirror horizontal",
+    "Rotate 180",
+    "Mirror vertical",
+    "Mirror horizontal and rotate 270 CW",
+    "Rotate 90 CW",
+    "Mirror horizontal and rotate 90 CW",
+    "Rotate 270 CW",
+};
+
+std::string BinaryData(long size) {
+    return "(Binary data " + std::to_string(size) + " bytes)";
+}
+
+std::string ExifValue(const Exiv2::Exifdatum& datum, const Exiv2::ExifData& exif) {
+    if (datum.tag() == 0x0112 && datum.count() == 1) {
+        const long orientation = datum.toLong(0);
+        if (orientation >= 1 && orientation <= 8)
+            return OrientationNames[static_cast<size_t>(orientation)];
+    }
+    // The text alone, without exiv2's "charset=Ascii".
+    if (const auto* comment = dynamic_cast<const Exiv2::CommentValue*>(&datum.value()))
+        return comment->comment();
+    const std::string text = datum.print(&exif);
+    // A run of bytes exiv2 has no reading for, such as a maker's own data.
+    if (dynamic_cast<const Exiv2::DataValue*>(&datum.value()) != nullptr && datum.size() > 16 &&
+        text == datum.value().toString())
+        return BinaryData(datum.size());
+    return text;
+}
+
+void DescribeImage(Exiv2::Image& image, std::vector<TKelMetadataItem>& items) {
+    const Exiv2::ExifData& exif = image.exifData();
+    for (const Exiv2::Exifdatum& datum : exif) {
+        uint32_t id = 0;
+        if (CarriedId(datum, id))
+            items.push_back({ExiftoolName(datum.key(), datum.tagName()), ExifValue(datum, exif)});
+    }
+    if (!exif.empty()) {
+        const Exiv2::DataBuf thumbnail = Exiv2::ExifThumbC(exif).copy();
+        if (thumbnail.size_ > 0)
+            items.push_back({"ThumbnailImage", BinaryData(thumbnail.size_)});
+    }
+    if (image.iccProfileDefined())
+        items.push_back({"ICC_Profile", BinaryData(image.iccProfile()->size_)});
+    for (const Exiv2::Iptcdatum& datum : image.iptcData())
+        items.push_back({ExiftoolName(datum.key(), datum.tagName()), datum.print()});
+    for (const Exiv2::Xmpdatum& datum : image.xmpData()) {
+        std::string name = datum.tagName();
+        if (!name.empty())
+            name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+        // The default language's text, without the language.
+        items.push_back(
+            {name, datum.typeId() == Exiv2::langAlt ? datum.toString(0) : datum.print()});
+    }
+    if (!exif.empty() && image.byteOrder() != Exiv2::invalidByteOrder)
+        items.push_back({"ExifByteOrder", image.byteOrder() == Exiv2::bigEndian
+                                              ? "Big-endian (Motorola, MM)"
+                                              : "Little-endian (Intel, II)"});
+    if (image.imageType() == Exiv2::ImageType::jpeg && !image.comment().empty())
+        items.push_back({"Comment", image.comment()});
 }
 
 } // namespace
@@ -259,14 +415,14 @@ void ReadMetadata(const uint8_t* data, size_t size, TKelCustomProperties& proper
 }
 
 bool WriteMetadata(std::vector<uint8_t>& file, int formatId, const TKelCustomProperties& properties,
-                   int width, int height, std::string& error) {
-    if (properties.Count() == 0 || formatId == IF_BMP)
+                   const TKelSaveStamp& stamp, int width, int height, std::string& error) {
+    if ((properties.Count() == 0 && stamp.Software.empty() && !stamp.Time) || formatId == IF_BMP)
         return true;
     SetUp();
     try {
         const Exiv2::Image::AutoPtr image =
             Exiv2::ImageFactory::open(file.data(), static_cast<long>(file.size()));
-        BuildMetadata(*image, formatId, properties, width, height);
+        BuildMetadata(*image, formatId, properties, stamp, width, height);
         image->writeMetadata();
         Exiv2::BasicIo& io = image->io();
         if (io.open() != 0)
@@ -299,4 +455,18 @@ bool MetadataResolution(const TKelCustomProperties& properties, double& x, doubl
         y *= 2.54;
     }
     return x > 0 && y > 0;
+}
+
+std::vector<TKelMetadataItem> DescribeMetadata(const uint8_t* data, size_t size) {
+    std::vector<TKelMetadataItem> items;
+    SetUp();
+    try {
+        const Exiv2::Image::AutoPtr image =
+            Exiv2::ImageFactory::open(data, static_cast<long>(size));
+        image->readMetadata();
+        DescribeImage(*image, items);
+    } catch (const std::exception&) {
+        items.clear();
+    }
+    return items;
 }

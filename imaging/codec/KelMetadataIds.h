@@ -27,6 +27,9 @@ constexpr uint32_t MetadataIdThumbnail = 0x5012; // the embedded thumbnail pictu
 // "II" or "MM": the byte order the Exif block was stored in, kept so that
 // maker notes, which follow it, stay readable.
 constexpr uint32_t MetadataIdExifByteOrder = 0x00FF0000;
+// The comment of a JPEG file (its COM segment: often a licence or a credit),
+// the text as stored.
+constexpr uint32_t MetadataIdComment = 0x00FF0001;
 
 // The thumbnail directory's tags and picture lie in 0x5012-0x5019 and
 // 0x501B-0x503B, the ranges a save removes; 0x501A is not used.

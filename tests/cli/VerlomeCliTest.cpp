@@ -5,6 +5,7 @@
 #include "imaging/codec/KelImageFile.h"
 #include "tests/core/KelTestFolder.h"
 #include "tests/imaging/codec/ExiftoolListing.h"
+#include "tests/imaging/codec/JpegSegments.h"
 #include "tests/imaging/codec/MinimalJpeg.h"
 #include "tests/tools/level/LevelScenes.h"
 #include "tools/logic/KelFlipToolCore.h"
@@ -47,6 +48,18 @@ std::string Quoted(const std::string& text) {
 std::string ReadText(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Standard output of a shell command.
+std::string CommandOutput(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe) != nullptr)
+            output += buffer;
+        pclose(pipe);
+    }
+    return output;
 }
 
 struct TRun {
@@ -599,7 +612,9 @@ TEST_F(VerlomeCli, HelpAndTimings) {
                                                 "rendering before writing", "encode"}));
 }
 
-TEST_F(VerlomeCli, InfoPrintsTheDescriptionAndEveryMetadataItem) {
+// The items by the names exiftool gives them, and for these tags the very
+// values it prints.
+TEST_F(VerlomeCli, InfoPrintsTheDescriptionAndEveryMetadataItemByName) {
     const TRun run = Run({"--info", MetadataFixture});
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(
@@ -608,13 +623,130 @@ TEST_F(VerlomeCli, InfoPrintsTheDescriptionAndEveryMetadataItem) {
             0),
         0u)
         << run.Out;
-    for (const char* item :
-         {"\n0x010F type 2 size 8\n", "\n0x0112 type 3 size 2\n", "\n0x0001 type 2 size 2\n",
-          "\n0x40001 type 2 size 4\n", "\n0x5017 type 3 size 2\n"})
-        EXPECT_NE(run.Out.find(item), std::string::npos) << item;
+    for (const char* tag :
+         {"ImageDescription", "Make", "Model", "Orientation", "Software", "ModifyDate", "Artist",
+          "Copyright", "ISO", "DateTimeOriginal", "UserComment", "ColorSpace", "ExifImageWidth",
+          "ExifImageHeight", "GPSLatitudeRef", "Title", "Rating"}) {
+        const std::string value =
+            CommandOutput("exiftool -s3 -" + std::string(tag) + " " + Quoted(MetadataFixture));
+        ASSERT_FALSE(value.empty()) << tag << ": exiftool missing?";
+        EXPECT_NE(run.Out.find('\n' + std::string(tag) + ": " + value), std::string::npos)
+            << tag << ": " << value << run.Out;
+    }
+    EXPECT_NE(run.Out.find("\nThumbnailImage: (Binary data 632 bytes)\n"), std::string::npos);
+    EXPECT_EQ(run.Out.find("0x"), std::string::npos) << "no bare tag numbers: " << run.Out;
 
     const TRun plain = Run({"--info", MakeImage("plain.png", 5, 4)});
     EXPECT_EQ(plain.Out, "Format: PNG\nSize: 5 x 4\n");
+}
+
+// A JPEG's comment (licence, credit) stays, whether its data is moved or
+// encoded; every output with Exif names this program and the time of the
+// save, and keeps the time the photo was taken.
+TEST_F(VerlomeCli, OutputsKeepTheCommentAndNameThisProgram) {
+    const std::string input = File("credited.jpg");
+    const std::string fixture = ReadText(MetadataFixture);
+    const std::vector<uint8_t> bytes =
+        WithComment(std::vector<uint8_t>(fixture.begin(), fixture.end()), "CC BY 4.0 A. Tester");
+    std::ofstream(input, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    const auto now = [] { return CommandOutput("date '+%Y:%m:%d %H:%M:%S'"); };
+    const struct {
+        std::vector<std::string> Args;
+        const char* Comment;
+    } cases[] = {
+        {{"--cw", "-o", File("moved.jpg")}, "CC BY 4.0 A. Tester\n"},
+        {{"--rotate", "3", "-o", File("encoded.jpg")}, "CC BY 4.0 A. Tester\n"},
+        {{"--cw", "-o", File("out.png")}, ""},
+        {{"--cw", "-o", File("out.tif")}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Args.back());
+        std::vector<std::string> args{input};
+        args.insert(args.end(), c.Args.begin(), c.Args.end());
+        const std::string before = now();
+        const TRun run = Run(args);
+        const std::string after = now();
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        const std::string& output = c.Args.back();
+        std::istringstream values(CommandOutput(
+            "exiftool -s3 -Software -DateTimeOriginal -ModifyDate " + Quoted(output)));
+        std::string software, taken, modified;
+        std::getline(values, software);
+        std::getline(values, taken);
+        std::getline(values, modified);
+        EXPECT_EQ(software, "Verlome " VERLOME_VERSION);
+        EXPECT_EQ(taken, "2024:05:06 07:08:09");
+        EXPECT_GE(modified + "\n", before);
+        EXPECT_LE(modified + "\n", after);
+        EXPECT_EQ(CommandOutput("exiftool -s3 -Comment " + Quoted(output)), c.Comment);
+    }
+    // The reproducible-output convention fixes the time.
+    const TRun pinned =
+        Run({input, "--cw", "-o", File("pinned.jpg")}, "SOURCE_DATE_EPOCH=1700000000 ");
+    ASSERT_EQ(pinned.Status, 0) << pinned.Err;
+    EXPECT_EQ(CommandOutput("exiftool -s3 -ModifyDate " + Quoted(File("pinned.jpg"))),
+              CommandOutput("date -d @1700000000 '+%Y:%m:%d %H:%M:%S'"));
+}
+
+// 70 x 50 in 16 x 16 blocks: a quarter turn would cut the partial ones.
+// --trim cuts them off and writes what jpegtran -trim makes; without it the
+// picture is encoded anew, and either way a note says so.
+TEST_F(VerlomeCli, TrimKeepsAnImperfectTurnLosslessAsJpegtranTrimDoes) {
+    const std::string input = MakeImage("in.jpg", 70, 50, IF_JPEG);
+    const struct {
+        const char* Operation;
+        const char* Jpegtran;
+        int Width, Height;
+    } cases[] = {
+        {"--cw", "-rotate 90", 48, 70},
+        {"--ccw", "-rotate 270", 50, 64},
+        {"--flip-h", "-flip horizontal", 64, 50},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Operation);
+        const TRun trimmed = Run({input, c.Operation, "--trim", "-o", File("trimmed.jpg")});
+        ASSERT_EQ(trimmed.Status, 0) << trimmed.Err;
+        const std::string size = std::to_string(c.Width) + " x " + std::to_string(c.Height);
+        EXPECT_EQ(trimmed.Err, "verlome-cli: " + File("trimmed.jpg") +
+                                   ": the partial edge blocks were cut off to keep the turn "
+                                   "lossless; it is " +
+                                   size + " pixels\n");
+        ASSERT_EQ(std::system(("jpegtran -trim -copy none " + std::string(c.Jpegtran) + " " +
+                               Quoted(input) + " > " + Quoted(File("theirs.jpg")))
+                                  .c_str()),
+                  0);
+        const auto bytes = [](const std::string& path) {
+            const std::string text = ReadText(path);
+            return std::vector<uint8_t>(text.begin(), text.end());
+        };
+        EXPECT_EQ(CodedPicture(bytes(File("trimmed.jpg"))),
+                  CodedPicture(bytes(File("theirs.jpg"))));
+        EXPECT_EQ(CommandOutput("exiftool -s3 -ImageSize " + Quoted(File("trimmed.jpg"))),
+                  std::to_string(c.Width) + "x" + std::to_string(c.Height) + "\n");
+
+        const TRun encoded = Run({input, c.Operation, "-o", File("encoded.jpg")});
+        ASSERT_EQ(encoded.Status, 0) << encoded.Err;
+        EXPECT_NE(encoded.Err.find("encoded anew, since a lossless turn would cut the partial "
+                                   "edge blocks (--trim cuts them off)"),
+                  std::string::npos)
+            << encoded.Err;
+        TKelPixelBuffer whole;
+        Load(File("encoded.jpg"), whole);
+        EXPECT_EQ(whole.Width * whole.Height, 70 * 50);
+    }
+    // A size of whole blocks is moved as it is, with nothing to say.
+    const std::string even = MakeImage("even.jpg", 64, 48, IF_JPEG);
+    const TRun perfect = Run({even, "--cw", "--trim", "-o", File("even-out.jpg")});
+    EXPECT_EQ(perfect.Status, 0);
+    EXPECT_EQ(perfect.Err, "");
+    EXPECT_EQ(CommandOutput("exiftool -s3 -ImageSize " + Quoted(File("even-out.jpg"))), "48x64\n");
+
+    const TRun both = Run({input, "--cw", "--trim", "--recompress", "-o", File("x.jpg")});
+    EXPECT_EQ(both.Status, 2);
+    EXPECT_NE(both.Err.find("--trim"), std::string::npos) << both.Err;
+    EXPECT_NE(Run({"--help"}).Out.find("  --trim "), std::string::npos);
 }
 
 // Refused outputs, in both kinds of writing (a whole encoded file, and the
@@ -864,15 +996,22 @@ std::multiset<std::string> ExiftoolLinesOf(const std::string& path, const std::s
 }
 
 // A photo stored turned (orientation 6) with every kind of metadata: after
-// a straightening only the thumbnail, the orientation and the size differ.
+// a straightening only the thumbnail, the orientation, the size, the
+// program and the time of the last change differ.
 TEST_F(VerlomeCli, StraightenedPhotoKeepsItsMetadata) {
     const TRun run = Run({MetadataFixture, "--rotate", "3", "-o", File("out.jpg")});
     ASSERT_EQ(run.Status, 0) << run.Err;
     const std::multiset<std::string> before =
         ExiftoolLinesOf(MetadataFixture, Folder.Path().string());
-    const std::multiset<std::string> after =
-        ExiftoolLinesOf(File("out.jpg"), Folder.Path().string());
+    std::multiset<std::string> after = ExiftoolLinesOf(File("out.jpg"), Folder.Path().string());
     ASSERT_GT(before.size(), 60u) << "exiftool missing?";
+    // The time of the save, whatever it was.
+    const std::string modified = "[IFD0] ModifyDate : ";
+    const auto saveTime = std::find_if(after.begin(), after.end(), [&](const std::string& line) {
+        return line.rfind(modified, 0) == 0 && line != modified + "2024:05:06 07:08:09";
+    });
+    ASSERT_NE(saveTime, after.end());
+    after.erase(saveTime);
 
     std::multiset<std::string> gone = Minus(before, after);
     for (auto it = gone.begin(); it != gone.end();)
@@ -883,7 +1022,9 @@ TEST_F(VerlomeCli, StraightenedPhotoKeepsItsMetadata) {
                         "[ExifIFD] ExifImageWidth : 48",
                         "[File] ImageHeight : 32",
                         "[File] ImageWidth : 48",
+                        "[IFD0] ModifyDate : 2024:05:06 07:08:09",
                         "[IFD0] Orientation : Rotate 90 CW",
+                        "[IFD0] Software : make-fixtures.sh",
                     }));
     // 32 x 48 upright, turned by 3 degrees: 34 x 50.
     EXPECT_EQ(Minus(after, before), (std::multiset<std::string>{
@@ -893,6 +1034,7 @@ TEST_F(VerlomeCli, StraightenedPhotoKeepsItsMetadata) {
                                         "[File] ImageHeight : 50",
                                         "[File] ImageWidth : 34",
                                         "[IFD0] Orientation : Horizontal (normal)",
+                                        "[IFD0] Software : Verlome " VERLOME_VERSION,
                                     }));
     EXPECT_EQ(after.count("[GPS] GPSVersionID : 2.3.0.0"), 1u);
     EXPECT_EQ(after.count("[GPS] GPSLatitudeRef : North"), 1u);

@@ -1,8 +1,12 @@
 #include "editor/KelJPEGOptions.h"
 
 #include "core/KelLocalizer.h"
+#include "imaging/KelPixelBuffer.h"
+#include "imaging/codec/KelImageFile.h"
 #include "tests/app/framework/KelAppFixture.h"
+#include "tests/editor/KelEditorFixture.h"
 #include "tests/editor/KelModalAnswer.h"
+#include "tests/imaging/codec/JpegSegments.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +17,10 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -153,6 +161,108 @@ TEST_F(JPEGOptionsTest, ALosslessSaveSaysSoAndTheQualityStandsAside) {
     EXPECT_FALSE(texts[0].isEmpty());
     EXPECT_NE(texts[0], texts[1]);
     EXPECT_NE(texts[0], texts[2]);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(JPEGOptionsTest, AnImperfectTurnOffersToTrimTheEdgeBlocks) {
+    EXPECT_FALSE(Form.GetTrim()) << "nothing offered";
+    for (const uint16_t language : {uint16_t{1033}, uint16_t{1031}, uint16_t{1049}}) {
+        SCOPED_TRACE(language);
+        SetLanguage(language);
+        Form.Localize();
+        Form.OfferTrim(48, 70, false);
+        EXPECT_FALSE(Form.LosslessLabel->isVisibleTo(&Form));
+        EXPECT_TRUE(Form.TrimLabel->isVisibleTo(&Form));
+        EXPECT_EQ(Form.TrimLabel->text(), Text(3280));
+        EXPECT_TRUE(Form.TrimCheckBox->isVisibleTo(&Form));
+        EXPECT_TRUE(Form.TrimCheckBox->text().contains(QStringLiteral("48 x 70")))
+            << Form.TrimCheckBox->text().toStdString();
+        EXPECT_FALSE(Form.TrimCheckBox->isChecked());
+        EXPECT_TRUE(Form.QualityGroupBox->isEnabled()) << "encoded anew unless trimmed";
+        EXPECT_FALSE(Form.GetTrim());
+        // Each line fits its place; the buttons come below them, inside the dialog.
+        EXPECT_LE(Form.TrimLabel->heightForWidth(Form.TrimLabel->width()),
+                  Form.TrimLabel->height());
+        EXPECT_LE(Form.TrimCheckBox->sizeHint().width(), Form.TrimCheckBox->width());
+        EXPECT_GE(Form.TrimCheckBox->y(), Form.TrimLabel->geometry().bottom());
+        EXPECT_GE(Form.OkButton->y(), Form.TrimCheckBox->geometry().bottom());
+        EXPECT_LE(Form.OkButton->geometry().bottom(), Form.height());
+
+        Form.TrimCheckBox->click();
+        EXPECT_TRUE(Form.GetTrim());
+        EXPECT_FALSE(Form.QualityGroupBox->isEnabled()) << "lossless once trimmed";
+        Form.TrimCheckBox->click();
+        EXPECT_TRUE(Form.QualityGroupBox->isEnabled());
+    }
+    SetLanguage(1033);
+    Form.OfferTrim(10, 20, true);
+    EXPECT_TRUE(Form.GetTrim());
+    EXPECT_FALSE(Form.QualityGroupBox->isEnabled());
+}
+
+// Through the window: a photo whose turn would cut its partial edge blocks
+// says so when saved as JPEG, and the ticked trim writes exactly what
+// jpegtran -trim makes of the same turn.
+class JPEGOptionsSaveTest : public KelEditorFixture {};
+
+TEST_F(JPEGOptionsSaveTest, TheTrimTickedInTheDialogKeepsTheTurnLossless) {
+    // 50 x 30 at 4:2:0, in 16 x 16 blocks; a pattern, so that no other move
+    // of the picture looks the same.
+    TKelPixelBuffer pattern;
+    ASSERT_TRUE(pattern.SetFormat(PF_BGR24, Rect(0, 0, 50, 30)));
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 50; ++x) {
+            uint8_t* p = pattern.PixelAddress(x, y);
+            p[0] = static_cast<uint8_t>(x * 5);
+            p[1] = static_cast<uint8_t>(y * 8);
+            p[2] = static_cast<uint8_t>(x * 3 + y * 4);
+        }
+    const std::filesystem::path photo = Folder.Path() / "photo.jpg";
+    std::string error;
+    ASSERT_TRUE(SaveImageFile(photo.string(), IF_JPEG, pattern, pattern.Bounds(), nullptr,
+                              TKelSaveOptions{}, error))
+        << error;
+    ASSERT_TRUE(GraphicsEditor->OpenFile(Path(photo)));
+    ASSERT_TRUE(Document()->FlipHorizontal());
+
+    for (const bool tick : {false, true}) {
+        SCOPED_TRACE(tick);
+        const std::string name = tick ? "trimmed.jpg" : "encoded.jpg";
+        const TModalAnswer<TKelSaveDialog> dialog([&name](TKelSaveDialog& d) {
+            d.SetFilterIndex(1);
+            TypeFileName(d, QString::fromStdString(name));
+        });
+        QString offer;
+        const TModalAnswer<TKelJPEGOptionsForm> options([&](TKelJPEGOptionsForm& form) {
+            if (form.TrimCheckBox->isVisible())
+                offer = form.TrimCheckBox->text();
+            if (tick)
+                form.TrimCheckBox->click();
+            QTest::mouseClick(form.OkButton, Qt::LeftButton);
+        });
+        GraphicsEditor->SaveAsClick();
+        EXPECT_TRUE(offer.contains(QStringLiteral("48 x 30"))) << offer.toStdString();
+        EXPECT_EQ(GraphicsEditor->Formats->LastSaveLossless, tick);
+        EXPECT_EQ(GraphicsEditor->Formats->LastSaveTrimmed, tick);
+    }
+    EXPECT_EQ(Document()->Image.Width(), 50) << "the picture in memory keeps its size";
+
+    const std::filesystem::path theirs = Folder.Path() / "theirs.jpg";
+    ASSERT_EQ(std::system(("jpegtran -trim -copy none -flip horizontal '" + photo.string() +
+                           "' > '" + theirs.string() + "'")
+                              .c_str()),
+              0);
+    const auto bytes = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(CodedPicture(bytes(Folder.Path() / "trimmed.jpg")), CodedPicture(bytes(theirs)));
+    TKelImageInfo info;
+    ASSERT_TRUE(ReadImageInfo((Folder.Path() / "encoded.jpg").string(), info, nullptr, error));
+    EXPECT_EQ(info.Width, 50) << "not trimmed unless ticked";
 }
 
 } // namespace

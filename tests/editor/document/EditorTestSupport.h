@@ -70,9 +70,16 @@ public:
         Log.emplace_back("create view");
         return WithViews ? std::make_unique<TTestView>(Log) : nullptr;
     }
-    bool AskJpegQuality(int& quality, bool lossless) override {
-        Log.push_back("quality " + std::to_string(quality) + (lossless ? " lossless" : ""));
+    bool AskJpegQuality(int& quality, TKelJpegSaveChoice& choice) override {
+        std::string line = "quality " + std::to_string(quality);
+        if (choice.Lossless)
+            line += " lossless";
+        if (choice.TrimOffered)
+            line += " trim to " + std::to_string(choice.TrimmedWidth) + "x" +
+                    std::to_string(choice.TrimmedHeight);
+        Log.push_back(line);
         quality = Quality;
+        choice.Trim = Trim;
         return QualityConfirmed;
     }
 
@@ -83,6 +90,8 @@ public:
     bool WithViews = true;
     int Quality = 80;
     bool QualityConfirmed = true;
+    // The answer to a trim offered.
+    bool Trim = false;
     // Before Documents: their views log while they are destroyed.
     std::vector<std::string> Log;
     // Documents the editor owns; RemoveDocument destroys them.

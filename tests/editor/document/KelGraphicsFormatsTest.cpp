@@ -8,6 +8,7 @@
 #include "tests/core/KelTestFolder.h"
 #include "tests/core/KelTestLocalizer.h"
 #include "tests/editor/document/EditorTestSupport.h"
+#include "tests/imaging/codec/JpegSegments.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace {
 
@@ -26,6 +28,11 @@ const std::string MetadataFixture =
 std::string ReadAll(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::vector<uint8_t> Bytes(const std::filesystem::path& path) {
+    const std::string bytes = ReadAll(path);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 // An image file of a width x height pattern through the codecs.
@@ -315,14 +322,98 @@ TEST_F(KelGraphicsFormats, AJpegIsEncodedAnewWhenItsDataCannotSimplyBeMoved) {
         EXPECT_FALSE(Formats.LastSaveLossless);
         EXPECT_EQ(Host.Log[Host.Log.size() - 2], "quality 80");
     }
-    // 50 x 30 in 16 x 16 blocks: a turn would have to drop the partial ones.
+}
+
+// A turn that only trimming the partial edge blocks keeps lossless: the
+// question offers the trim with the size it leaves, and the save trims only
+// when the answer says so. Without an editor to ask, TrimPartialBlocks
+// answers (verlome-cli's --trim).
+TEST_F(KelGraphicsFormats, ATurnThatWouldCutPartialBlocksIsOfferedTrimmed) {
+    // 50 x 30 in 16 x 16 blocks: turned clockwise, the partial bottom row
+    // of blocks would come to the left edge.
     const std::string partial = WriteImage(Folder, "partial.jpg", IF_JPEG, 50, 30);
-    Formats.Recompress = false;
+    Shell("jpegtran -trim -copy none -rotate 90 '" + partial + "' > '" + File("theirs.jpg") + "'");
+    const auto sizeOf = [](const std::string& path) {
+        return Shell("exiftool -s3 -ImageSize '" + path + "'");
+    };
     TKelGraphicsDocument& document = NewDocument();
     ASSERT_TRUE(document.LoadFromFile(partial));
     TurnDocumentClockwise(document);
-    ASSERT_TRUE(document.SaveToFile(File("partial-out.jpg"), IF_JPEG)) << Formats.LastError();
+
+    ASSERT_TRUE(document.SaveToFile(File("encoded.jpg"), IF_JPEG)) << Formats.LastError();
+    EXPECT_EQ(Host.Log[Host.Log.size() - 2], "quality 80 trim to 16x50");
     EXPECT_FALSE(Formats.LastSaveLossless);
+    EXPECT_FALSE(Formats.LastSaveTrimmed);
+    EXPECT_EQ(sizeOf(File("encoded.jpg")), "30x50\n");
+
+    Host.Trim = true;
+    ASSERT_TRUE(document.SaveToFile(File("trimmed.jpg"), IF_JPEG)) << Formats.LastError();
+    EXPECT_EQ(Host.Log[Host.Log.size() - 2], "quality 80 trim to 16x50");
+    EXPECT_TRUE(Formats.LastSaveLossless);
+    EXPECT_TRUE(Formats.LastSaveTrimmed);
+    EXPECT_EQ(sizeOf(File("trimmed.jpg")), "16x50\n");
+    EXPECT_EQ(CodedPicture(Bytes(File("trimmed.jpg"))), CodedPicture(Bytes(File("theirs.jpg"))));
+    EXPECT_EQ(document.Image.Width(), 30) << "the picture in memory keeps its size";
+
+    IKelDocumentHost* const host = Editor;
+    Editor = nullptr;
+    for (const bool trim : {false, true}) {
+        Formats.TrimPartialBlocks = trim;
+        EXPECT_TRUE(Formats.SaveDocument(document, File("alone.jpg"), IF_JPEG))
+            << Formats.LastError();
+        EXPECT_EQ(Formats.LastSaveTrimmed, trim);
+        EXPECT_EQ(sizeOf(File("alone.jpg")), trim ? "16x50\n" : "30x50\n");
+    }
+    Editor = host;
+}
+
+// Every format with Exif names this program and the time of the save; the
+// comment of a JPEG stays, whether the save encodes or moves its data.
+TEST_F(KelGraphicsFormats, SavesNameThisProgramAndKeepTheComment) {
+    const std::string original = File("commented.jpg");
+    const std::vector<uint8_t> commented = WithComment(Bytes(MetadataFixture), "Photo: A. Tester");
+    std::ofstream(original, std::ios::binary)
+        .write(reinterpret_cast<const char*>(commented.data()),
+               static_cast<std::streamsize>(commented.size()));
+    const auto now = [] { return Shell("date '+%Y:%m:%d %H:%M:%S'"); };
+    const struct {
+        const char* Name;
+        int FormatId;
+        bool Turn;
+        const char* Comment;
+    } cases[] = {
+        {"moved.jpg", IF_JPEG, true, "Photo: A. Tester\n"},
+        {"encoded.jpg", IF_JPEG, false, "Photo: A. Tester\n"},
+        {"a.png", IF_PNG, false, ""},
+        {"a.tif", IF_TIFF, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TKelGraphicsDocument& document = NewDocument();
+        ASSERT_TRUE(document.LoadFromFile(original)) << Formats.LastError();
+        if (c.Turn)
+            TurnDocumentClockwise(document);
+        else
+            document.EditableImage()->PixelAddress(3, 3)[1] ^= 0x40;
+        const std::string before = now();
+        ASSERT_TRUE(document.SaveToFile(File(c.Name), c.FormatId)) << Formats.LastError();
+        const std::string after = now();
+        EXPECT_EQ(Formats.LastSaveLossless, c.Turn);
+        std::istringstream values(
+            Shell("exiftool -s3 -Software -DateTimeOriginal -ModifyDate '" + File(c.Name) + "'"));
+        std::string software, taken, modified;
+        std::getline(values, software);
+        std::getline(values, taken);
+        std::getline(values, modified);
+        EXPECT_EQ(software, "Verlome " VERLOME_VERSION);
+        EXPECT_EQ(taken, "2024:05:06 07:08:09");
+        EXPECT_GE(modified + "\n", before);
+        EXPECT_LE(modified + "\n", after);
+        EXPECT_EQ(Shell("exiftool -s3 -Comment '" + File(c.Name) + "'"), c.Comment);
+        EXPECT_NE(TKelGraphicsFileInfo(File(c.Name)).Text.find("2024:05:06 07:08:09"),
+                  std::string::npos)
+            << "the preview's date is when the photo was taken, not when it was saved";
+    }
 }
 
 TEST_F(KelGraphicsFormats, FailedLoadsLeaveTheDocumentUnfilledWithAReason) {
@@ -433,13 +524,17 @@ TEST_F(KelGraphicsFormats, FileInformationListsTheValuesThatExist) {
 
 TEST_F(KelGraphicsFormats, FileInformationWithOnlyAModelOrAMake) {
     const TKelTestLocalizer none(nullptr);
-    TKelGraphicsDocument& document = NewDocument();
-    FillDocument(document, 2, 2);
-    ASSERT_TRUE(document.Properties.SetValue(272, 2, 6, "Model\0"));
-    ASSERT_TRUE(document.SaveToFile(File("model.jpg"), IF_JPEG));
-    document.Properties.Clear();
-    ASSERT_TRUE(document.Properties.SetValue(271, 2, 5, "Make\0"));
-    ASSERT_TRUE(document.SaveToFile(File("make.jpg"), IF_JPEG));
+    TKelPixelBuffer pixels;
+    ASSERT_TRUE(pixels.SetFormat(PF_BGR24, Rect(0, 0, 2, 2)));
+    std::string error;
+    TKelCustomProperties properties;
+    ASSERT_TRUE(properties.SetValue(272, 2, 6, "Model\0"));
+    ASSERT_TRUE(
+        SaveImageFile(File("model.jpg"), IF_JPEG, pixels, pixels.Bounds(), &properties, {}, error));
+    properties.Clear();
+    ASSERT_TRUE(properties.SetValue(271, 2, 5, "Make\0"));
+    ASSERT_TRUE(
+        SaveImageFile(File("make.jpg"), IF_JPEG, pixels, pixels.Bounds(), &properties, {}, error));
 
     EXPECT_EQ(TKelGraphicsFileInfo(File("model.jpg")).Text, ": JPEG\n: 2 x 2\n: Model");
     EXPECT_EQ(TKelGraphicsFileInfo(File("make.jpg")).Text, ": JPEG\n: 2 x 2\n: Make ");

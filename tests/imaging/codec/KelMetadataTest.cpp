@@ -4,11 +4,13 @@
 #include "imaging/codec/KelImageFile.h"
 #include "imaging/codec/KelMetadataIds.h"
 #include "tests/imaging/codec/ExiftoolListing.h"
+#include "tests/imaging/codec/JpegSegments.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <set>
 #include <sstream>
 
@@ -201,6 +203,125 @@ TEST(Metadata, SavedFileTellsItsTrueSizeAndOrientation) {
     EXPECT_EQ(info.Width, 20);
 }
 
+// The same moment as date(1) writes it in local time.
+std::string DateOutput(std::time_t time, const char* format) {
+    std::string text = RunCommand("date -d @" + std::to_string(time) + " '+" + format + "'");
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
+}
+
+// What exiftool reads of tags (-s3: values only, one line each).
+std::string ExiftoolValues(const std::string& path, const std::string& tags) {
+    return RunCommand("exiftool -s3 " + tags + " '" + path + "'");
+}
+
+// The comment of a JPEG (its licence or credit) stays on every JPEG save,
+// encoded or moved; every format with Exif names the program and the time
+// of the save, and the time the photo was taken stays.
+TEST(Metadata, TheCommentStaysAndSavesNameTheProgramAndTheirTime) {
+    const std::string comment = "Licence CC BY 4.0, photo by A. Tester";
+    TScratchFolder folder;
+    const std::string original = folder.File("commented.jpg");
+    WriteBytes(original, WithComment(ReadBytes(Fixture), comment));
+    TKelPixelBuffer image;
+    TKelImageInfo info;
+    TKelCustomProperties properties;
+    std::string error;
+    ASSERT_TRUE(LoadImageFile(original, AllocateInto(image), info, &properties, error)) << error;
+    EXPECT_EQ(Text(properties, MetadataIdComment), comment);
+    RemoveThumbnailRecords(properties);
+    const char offset[] = "+09:00";
+    properties.SetValue(0x9010, 2, sizeof offset, offset); // OffsetTime of DateTime
+
+    TKelSaveOptions options;
+    options.Stamp.Software = "Verlome 9.8.7";
+    options.Stamp.Time = 1700000000;
+    const std::string savedAt = DateOutput(1700000000, "%Y:%m:%d %H:%M:%S");
+    const std::string offsetAt = DateOutput(1700000000, "%:z");
+    ASSERT_FALSE(savedAt.empty());
+    const std::string stamped = "Verlome 9.8.7\n" + savedAt + "\n2024:05:06 07:08:09\n";
+
+    const std::string encoded = folder.File("encoded.jpg");
+    ASSERT_TRUE(SaveImageFile(encoded, IF_JPEG, image, image.Bounds(), &properties, options, error))
+        << error;
+    EXPECT_EQ(ExiftoolValues(encoded, "-Comment -Software -ModifyDate -DateTimeOriginal "
+                                      "-OffsetTime"),
+              comment + "\n" + stamped + offsetAt + "\n");
+
+    TKelFileStamp fileStamp;
+    ASSERT_TRUE(ReadFileStamp(original, fileStamp));
+    TKelLosslessJpeg moved;
+    ASSERT_TRUE(MakeLosslessJpeg(original, fileStamp, image, false, moved, error)) << error;
+    const std::string lossless = folder.File("lossless.jpg");
+    ASSERT_TRUE(SaveLosslessJpeg(lossless, moved.Data, moved.Width, moved.Height, &properties,
+                                 options, error))
+        << error;
+    EXPECT_EQ(ExiftoolValues(lossless, "-Comment -Software -ModifyDate -DateTimeOriginal"),
+              comment + "\n" + stamped);
+
+    for (const int formatId : {IF_PNG, IF_TIFF}) {
+        const std::string path = folder.File(formatId == IF_PNG ? "a.png" : "a.tif");
+        ASSERT_TRUE(
+            SaveImageFile(path, formatId, image, image.Bounds(), &properties, options, error))
+            << error;
+        EXPECT_EQ(ExiftoolValues(path, "-Software -ModifyDate -DateTimeOriginal"), stamped) << path;
+        // A picture that came without metadata gets the stamp alone.
+        ASSERT_TRUE(SaveImageFile(path, formatId, image, image.Bounds(), nullptr, options, error))
+            << error;
+        EXPECT_EQ(ExiftoolValues(path, "-Software -ModifyDate"), "Verlome 9.8.7\n" + savedAt + "\n")
+            << path;
+    }
+    // BMP has no Exif; the stamp asks for no metadata there.
+    ASSERT_TRUE(SaveImageFile(folder.File("a.bmp"), IF_BMP, image, image.Bounds(), &properties,
+                              options, error))
+        << error;
+}
+
+TEST(Metadata, ItemsAreNamedAndReadAsExiftoolUsersKnowThem) {
+    const std::vector<uint8_t> file = WithComment(ReadBytes(Fixture), "A credit");
+    std::multiset<std::string> lines;
+    for (const TKelMetadataItem& item : DescribeMetadata(file.data(), file.size()))
+        lines.insert(item.Name + ": " + item.Value);
+    for (const char* line : {
+             "Make: Verlome",
+             "Orientation: Rotate 90 CW",
+             "ModifyDate: 2024:05:06 07:08:09",
+             "DateTimeOriginal: 2024:05:06 07:08:09",
+             "ISO: 200",
+             "UserComment: straighten me",
+             "ExifImageWidth: 48",
+             "InteropIndex: R98",
+             "GPSLatitudeRef: North",
+             "GPSAltitude: 520 m",
+             "ThumbnailImage: (Binary data 632 bytes)",
+             "Keywords: horizon",
+             "Keywords: lake",
+             "By-line: Test Photographer",
+             "Title: Lake at dawn",
+             "Rating: 4",
+             "ExifByteOrder: Big-endian (Motorola, MM)",
+             "Comment: A credit",
+         })
+        EXPECT_EQ(lines.count(line), 1u) << line;
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.rfind("ExifTag:", 0), std::string::npos) << "a pointer listed";
+        EXPECT_EQ(line.rfind("GPSTag:", 0), std::string::npos) << "a pointer listed";
+    }
+    // A maker's private bytes are not spelt out.
+    TKelCustomProperties properties;
+    properties.SetValue(0xEA1C, 7, 200, std::string(200, '\x5A').data());
+    TKelPixelBuffer image;
+    MakePattern(image, 16, 16);
+    std::vector<uint8_t> jpeg = MakeJpeg(image);
+    std::string error;
+    ASSERT_TRUE(WriteMetadata(jpeg, IF_JPEG, properties, {}, 16, 16, error)) << error;
+    const std::vector<TKelMetadataItem> items = DescribeMetadata(jpeg.data(), jpeg.size());
+    ASSERT_EQ(items.size(), 2u); // the tag and the byte order
+    EXPECT_EQ(items[0].Value, "(Binary data 200 bytes)");
+    EXPECT_TRUE(DescribeMetadata(jpeg.data(), 10).empty()) << "damaged";
+}
+
 TEST(Metadata, OrientationAndResolutionFromRecords) {
     TKelCustomProperties properties;
     EXPECT_EQ(MetadataOrientation(properties), 1);
@@ -259,7 +380,7 @@ TEST(MetadataIds, TagsKeepTheirNumbersUnlessTheyCollide) {
     }
     uint16_t tag = 0;
     for (const uint32_t block : {MetadataIdXmp, MetadataIdIptc, MetadataIdIcc,
-                                 MetadataIdExifByteOrder, MetadataIdThumbnail})
+                                 MetadataIdExifByteOrder, MetadataIdThumbnail, MetadataIdComment})
         EXPECT_EQ(MetadataDirectoryOfId(block, tag), TKelExifDirectory::None) << std::hex << block;
 }
 
