@@ -1,5 +1,7 @@
 #include "cli/KelCliBatch.h"
 
+#include "cli/KelCliRun.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -163,10 +165,12 @@ bool Spawn(const std::string& program, const std::vector<std::string>& args, TWo
 
 // The arguments of one file's run.
 std::vector<std::string> WorkerArgs(const TKelCommandLine& line, const TKelBatchFile& file) {
-    if (line.DetectLevel)
-        return {"--detect-level", file.Input};
-    std::vector<std::string> args{file.Input};
+    std::vector<std::string> args{line.DetectLevel ? "--detect-level" : file.Input};
     args.insert(args.end(), line.FileArgs.begin(), line.FileArgs.end());
+    if (line.DetectLevel) {
+        args.push_back(file.Input);
+        return args;
+    }
     args.push_back("-o");
     args.push_back(file.Output);
     return args;
@@ -186,8 +190,10 @@ public:
         Say("verlome-cli: " + file.Input + ": " + message);
     }
 
-    void Done(const TKelBatchFile& file, const std::string& output) {
+    // unturned: --auto-level left the picture as it was.
+    void Done(const TKelBatchFile& file, const std::string& output, bool unturned) {
         ++Finished;
+        Unturned += unturned ? 1 : 0;
         if (Line.DetectLevel) {
             for (const std::string& level : Lines(output))
                 Out << file.Input << ": " << level << '\n';
@@ -215,6 +221,8 @@ public:
         Err << "verlome-cli: " << (interrupted ? "interrupted: " : "") << written << " of " << Total
             << (Line.DetectLevel ? " files measured" : " files written") << " in " << std::fixed
             << std::setprecision(1) << seconds << " s";
+        if (Unturned != 0)
+            Err << "; " << Unturned << " left unturned: no reliable level line";
         if (!Failures.empty())
             Err << "; " << Failures.size() << " failed";
         if (interrupted)
@@ -255,6 +263,7 @@ private:
     bool Bar;
     TClock::time_point Start;
     size_t Finished = 0;
+    size_t Unturned = 0;
     std::vector<std::pair<std::string, std::string>> Failures;
 };
 
@@ -429,10 +438,13 @@ int RunBatch(const TKelCommandLine& line, const std::string& program, std::ostre
             if (!WIFSIGNALED(status) && !messages.empty())
                 messages.pop_back();
         }
-        for (const std::string& message : messages)
+        bool unturned = false;
+        for (const std::string& message : messages) {
             reporter.Note(file, Message(message));
+            unturned = unturned || Message(message).starts_with(UnturnedNote);
+        }
         if (done)
-            reporter.Done(file, output);
+            reporter.Done(file, output, unturned);
         else
             reporter.Failed(file, reason);
     }

@@ -141,8 +141,8 @@ void DeferRotation(TKelRotationToolCore& rotation, long double delta) {
 }
 
 bool RunOperation(const TKelCliOperation& operation, TKelGraphicsDocument& document,
-                  const TTools& tools, bool defer, bool& unrendered, std::ostream& notes,
-                  std::string& error) {
+                  const TTools& tools, double leastConfidence, bool defer, bool& unrendered,
+                  std::ostream& notes, std::string& error) {
     bool done = true;
     // Quarter turns and flips carry the accumulated angle along; a resize
     // needs the turned picture itself.
@@ -158,10 +158,17 @@ bool RunOperation(const TKelCliOperation& operation, TKelGraphicsDocument& docum
     case TKelCliOperationKind::AutoLevel: {
         long double delta = ClockwiseDegreesToAngle(operation.Degrees);
         if (operation.Kind == TKelCliOperationKind::AutoLevel) {
-            const std::optional<long double> level = tools.Rotation.LevelAngle(document);
+            TKelLevelSuggestion suggestion;
+            const std::optional<long double> level =
+                tools.Rotation.LevelAngle(document, &suggestion, leastConfidence);
             if (!level) {
-                notes << "verlome-cli: " << operation.Text
-                      << ": no level line found; the picture is not turned\n";
+                notes << "verlome-cli: " << UnturnedNote;
+                if (suggestion.Found)
+                    notes << std::fixed << std::setprecision(2) << " (confidence "
+                          << suggestion.Confidence << ", below " << leastConfidence << ')';
+                else
+                    notes << " found";
+                notes << "; the picture is not turned\n";
                 break;
             }
             delta = ClockwiseDegreesToAngle(*level) - tools.Rotation.Engine.Angle;
@@ -242,7 +249,8 @@ bool PrintFileInfo(const std::string& fileName, std::ostream& out, std::string& 
     return true;
 }
 
-bool PrintLevel(const std::string& fileName, std::ostream& out, std::string& error) {
+bool PrintLevel(const std::string& fileName, double leastConfidence, std::ostream& out,
+                std::string& error) {
     TKelCliHost host(80);
     TKelGraphicsDocument document;
     if (!document.LoadFromFile(fileName)) {
@@ -251,13 +259,14 @@ bool PrintLevel(const std::string& fileName, std::ostream& out, std::string& err
     }
     TKelRotationToolCore rotation;
     TKelLevelSuggestion suggestion;
-    const std::optional<long double> level = rotation.LevelAngle(document, &suggestion);
-    if (!level) {
-        out << "angle=none\n";
-        return true;
-    }
-    out << std::fixed << std::setprecision(2) << "angle=" << static_cast<double>(*level)
-        << " confidence=" << suggestion.Confidence << '\n';
+    const std::optional<long double> level =
+        rotation.LevelAngle(document, &suggestion, leastConfidence);
+    out << std::fixed << std::setprecision(2) << "angle=";
+    if (level)
+        out << static_cast<double>(*level);
+    else
+        out << "none";
+    out << " confidence=" << suggestion.Confidence << '\n';
     return true;
 }
 
@@ -300,7 +309,8 @@ bool RunOperations(const TKelCommandLine& line, std::ostream* timings, std::ostr
     // it and are rendered once.
     bool unrendered = false;
     for (const TKelCliOperation& operation : line.Operations) {
-        if (!RunOperation(operation, document, tools, !line.Nearest, unrendered, notes, error))
+        if (!RunOperation(operation, document, tools, line.MinConfidence, !line.Nearest, unrendered,
+                          notes, error))
             return false;
         document.History.Clear();
         times.Done(operation.Text);

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <limits>
@@ -250,6 +251,16 @@ bool SetJobs(TParse& parse, std::string_view, const std::string& value) {
     return true;
 }
 
+bool SetMinConfidence(TParse& parse, std::string_view, const std::string& value) {
+    long double least = 0;
+    if (!ParseReal(value, least) || least < 0 || least > 1) {
+        parse.Error = "--min-confidence takes a number from 0 to 1, not '" + value + "'";
+        return false;
+    }
+    parse.Line.MinConfidence = static_cast<double>(least);
+    return true;
+}
+
 using K = TKelCliOperationKind;
 
 constexpr TOption Options[] = {
@@ -274,6 +285,7 @@ constexpr TOption Options[] = {
     {"--flip-h", false, true, AddOperation<K::FlipHorizontal>},
     {"--flip-v", false, true, AddOperation<K::FlipVertical>},
     {"--auto-level", false, true, AddOperation<K::AutoLevel>},
+    {"--min-confidence", true, true, SetMinConfidence},
     {"--output-dir", true, false, SetOutputDir},
     {"--suffix", true, false, SetSuffix},
     {"-j", true, false, SetJobs},
@@ -365,12 +377,14 @@ std::optional<int32_t> FormatOfName(std::string_view name) {
 }
 
 std::string CommandLineUsage() {
+    char least[16];
+    std::snprintf(least, sizeof least, "%.2f", LeastLevelConfidence);
     return "Usage: verlome-cli INPUT [OPERATION ...] -o OUTPUT [--format jpeg|tiff|png|bmp|pspf]\n"
            "                  [--quality N] [--recompress | --trim] [--nearest] [--timings]\n"
            "       verlome-cli INPUT... [OPERATION ...] --output-dir DIR [--suffix TEXT]\n"
            "                  [--overwrite] [-j N] [output options as above]\n"
            "       verlome-cli --info INPUT\n"
-           "       verlome-cli --detect-level INPUT... [-j N]\n"
+           "       verlome-cli --detect-level INPUT... [--min-confidence X] [-j N]\n"
            "\n"
            "Straightens, turns, resizes and flips a photo as the Verlome window does,\n"
            "keeping its metadata. Operations run in the order given:\n"
@@ -386,7 +400,11 @@ std::string CommandLineUsage() {
            "  --flip-h, --flip-v  mirror left-right, top-bottom\n"
            "  --auto-level     turn the photo level by its horizon or plumb by its walls,\n"
            "                   as found in the original (nothing, with a note, when the\n"
-           "                   photo has no clear lines)\n"
+           "                   photo has no line the detector is sure enough of)\n"
+           "  --min-confidence X  how sure (0 to 1) the detector must be for --auto-level\n"
+           "                   to turn and --detect-level to name an angle (default " +
+           std::string(least) +
+           ")\n"
            "\n"
            "  -o OUTPUT        the file to write; it is replaced only by a complete file\n"
            "  --format F       its format; by default from its extension\n"
@@ -414,16 +432,18 @@ std::string CommandLineUsage() {
            "                   one per core); at most N photos are in memory\n"
            "A file that fails does not stop the others. Progress goes to standard error\n"
            "(a bar on a terminal, else a line per file), then a summary naming each\n"
-           "failed file; the exit status is 1 when any failed. Two inputs of the same\n"
-           "name, or an output that is one of the inputs, are refused before anything\n"
-           "is written. Ctrl+C stops the workers and leaves no partial file.\n"
+           "failed file and counting the files --auto-level left unturned; the exit\n"
+           "status is 1 when any failed. Two inputs of the same name, or an output that\n"
+           "is one of the inputs, are refused before anything is written. Ctrl+C stops\n"
+           "the workers and leaves no partial file.\n"
            "\n"
            "  --info INPUT     the file's format, size, date and camera, and its\n"
            "                   metadata items by name with their values, as exiftool\n"
            "                   names them (Orientation: Rotate 90 CW)\n"
            "  --detect-level INPUT  the clockwise turn in degrees that levels the photo\n"
            "                   and how sure it is (angle=-1.35 confidence=0.82), or\n"
-           "                   angle=none when it has no clear lines; with several\n"
-           "                   inputs one line each, after the file's name and ': '\n"
+           "                   angle=none and the confidence when it is less sure than\n"
+           "                   --min-confidence; with several inputs one line each,\n"
+           "                   after the file's name and ': '\n"
            "  --help           this text\n";
 }

@@ -3,6 +3,8 @@
 // several input files for one output folder (batch mode).
 #pragma once
 
+#include "tools/level/KelLevelDetector.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,7 +20,7 @@ enum class TKelCliOperationKind {
     Resize,   // to Width x Height, or by Percent when that is set
     FlipHorizontal,
     FlipVertical,
-    AutoLevel, // turn by the detected level correction, if any
+    AutoLevel, // turn by the detected level correction, if sure enough
 };
 
 struct TKelCliOperation {
@@ -55,6 +57,9 @@ struct TKelCommandLine {
     std::string FormatName;
     int Quality = 80;
     std::vector<TKelCliOperation> Operations;
+    // --min-confidence: --auto-level turns, and --detect-level names an
+    // angle, only when the detector is at least this sure (0 to 1).
+    double MinConfidence = LeastLevelConfidence;
 
     // Batch mode: each input written into OutputDir under its own name,
     // with Suffix before the extension, by Jobs workers (0: one per core).

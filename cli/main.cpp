@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
             CreateProgramLocalizer();
             done = PrintFileInfo(line.Input, std::cout, error);
         } else if (line.DetectLevel) {
-            done = PrintLevel(line.Input, std::cout, error);
+            done = PrintLevel(line.Input, line.MinConfidence, std::cout, error);
         } else {
             done = RunOperations(line, line.Timings ? &std::cerr : nullptr, std::cerr, error);
         }

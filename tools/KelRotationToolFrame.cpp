@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -37,8 +38,8 @@ constexpr int ApplyButtonHeight = 34;
 constexpr int DependentIndent = 16;
 // The field has no limits a user would meet.
 constexpr double AngleLimit = 1e9;
-// How long the status bar says that no level line was found, milliseconds.
-constexpr int NoLevelMessageTime = 5000;
+// How long the status bar says what Auto found, milliseconds.
+constexpr int LevelMessageTime = 5000;
 
 // degrees rounded to the field's tenths, never -0.0.
 double FieldTenths(long double degrees) {
@@ -228,19 +229,26 @@ void TKelRotationToolFrame::AutoButtonClick() {
     if (document == nullptr)
         return;
     std::optional<long double> level;
+    TKelLevelSuggestion suggestion;
     {
         // The analysis of a large photo takes a noticeable moment.
         Tool->BeginWait();
         const auto endWait = qScopeGuard([this] { Tool->EndWait(); });
-        level = Tool->Rotation().LevelAngle(*document);
-    }
-    if (!level) {
-        if (MainForm != nullptr)
-            MainForm->statusBar()->showMessage(LocalText(3102), NoLevelMessageTime);
-        return;
+        level = Tool->Rotation().LevelAngle(*document, &suggestion);
     }
     // As if typed: the change handler runs and Apply turns to it.
-    AngleRxSpinEdit->setValue(FieldTenths(*level));
+    if (level)
+        AngleRxSpinEdit->setValue(FieldTenths(*level));
+    if (MainForm == nullptr)
+        return;
+    // How sure the detector is goes with its suggestion, and with its
+    // refusal of one it is not sure enough of.
+    const QString confidence = QLocale().toString(suggestion.Confidence, 'f', 2);
+    const QString message = level ? LocalText(3300).replace(QStringLiteral("%s"), confidence)
+                            : suggestion.Found
+                                ? LocalText(3301).replace(QStringLiteral("%s"), confidence)
+                                : LocalText(3102);
+    MainForm->statusBar()->showMessage(message, LevelMessageTime);
 }
 
 void TKelRotationToolFrame::NudgeAngle(long double degrees) {

@@ -41,8 +41,9 @@ public:
 
     void ApplyButtonClick();
     // The angle that levels the current picture goes into the angle field,
-    // pending until Apply; the status bar says when the picture has no
-    // level line.
+    // pending until Apply, and the status bar says how sure the detector is;
+    // below LeastLevelConfidence nothing is proposed and the status bar says
+    // that the picture has no reliable level line.
     void AutoButtonClick();
     // The angle field's value moves by degrees, as if typed: pending until
     // Apply, and shown at once as a preview.

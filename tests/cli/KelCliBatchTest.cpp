@@ -1,6 +1,7 @@
 // The batch runner with a stand-in worker: a shell script that notes what it
 // was given and how many workers ran beside it.
 #include "cli/KelCliBatch.h"
+#include "cli/KelCliRun.h"
 #include "cli/KelCommandLine.h"
 #include "tests/core/KelTestFolder.h"
 
@@ -127,7 +128,8 @@ class KelCliBatchRun : public testing::Test {
 protected:
     // A worker that notes its arguments, counts the workers running beside
     // it, and then does what its input's name says: "bad" fails with a
-    // message, "crash" dies of a signal, "note" says something and succeeds,
+    // message, "crash" dies of a signal, "note" says that --auto-level left
+    // the picture unturned and succeeds,
     // "level" prints a level, "slow" only sleeps ten seconds.
     void SetUp() override {
         Worker = (Folder.Path() / "worker.sh").string();
@@ -146,7 +148,9 @@ protected:
                    "  *bad*) echo 'verlome-cli: a note first' >&2; echo 'verlome-cli: cannot open "
                    "it' >&2; exit 1;;\n"
                    "  *crash*) kill -SEGV $$;;\n"
-                   "  *note*) echo 'verlome-cli: --auto-level: no level line found' >&2;;\n"
+                   "  *note*) echo 'verlome-cli: " +
+                   std::string(UnturnedNote) +
+                   " found; the picture is not turned' >&2;;\n"
                    "  *level*) echo 'angle=1.50 confidence=0.50';;\n"
                    "esac\n"
                    "exit 0\n";
@@ -207,10 +211,14 @@ TEST_F(KelCliBatchRun, GoesOnPastFailuresAndNamesEach) {
     EXPECT_EQ(lines[2], "verlome-cli: 2/4 bad.jpg failed: cannot open it");
     EXPECT_EQ(lines[3],
               "verlome-cli: 3/4 crash.jpg failed: stopped by signal 11 (Segmentation fault)");
-    EXPECT_EQ(lines[4], "verlome-cli: note.jpg: --auto-level: no level line found");
+    EXPECT_EQ(lines[4], "verlome-cli: note.jpg: " + std::string(UnturnedNote) +
+                            " found; the picture is not turned");
     EXPECT_EQ(lines[5], "verlome-cli: 4/4 note.jpg -> " + out + "/note.jpg");
     EXPECT_EQ(lines[6].rfind("verlome-cli: 2 of 4 files written in ", 0), 0u) << lines[6];
-    EXPECT_NE(lines[6].find(" s; 2 failed:"), std::string::npos) << lines[6];
+    // The file --auto-level left unturned is written, and counted apart.
+    EXPECT_NE(lines[6].find(" s; 1 left unturned: no reliable level line; 2 failed:"),
+              std::string::npos)
+        << lines[6];
     EXPECT_EQ(lines[7], "verlome-cli:   bad.jpg: cannot open it");
     EXPECT_EQ(lines[8], "verlome-cli:   crash.jpg: stopped by signal 11 (Segmentation fault)");
     EXPECT_TRUE(Out.empty());
@@ -243,7 +251,15 @@ TEST_F(KelCliBatchRun, InterruptionStopsTheWorkersAndStartsNoMore) {
 }
 
 TEST_F(KelCliBatchRun, LevelsOneLinePerFile) {
-    ASSERT_EQ(Run({"--detect-level", "level-a.jpg", "bad.jpg", "level-b.jpg", "-j", "2"}), 1);
+    ASSERT_EQ(Run({"--detect-level", "level-a.jpg", "bad.jpg", "level-b.jpg", "-j", "2",
+                   "--min-confidence", "0.4"}),
+              1);
+    // Each run is as sure as the batch asks.
+    std::vector<std::string> given = Lines(ReadText(Folder.Path() / "args.txt"));
+    std::sort(given.begin(), given.end());
+    EXPECT_EQ(given, (std::vector<std::string>{"--detect-level --min-confidence 0.4 bad.jpg",
+                                               "--detect-level --min-confidence 0.4 level-a.jpg",
+                                               "--detect-level --min-confidence 0.4 level-b.jpg"}));
     std::vector<std::string> lines = Lines(Out);
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (std::vector<std::string>{"level-a.jpg: angle=1.50 confidence=0.50",

@@ -162,6 +162,38 @@ TEST(KelCommandLine, BadLinesSayWhy) {
     }
 }
 
+// --auto-level and --detect-level trust the detector from the shared least
+// confidence on, or from what --min-confidence says; a batch hands it on.
+TEST(KelCommandLine, MinConfidence) {
+    const struct {
+        const char* Args;
+        double Least;
+    } cases[] = {
+        {"a.jpg --auto-level -o o", LeastLevelConfidence},
+        {"a.jpg --min-confidence 0.5 --auto-level -o o", 0.5},
+        {"a.jpg --auto-level -o o --min-confidence 0", 0},
+        {"--detect-level a.jpg --min-confidence 1", 1},
+    };
+    for (const auto& c : cases) {
+        TKelCommandLine line;
+        std::string error;
+        ASSERT_TRUE(ParseCommandLine(Words(c.Args), line, error)) << c.Args << ": " << error;
+        EXPECT_EQ(line.MinConfidence, c.Least) << c.Args;
+    }
+    TKelCommandLine line;
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine(
+        Words("a.jpg b.jpg --auto-level --min-confidence 0.35 --output-dir d"), line, error))
+        << error;
+    EXPECT_EQ(line.FileArgs, Words("--auto-level --min-confidence 0.35"));
+    for (const char* value : {"1.5", "-0.1", "nan", "high"}) {
+        EXPECT_FALSE(
+            ParseCommandLine({"a.jpg", "--min-confidence", value, "-o", "o"}, line, error));
+        EXPECT_EQ(error,
+                  std::string("--min-confidence takes a number from 0 to 1, not '") + value + "'");
+    }
+}
+
 // Several inputs or an output folder make a batch; every file's run gets
 // the operations and output options as typed.
 TEST(KelCommandLine, BatchLines) {

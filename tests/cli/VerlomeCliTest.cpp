@@ -327,7 +327,7 @@ TEST_F(VerlomeCli, DetectsAndLevelsTheHorizon) {
         << detected.Out;
     EXPECT_NEAR(angle, -2, 0.2);
     EXPECT_GT(confidence, 0);
-    EXPECT_EQ(Run({"--detect-level", flat}).Out, "angle=none\n");
+    EXPECT_EQ(Run({"--detect-level", flat}).Out, "angle=none confidence=0.00\n");
 
     // --auto-level turns by what --detect-level printed, to its two decimals.
     char typed[32];
@@ -344,7 +344,8 @@ TEST_F(VerlomeCli, DetectsAndLevelsTheHorizon) {
     const TRun none = Run({flat, "--auto-level", "-o", File("same.png")});
     ASSERT_EQ(none.Status, 0);
     EXPECT_EQ(none.Err,
-              "verlome-cli: --auto-level: no level line found; the picture is not turned\n");
+              "verlome-cli: --auto-level: no reliable level line found; the picture is not "
+              "turned\n");
     TKelPixelBuffer original, same;
     Load(flat, original);
     Load(File("same.png"), same);
@@ -1086,6 +1087,68 @@ TEST_F(VerlomeCli, BatchGoesOnPastACorruptFileAndNamesIt) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), {}), 2);
 }
 
+// Dunes give the detector a guess far off that it is not sure of: a batch
+// writes them unturned and counts them apart from the photos it levelled;
+// --min-confidence 0 trusts every guess.
+TEST_F(VerlomeCli, AutoLevelLeavesWeakGuessesUnturnedAndCountsThem) {
+    std::filesystem::create_directory(File("in"));
+    const struct {
+        const char* Name;
+        LevelScenes::TScene Scene;
+        double Tilt;
+        bool Lines;
+    } photos[] = {
+        {"horizon", LevelScenes::Horizon, 2, true},
+        {"dunes", LevelScenes::Dunes, 1.5, false},
+        {"facade", LevelScenes::Facade, -3.1, true},
+        {"ridges", LevelScenes::Dunes, -0.9, false},
+    };
+    std::vector<std::string> args;
+    for (const auto& photo : photos) {
+        TKelPixelBuffer scene;
+        LevelScenes::Render(photo.Scene, photo.Tilt, 600, 400, 6, scene);
+        std::string error;
+        args.push_back(File("in/" + std::string(photo.Name) + ".png"));
+        ASSERT_TRUE(SaveImageFile(args.back(), IF_PNG, scene, scene.Bounds(), nullptr,
+                                  TKelSaveOptions{}, error))
+            << error;
+    }
+    args.insert(args.end(), {"--auto-level", "--output-dir", File("out"), "-j", "2"});
+    const TRun run = Run(args);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::vector<std::string> lines = TextLines(run.Err);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind("verlome-cli: 4 of 4 files written in ", 0), 0u) << run.Err;
+    EXPECT_NE(lines.back().find(" s; 2 left unturned: no reliable level line"), std::string::npos)
+        << run.Err;
+    for (const auto& photo : photos) {
+        SCOPED_TRACE(photo.Name);
+        const std::string input = File("in/" + std::string(photo.Name) + ".png");
+        const TRun detected = Run({"--detect-level", input});
+        double confidence = 0;
+        EXPECT_EQ(std::sscanf(detected.Out.c_str(), "angle=none confidence=%lf", &confidence),
+                  photo.Lines ? 0 : 1)
+            << detected.Out;
+        const std::string note =
+            "verlome-cli: " + input + ": --auto-level: no reliable level line (confidence ";
+        EXPECT_EQ(run.Err.find(note) != std::string::npos, !photo.Lines) << run.Err;
+        TKelPixelBuffer before, after;
+        Load(input, before);
+        Load(File("out/" + std::string(photo.Name) + ".png"), after);
+        EXPECT_EQ(Same(before, after), !photo.Lines);
+    }
+
+    // Asked to, the batch trusts the guesses too.
+    args.insert(args.end(), {"--overwrite", "--min-confidence", "0"});
+    const TRun trusting = Run(args);
+    ASSERT_EQ(trusting.Status, 0) << trusting.Err;
+    EXPECT_EQ(trusting.Err.find("unturned"), std::string::npos) << trusting.Err;
+    TKelPixelBuffer before, after;
+    Load(File("in/dunes.png"), before);
+    Load(File("out/dunes.png"), after);
+    EXPECT_FALSE(Same(before, after));
+}
+
 // Without a terminal: a line per file as it is done, then the summary.
 TEST_F(VerlomeCli, BatchProgressIsALinePerFileWithoutATerminal) {
     const std::string a = MakeImage("a.png", 8, 6);
@@ -1175,7 +1238,7 @@ TEST_F(VerlomeCli, DetectLevelOfSeveralFilesNamesEach) {
         SaveImageFile(flat, IF_PNG, grey, grey.Bounds(), nullptr, TKelSaveOptions{}, error));
     const TRun run = Run({"--detect-level", flat, File("missing.png"), "-j", "1"});
     EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Out, flat + ": angle=none\n");
+    EXPECT_EQ(run.Out, flat + ": angle=none confidence=0.00\n");
     EXPECT_NE(run.Err.find(File("missing.png") + " failed: cannot open"), std::string::npos)
         << run.Err;
 }

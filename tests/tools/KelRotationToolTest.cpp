@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -346,10 +347,16 @@ TEST_F(RotationToolTest, AutoPutsTheLevellingAngleIntoTheFieldAndAppliesNothing)
         const double shown = Field().toDouble(&number);
         ASSERT_TRUE(number) << Field().toStdString();
         EXPECT_NEAR(shown, -2, 0.2);
-        const std::optional<long double> level = Tool->Rotation().LevelAngle(*Document());
+        TKelLevelSuggestion suggestion;
+        const std::optional<long double> level =
+            Tool->Rotation().LevelAngle(*Document(), &suggestion);
         ASSERT_TRUE(level.has_value());
         EXPECT_EQ(Field(),
                   QString::number(std::nearbyint(static_cast<double>(*level) * 10) / 10, 'f', 1));
+        // How sure the detector is goes with the suggestion.
+        EXPECT_EQ(MainForm->statusBar()->currentMessage(),
+                  Text(3300).replace(QStringLiteral("%s"),
+                                     QLocale().toString(suggestion.Confidence, 'f', 2)));
         EXPECT_EQ(History().Count(), 0);
         EXPECT_EQ(Tool->Rotation().Engine.Angle, 0);
         EXPECT_TRUE(SamePixels(Document()->Image.Pixels(), &before));
@@ -368,6 +375,28 @@ TEST_F(RotationToolTest, AutoOnAPictureWithoutLinesSaysSoAndKeepsTheField) {
     TypeAngle(QStringLiteral("3"));
     Click(Frame->AutoButton);
     EXPECT_EQ(MainForm->statusBar()->currentMessage(), Text(3102));
+    EXPECT_EQ(Frame->AngleRxSpinEdit->value(), 3);
+    EXPECT_EQ(History().Count(), 0);
+    EXPECT_EQ(Tool->Rotation().Engine.Angle, 0);
+}
+
+// Dunes leaning 1.5 degrees give the detector a guess far off that it is not
+// sure of: Auto proposes nothing and says why, with the confidence.
+TEST_F(RotationToolTest, AutoProposesNoAngleForAGuessItIsNotSureOf) {
+    TKelPixelBuffer dunes;
+    LevelScenes::Render(LevelScenes::Dunes, 1.5, 600, 400, 6, dunes);
+    ASSERT_TRUE(GraphicsEditor->OpenFile(Path(WritePixels(Folder.Path() / "dunes.png", dunes))));
+    TKelLevelSuggestion guess;
+    EXPECT_FALSE(Tool->Rotation().LevelAngle(*Document(), &guess).has_value());
+    ASSERT_TRUE(guess.Found);
+    ASSERT_LT(guess.Confidence, LeastLevelConfidence);
+    TypeAngle(QStringLiteral("3"));
+    Click(Frame->AutoButton);
+    const QString message = MainForm->statusBar()->currentMessage();
+    EXPECT_EQ(message, Text(3301).replace(QStringLiteral("%s"),
+                                          QLocale().toString(guess.Confidence, 'f', 2)));
+    EXPECT_TRUE(message.contains(QStringLiteral("No reliable level line")))
+        << message.toStdString();
     EXPECT_EQ(Frame->AngleRxSpinEdit->value(), 3);
     EXPECT_EQ(History().Count(), 0);
     EXPECT_EQ(Tool->Rotation().Engine.Angle, 0);

@@ -27,6 +27,18 @@ struct TKelLevelSuggestion {
     bool Horizontal = true;
 };
 
+// The least confidence at which a suggestion is offered (the window's Auto)
+// or applied (verlome-cli --auto-level, unless --min-confidence says
+// otherwise). The rendered test scenes with a horizon, walls or trunks score
+// 0.13 and more; of those without a usable line, rippled dunes give wrong
+// guesses at 0.02 to 0.09, and sand, sky, leaves and noise none.
+constexpr double LeastLevelConfidence = 0.1;
+
+// A suggestion was found with at least least confidence.
+inline bool IsReliable(const TKelLevelSuggestion& suggestion, double least = LeastLevelConfidence) {
+    return suggestion.Found && suggestion.Confidence >= least;
+}
+
 // Degrees either side of level and of plumb that a segment may lean.
 constexpr double LevelSearchRange = 20;
 

@@ -143,13 +143,14 @@ bool TKelRotationToolCore::LineDelta(const TPoint& start, const TPoint& end, lon
 }
 
 std::optional<long double> TKelRotationToolCore::LevelAngle(const TKelGraphicsDocument& document,
-                                                            TKelLevelSuggestion* suggestion) const {
+                                                            TKelLevelSuggestion* suggestion,
+                                                            double leastConfidence) const {
     const TKelPixels* original = document.GetOriginalBuffer();
     const TKelLevelSuggestion found =
         original != nullptr ? DetectLevel(*original) : TKelLevelSuggestion{};
     if (suggestion != nullptr)
         *suggestion = found;
-    if (!found.Found)
+    if (!IsReliable(found, leastConfidence))
         return std::nullopt;
     const long double field = AngleToClockwiseDegrees(Engine.Angle);
     long double total = std::nearbyint(field / 90) * 90 + found.Degrees;

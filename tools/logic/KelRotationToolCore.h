@@ -54,10 +54,11 @@ public:
     // mirrored too, plus the quarter turns made so far (the field's value
     // to the nearest quarter). The rendered picture is never analysed: its
     // grey corners are straight edges at the current angle. Nothing when
-    // no level line is found; suggestion, when given, gets the detector's
-    // answer.
+    // no level line is found or the detector is less sure than
+    // leastConfidence; suggestion, when given, gets the detector's answer.
     std::optional<long double> LevelAngle(const TKelGraphicsDocument& document,
-                                          TKelLevelSuggestion* suggestion = nullptr) const;
+                                          TKelLevelSuggestion* suggestion = nullptr,
+                                          double leastConfidence = LeastLevelConfidence) const;
     // Renders the step of a drawn line; nothing for a line LineDelta
     // refuses.
     bool StraightenLine(TKelGraphicsDocument& document, const TPoint& start, const TPoint& end);

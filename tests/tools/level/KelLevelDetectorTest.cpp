@@ -145,14 +145,7 @@ TEST(KelLevelDetector, NoSuggestionWithoutLines) {
     } scenes[] = {
         {"flat colour", [](double, double, double* bgr) { bgr[0] = bgr[1] = bgr[2] = 128; }, 0},
         {"noise", [](double, double, double* bgr) { bgr[0] = bgr[1] = bgr[2] = 128; }, 40},
-        {"leaves",
-         [](double u, double v, double* bgr) {
-             const double leaf = 110 + 60 * Texture(u, v, 5) + 30 * Texture(u, v, 2);
-             bgr[0] = leaf - 60;
-             bgr[1] = leaf;
-             bgr[2] = leaf - 30;
-         },
-         8},
+        {"leaves", Leaves, 8},
     };
     for (const auto& scene : scenes) {
         SCOPED_TRACE(scene.Name);
@@ -163,6 +156,42 @@ TEST(KelLevelDetector, NoSuggestionWithoutLines) {
     // Nothing to look at.
     TKelPixelBuffer empty;
     EXPECT_FALSE(DetectLevel(empty).Found);
+}
+
+// Scenes with a horizon, walls or trunks are sure enough to be offered;
+// scenes without a usable line give no suggestion or a weak guess, never a
+// trusted one.
+TEST(KelLevelDetector, TrustsLinesAndNotTexture) {
+    const auto grey = [](double, double, double* bgr) { bgr[0] = bgr[1] = bgr[2] = 128; };
+    const struct {
+        const char* Name;
+        TScene Scene;
+        double Noise;
+        bool Lines;
+    } scenes[] = {
+        {"horizon over water", Horizon, 6, true},
+        {"facade with windows", Facade, 6, true},
+        {"forest of trunks", Forest, 6, true},
+        {"dunes", Dunes, 6, false},
+        {"sand", Sand, 6, false},
+        {"clear sky", Sky, 2, false},
+        {"leaves", Leaves, 8, false},
+        {"noise", grey, 40, false},
+    };
+    int guesses = 0;
+    for (const auto& scene : scenes)
+        for (const double tilt : {-3.1, 1.5}) {
+            SCOPED_TRACE(testing::Message() << scene.Name << " turned " << tilt);
+            TKelPixelBuffer image;
+            Render(scene.Scene, tilt, 600, 400, scene.Noise, image);
+            const TKelLevelSuggestion suggestion = DetectLevel(image);
+            EXPECT_EQ(IsReliable(suggestion), scene.Lines) << suggestion.Confidence;
+            if (!scene.Lines && suggestion.Found)
+                ++guesses;
+        }
+    // The dunes give a guess, as the photo of dunes did: the least
+    // confidence alone refuses it.
+    EXPECT_GT(guesses, 0);
 }
 
 // A bundled photo turned by the program itself (filtered, auto-cropped so no

@@ -125,4 +125,45 @@ inline void Forest(double u, double v, double* bgr) {
     bgr[2] = leaf - 30;
 }
 
+// Sand dunes seen from above: two crests, curved boundaries between lit and
+// shaded flanks running some 14 degrees off level, and wind ripples bent by
+// the slope. Edges with a drift but no straight line: at most a weak guess.
+inline void Dunes(double u, double v, double* bgr) {
+    const double drift = std::tan(14 * Degree) * u;
+    const double crest = drift + 40 * Texture(u, 0, 120) - 60;
+    const double next = drift + 40 * Texture(u, 7, 120) + 90;
+    const bool lit = v < crest || (v > crest + 50 + 20 * Texture(u, 3, 90) && v < next);
+    const double across = v * std::cos(14 * Degree) - u * std::sin(14 * Degree);
+    const double t = (lit ? 185 : 135) + 8 * std::sin(across * 0.7 + 10 * Texture(u, v, 30)) +
+                     6 * Texture(u, v, 1.5) + 15 * Texture(u, v, 200);
+    bgr[0] = t - 70;
+    bgr[1] = t - 20;
+    bgr[2] = t + 20;
+}
+
+// Foliage without branches.
+inline void Leaves(double u, double v, double* bgr) {
+    const double leaf = 110 + 60 * Texture(u, v, 5) + 30 * Texture(u, v, 2);
+    bgr[0] = leaf - 60;
+    bgr[1] = leaf;
+    bgr[2] = leaf - 30;
+}
+
+// Fine sand seen from close by: grains and no direction.
+inline void Sand(double u, double v, double* bgr) {
+    const double t = 160 + 30 * Texture(u, v, 2) + 15 * Texture(u, v, 7) + 20 * Texture(u, v, 40);
+    bgr[0] = t - 60;
+    bgr[1] = t - 15;
+    bgr[2] = t + 20;
+}
+
+// A clear sky: deep blue at the top fading to pale at the bottom, a little
+// lighter to one side.
+inline void Sky(double u, double v, double* bgr) {
+    const double t = 150 + 0.25 * v + 0.05 * u;
+    bgr[0] = t + 70;
+    bgr[1] = t;
+    bgr[2] = t - 50;
+}
+
 } // namespace LevelScenes

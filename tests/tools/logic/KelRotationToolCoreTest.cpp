@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -254,6 +255,20 @@ TEST(KelRotationToolCoreLevel, LevelAngleKeepsTheQuarterTurnsAndFollowsFlips) {
     TKelLevelSuggestion suggestion;
     EXPECT_FALSE(tool.LevelAngle(flat, &suggestion).has_value());
     EXPECT_FALSE(suggestion.Found);
+
+    // Dunes leaning 1.5 degrees give a guess far off, and the detector says
+    // it is not sure: no angle, unless a lower least confidence is asked for.
+    TKelGraphicsDocument dunes;
+    TKelPixelBuffer sand;
+    LevelScenes::Render(LevelScenes::Dunes, 1.5, 600, 400, 6, sand);
+    ASSERT_TRUE(dunes.ReplaceImages(sand, &sand));
+    EXPECT_FALSE(tool.LevelAngle(dunes, &suggestion).has_value());
+    ASSERT_TRUE(suggestion.Found);
+    EXPECT_LT(suggestion.Confidence, LeastLevelConfidence);
+    EXPECT_GT(std::fabs(suggestion.Degrees + 1.5), 5) << "the guess is wrong";
+    EXPECT_TRUE(tool.LevelAngle(dunes, nullptr, suggestion.Confidence).has_value());
+    EXPECT_FALSE(
+        tool.LevelAngle(dunes, nullptr, std::nextafter(suggestion.Confidence, 1.0)).has_value());
 }
 
 TEST_F(KelRotationToolCore, RenderingsStartAgainFromTheOriginal) {
