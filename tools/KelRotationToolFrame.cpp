@@ -5,12 +5,12 @@
 #include "app/framework/KelWrapCheckBox.h"
 #include "editor/KelGraphicsEditor.h"
 #include "editor/document/KelGraphicsDocument.h"
+#include "tools/KelNumberSpinEdit.h"
 #include "tools/KelPaintBox.h"
 #include "tools/KelRotationTool.h"
 #include "tools/logic/KelRotationToolCore.h"
 
 #include <QCheckBox>
-#include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -37,8 +37,9 @@ constexpr int ApplyButtonHeight = 34;
 constexpr int DependentIndent = 16;
 // The field has no limits a user would meet.
 constexpr double AngleLimit = 1e9;
-// How long the status bar says that no level line was found, milliseconds.
-constexpr int NoLevelMessageTime = 5000;
+// How long the status bar says that no level line was found, or that the
+// field holds no angle, milliseconds.
+constexpr int MessageTime = 5000;
 
 // degrees rounded to the field's tenths, never -0.0.
 double FieldTenths(long double degrees) {
@@ -75,7 +76,7 @@ TKelRotationToolFrame::TKelRotationToolFrame(QWidget* parent) : TKelImageToolFra
     HalfTurnPaintBox->OnClick = [this] { HalfTurnPaintBoxClick(); };
     AntiClockwisePaintBox->OnClick = [this] { AntiClockwisePaintBoxClick(); };
 
-    AngleRxSpinEdit = new QDoubleSpinBox(this);
+    AngleRxSpinEdit = new TKelNumberSpinEdit<QDoubleSpinBox>(this);
     AngleRxSpinEdit->setFixedWidth(AngleFieldWidth);
     AngleRxSpinEdit->setAlignment(Qt::AlignCenter);
     AngleRxSpinEdit->setDecimals(1);
@@ -207,9 +208,12 @@ bool TKelRotationToolFrame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == AngleRxSpinEdit && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ApplyButton->isEnabled()) {
-            // The typed text becomes the field's value first.
-            AngleRxSpinEdit->interpretText();
-            ApplyButtonClick();
+            // The typed text becomes the field's value first; a text that is
+            // none would give the last value back instead.
+            if (AngleTyped()) {
+                AngleRxSpinEdit->interpretText();
+                ApplyButtonClick();
+            }
             return true;
         }
         if (key == Qt::Key_Escape && Tool != nullptr && Tool->DropPendingAngle())
@@ -218,8 +222,20 @@ bool TKelRotationToolFrame::eventFilter(QObject* watched, QEvent* event) {
     return TKelFrame::eventFilter(watched, event);
 }
 
+bool TKelRotationToolFrame::AngleTyped() {
+    if (AngleRxSpinEdit->HoldsValue())
+        return true;
+    AngleRxSpinEdit->MarkRefused();
+    if (MainForm != nullptr)
+        MainForm->statusBar()->showMessage(
+            LocalText(3200).replace(QStringLiteral("%s"), AngleRxSpinEdit->text().trimmed()),
+            MessageTime);
+    return false;
+}
+
 void TKelRotationToolFrame::ApplyButtonClick() {
-    if (TKelGraphicsDocument* document = CurrentDocument())
+    TKelGraphicsDocument* document = CurrentDocument();
+    if (document != nullptr && AngleTyped())
         Tool->Rotation().ApplyButtonClick(*document, AngleValue());
 }
 
@@ -236,7 +252,7 @@ void TKelRotationToolFrame::AutoButtonClick() {
     }
     if (!level) {
         if (MainForm != nullptr)
-            MainForm->statusBar()->showMessage(LocalText(3102), NoLevelMessageTime);
+            MainForm->statusBar()->showMessage(LocalText(3102), MessageTime);
         return;
     }
     // As if typed: the change handler runs and Apply turns to it.

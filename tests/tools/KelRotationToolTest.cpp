@@ -10,9 +10,11 @@
 #include "tests/editor/document/EditorTestSupport.h"
 #include "tests/tools/KelComponentOf.h"
 #include "tests/tools/KelDemoWords.h"
+#include "tests/tools/KelRedPixels.h"
 #include "tests/tools/level/LevelScenes.h"
 #include "tools/KelFlipFrame.h"
 #include "tools/KelFlipTool.h"
+#include "tools/KelNumberSpinEdit.h"
 #include "tools/KelPaintBox.h"
 #include "tools/KelRotationToolFrame.h"
 #include "tools/engine/KelRotationGeometry.h"
@@ -21,11 +23,11 @@
 #include "view/KelGraphicsView.h"
 
 #include <QCheckBox>
-#include <QDoubleSpinBox>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -142,6 +144,14 @@ protected:
         Idle();
     }
     QString Field() const { return Frame->AngleRxSpinEdit->text(); }
+    // The field is drawn with red in it.
+    bool FieldMarked() const { return RedPixels(*Frame->AngleRxSpinEdit) > 0; }
+    // The program in language, with the angle field as it is made when the
+    // program starts in it.
+    void Speak(uint16_t language) {
+        SetLanguage(language);
+        Frame->AngleRxSpinEdit->setLocale(QLocale());
+    }
     static TKelCommandHistoryList& History() { return *GraphicsEditor->GetHistory(); }
     static void KeepPicture(TKelPixelBuffer& copy) {
         ASSERT_TRUE(CopyToBuffer(Document()->Image, copy));
@@ -403,6 +413,75 @@ TEST_F(RotationToolTest, EnterInTheAngleFieldAppliesLikeTheButton) {
     const int steps = History().Count();
     QTest::keyClick(Frame->AngleRxSpinEdit, Qt::Key_Return);
     EXPECT_EQ(History().Count(), steps);
+}
+
+TEST_F(RotationToolTest, TheAngleTakesThePointOrTheLanguagesSeparator) {
+    const struct {
+        uint16_t Language;
+        const char* Typed;
+        const char* Shown;
+    } cases[] = {
+        {1033, "-1.5", "-1.5"}, {1031, "-1.5", "-1,5"}, {1031, "-1,5", "-1,5"},
+        {1049, "-1.5", "-1,5"}, {1049, "-1,5", "-1,5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Language) + " " + c.Typed);
+        Speak(c.Language);
+        Open(40, 30);
+        TypeAngle(QString::fromLatin1(c.Typed));
+        EXPECT_FALSE(FieldMarked());
+        EXPECT_EQ(Frame->AngleValue(), -1.5L) << "previewed and applied as typed";
+        Click(Frame->ApplyButton);
+        EXPECT_EQ(History().Count(), 1);
+        EXPECT_NEAR(static_cast<double>(AngleToClockwiseDegrees(Tool->Rotation().Engine.Angle)),
+                    -1.5, 1e-12);
+        EXPECT_EQ(Field(), QLatin1String(c.Shown));
+    }
+    Speak(1033);
+}
+
+TEST_F(RotationToolTest, TextThatIsNoAngleStaysMarkedAndTurnsNothing) {
+    const struct {
+        uint16_t Language;
+        const char* Typed;
+    } cases[] = {
+        {1033, "1.2.3"},
+        {1031, "1.2.3"},
+        {1031, "1,5,0"},
+        {1049, "1,5.0"},
+        // A comma where the language has none is no group separator: not 15.
+        {1033, "1,5"},
+        {1033, "abc"},
+        {1033, "1a5"},
+        // Not yet a number: refused once Enter or Apply asks for it.
+        {1033, "-"},
+        // More decimals than the field keeps: not taken for 1.5.
+        {1033, "1.55"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Language) + " " + c.Typed);
+        Speak(c.Language);
+        Open(40, 30);
+        TypeAngle(QStringLiteral("2"));
+        TypeAngle(QString::fromLatin1(c.Typed));
+        EXPECT_EQ(Field(), QLatin1String(c.Typed)) << "as typed, no key refused";
+        EXPECT_EQ(FieldMarked(), c.Typed != std::string("-"));
+        const QString said = Text(3200).replace(QStringLiteral("%s"), QLatin1String(c.Typed));
+        QTest::keyClick(Frame->AngleRxSpinEdit, Qt::Key_Return);
+        EXPECT_EQ(MainForm->statusBar()->currentMessage(), said);
+        MainForm->statusBar()->clearMessage();
+        Click(Frame->ApplyButton);
+        EXPECT_EQ(MainForm->statusBar()->currentMessage(), said);
+        EXPECT_EQ(History().Count(), 0);
+        EXPECT_EQ(Tool->Rotation().Engine.Angle, 0);
+        EXPECT_EQ(Field(), QLatin1String(c.Typed)) << "leaving the field keeps it";
+        EXPECT_TRUE(FieldMarked());
+        // Esc gives the applied angle back.
+        QTest::keyClick(Frame->AngleRxSpinEdit, Qt::Key_Escape);
+        EXPECT_EQ(Frame->AngleValue(), 0);
+        EXPECT_FALSE(FieldMarked());
+    }
+    Speak(1033);
 }
 
 TEST_F(RotationToolTest, TheSizePanelsShowTheSizeASaveWrites) {
