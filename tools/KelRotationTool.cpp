@@ -297,6 +297,11 @@ void TKelRotationTool::PreviewAngle(long double degrees) {
     RequestPreview();
 }
 
+void TKelRotationTool::PreviewOptionsChanged() {
+    if (AnglePending)
+        RequestPreview();
+}
+
 void TKelRotationTool::RequestPreview() {
     RequestQueued = false;
     if (!IsActive() || RotationCore->Busy || GraphicsEditor == nullptr)

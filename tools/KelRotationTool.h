@@ -84,6 +84,9 @@ public:
     // document does not change. Nothing while another tool is active or an
     // execution runs.
     void PreviewAngle(long double degrees);
+    // Auto Crop or Keep proportions changed: a pending angle is previewed
+    // again at once, with the crop as it now is.
+    void PreviewOptionsChanged();
     // The preview goes; a rendering under way is not shown.
     void DropPreview() override;
     // Esc over the view or the angle field: the field shows the applied

@@ -285,13 +285,17 @@ void TKelRotationToolFrame::ResampleTBXCheckBoxChange(bool checked) {
 
 void TKelRotationToolFrame::AutoCropTBXCheckBoxChange(bool checked) {
     UpdateKeepAspect();
-    if (Tool != nullptr)
-        Tool->Rotation().AutoCropChange(checked);
+    if (Tool == nullptr)
+        return;
+    Tool->Rotation().AutoCropChange(checked);
+    Tool->PreviewOptionsChanged();
 }
 
 void TKelRotationToolFrame::KeepAspectCheckBoxChange(bool checked) {
-    if (Tool != nullptr)
-        Tool->Rotation().KeepAspectChange(checked);
+    if (Tool == nullptr)
+        return;
+    Tool->Rotation().KeepAspectChange(checked);
+    Tool->PreviewOptionsChanged();
 }
 
 void TKelRotationToolFrame::GridCheckBoxChange(bool) {

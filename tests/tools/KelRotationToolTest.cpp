@@ -1171,6 +1171,38 @@ TEST_F(RotationPreviewTest, AutoCropShowsTheCropOutlineOfThePendingAngle) {
     EXPECT_NEAR(crop.Height(), outline.Height(), 2);
 }
 
+TEST_F(RotationPreviewTest, AutoCropAndKeepProportionsRedrawThePendingAngleAtOnce) {
+    OpenGradient();
+    Nudge(50);
+    Settled();
+    const auto crop = [this] {
+        Settled();
+        TPoint offset;
+        const TKelPreviewPicture* preview = Tool->ShownPreview(*View(), offset);
+        EXPECT_NE(preview, nullptr);
+        return preview != nullptr ? preview->Crop : TRect{};
+    };
+    ASSERT_TRUE(crop().IsEmpty());
+    const auto toggle = [this](QCheckBox* box) {
+        Idle();
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
+    };
+
+    toggle(Frame->AutoCropTBXCheckBox);
+    const TRect free = crop();
+    EXPECT_FALSE(free.IsEmpty()) << "the outline shows without another key";
+    EXPECT_GT(RatioMiss(free, 200, 150), 1);
+    toggle(Frame->KeepAspectCheckBox);
+    const TRect kept = crop();
+    EXPECT_LE(RatioMiss(kept, 200, 150), 1) << kept.Width() << "x" << kept.Height();
+    toggle(Frame->KeepAspectCheckBox);
+    EXPECT_EQ(crop(), free);
+    toggle(Frame->AutoCropTBXCheckBox);
+    EXPECT_TRUE(crop().IsEmpty());
+    EXPECT_EQ(Field(), QStringLiteral("5.0")) << "still pending";
+    EXPECT_EQ(History().Count(), 0);
+}
+
 TEST_F(RotationPreviewTest, ZoomedInThePreviewFollowsTheViewAndShowsWhatApplyRenders) {
     OpenGradient();
     Nudge(20);
