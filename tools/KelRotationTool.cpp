@@ -256,6 +256,11 @@ std::optional<long double> TKelRotationTool::ShowAngle(long double degrees) {
     return Frame->AngleValue();
 }
 
+void TKelRotationTool::PictureTurned(TKelGraphicsDocument& document, int oldWidth, int oldHeight) {
+    if (GraphicsEditor != nullptr)
+        GraphicsEditor->KeepFitted(document, oldWidth, oldHeight);
+}
+
 void TKelRotationTool::ShowResample(bool checked) {
     TKelRotationToolFrame::ShowChecked(*Frame->ResampleTBXCheckBox, checked);
 }

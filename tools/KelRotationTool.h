@@ -66,6 +66,8 @@ public:
     void RecordDemoLine(const std::string& line) override;
     void RecordDemoCommand(const std::string& name) override;
     std::optional<long double> ShowAngle(long double degrees) override;
+    // Through the editor, which keeps a fitted view fitted.
+    void PictureTurned(TKelGraphicsDocument& document, int oldWidth, int oldHeight) override;
     void ShowResample(bool checked) override;
     void ShowAutoCrop(bool checked) override;
     // Then Keep proportions follows.

@@ -6,6 +6,7 @@
 #include "demo/KelDemonstration.h"
 #include "demo/script/KelDemoPlayback.h"
 #include "demo/script/KelDemoScriptAction.h"
+#include "editor/KelZoomSteps.h"
 #include "tests/editor/KelEditorFixture.h"
 #include "tests/editor/document/EditorTestSupport.h"
 #include "tests/tools/KelComponentOf.h"
@@ -31,6 +32,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -146,6 +148,15 @@ protected:
     QString Field() const { return Frame->AngleRxSpinEdit->text(); }
     // The field is drawn with red in it.
     bool FieldMarked() const { return RedPixels(*Frame->AngleRxSpinEdit) > 0; }
+    // The view shows the whole picture at the zoom a photo of its size
+    // opens at.
+    static bool Fitted() {
+        TKelZoom zoom;
+        return FitZoom(View()->width(), View()->height(), Document()->Image.Width(),
+                       Document()->Image.Height(), zoom) &&
+               View()->CompareZoom(zoom.Numerator, zoom.Denominator) == 0 &&
+               View()->HorzScrollBar().isHidden() && View()->VertScrollBar().isHidden();
+    }
     // The program in language, with the angle field as it is made when the
     // program starts in it.
     void Speak(uint16_t language) {
@@ -333,6 +344,64 @@ TEST_F(RotationToolTest, UndoAndRedoBringBackPictureCropAndAngle) {
     EXPECT_TRUE(SamePixels(Document()->Image.Pixels(), &after));
     EXPECT_EQ(Document()->CropRect, crop);
     EXPECT_EQ(Field(), QStringLiteral("10.0"));
+}
+
+TEST_F(RotationToolTest, AFittedViewStaysFittedAfterATurnItsUndoAndRedo) {
+    const struct {
+        const char* Name;
+        std::function<void()> Turn;
+    } turns[] = {
+        {"quarter turn", [this] { Click(Frame->ClockwisePaintBox); }},
+        {"line",
+         [this] {
+             DrawLine({100, 500}, {1500, 400});
+             Idle();
+         }},
+        {"typed angle",
+         [this] {
+             TypeAngle(QStringLiteral("5"));
+             Click(Frame->ApplyButton);
+         }},
+    };
+    for (const auto& turn : turns) {
+        SCOPED_TRACE(turn.Name);
+        // Larger than the view: it opens at best fit.
+        Open(1600, 1000);
+        ASSERT_TRUE(Fitted());
+        ASSERT_GT(View()->CompareZoom(1, 1), 0) << "zoomed out";
+        turn.Turn();
+        ASSERT_EQ(History().Count(), 1);
+        ASSERT_NE(Document()->Image.Height(), 1000);
+        EXPECT_TRUE(Fitted());
+        Key(Qt::Key_Z);
+        EXPECT_EQ(Document()->Image.Height(), 1000);
+        EXPECT_TRUE(Fitted());
+        Key(Qt::Key_Y);
+        EXPECT_TRUE(Fitted());
+    }
+
+    // Another zoom stays, over the turn and its undo.
+    Open(1600, 1000);
+    View()->SetZoom(1, 4);
+    ASSERT_FALSE(Fitted());
+    Click(Frame->ClockwisePaintBox);
+    EXPECT_EQ(View()->CompareZoom(1, 4), 0);
+    Key(Qt::Key_Z);
+    EXPECT_EQ(View()->CompareZoom(1, 4), 0);
+
+    // A photo that fits at 1:1 as opened, and only upright after the turn:
+    // shown whole at best fit, and at 1:1 again after the undo.
+    Open(1, 1);
+    const int height = View()->height() + 40;
+    ASSERT_LE(height, View()->width()) << "a view wider than tall";
+    Open(height, View()->height() - 40);
+    ASSERT_EQ(View()->CompareZoom(1, 1), 0);
+    Click(Frame->ClockwisePaintBox);
+    EXPECT_TRUE(Fitted());
+    EXPECT_GT(View()->CompareZoom(1, 1), 0);
+    Key(Qt::Key_Z);
+    EXPECT_EQ(View()->CompareZoom(1, 1), 0);
+    EXPECT_TRUE(Fitted());
 }
 
 // Auto and the key A over the view suggest; only Apply turns.
