@@ -480,6 +480,20 @@ void TKelGraphicsEditor::FitImageToView(TKelGraphicsDocument& document, TKelGrap
         view.SetZoom(zoom.Numerator, zoom.Denominator);
 }
 
+void TKelGraphicsEditor::KeepFitted(TKelGraphicsDocument& document, int oldWidth, int oldHeight) {
+    auto* view = dynamic_cast<TKelGraphicsView*>(document.GetViewControl());
+    if (view == nullptr)
+        return;
+    TKelZoom zoom;
+    if (RefitZoom(
+            [view](const TKelZoom& step) {
+                return view->CompareZoom(step.Numerator, step.Denominator);
+            },
+            view->width(), view->height(), oldWidth, oldHeight, document.Image.Width(),
+            document.Image.Height(), zoom))
+        view->SetZoom(zoom.Numerator, zoom.Denominator);
+}
+
 void TKelGraphicsEditor::RefitView() {
     TKelGraphicsDocument* document = CurrentGraphicsDocument();
     TKelGraphicsView* view = CurrentGraphicsView();

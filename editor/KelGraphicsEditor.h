@@ -88,6 +88,10 @@ public:
     void ScaleToBestFit(TKelGraphicsView& view);
     // 1:1 when the image fits the view, else best fit.
     void FitImageToView(TKelGraphicsDocument& document, TKelGraphicsView& view);
+    // document's picture was oldWidth x oldHeight (image pixels) before a
+    // turn: its view, when fitted to that, is fitted to the turned picture
+    // (RefitZoom); any other zoom stays.
+    void KeepFitted(TKelGraphicsDocument& document, int oldWidth, int oldHeight);
     void RefitView();
     // Grows the main window so the view gets at least width x height device
     // pixels, kept on the screen's work area.

@@ -36,6 +36,18 @@ bool FitZoom(int viewWidth, int viewHeight, int imageWidth, int imageHeight, TKe
     return BestFitZoom(viewWidth, viewHeight, imageWidth, imageHeight, zoom);
 }
 
+bool RefitZoom(const TKelZoomCompare& compare, int viewWidth, int viewHeight, int oldWidth,
+               int oldHeight, int newWidth, int newHeight, TKelZoom& zoom) {
+    if (oldWidth == newWidth && oldHeight == newHeight)
+        return false;
+    TKelZoom old;
+    if (FitZoom(viewWidth, viewHeight, oldWidth, oldHeight, old) && compare(old) == 0)
+        return FitZoom(viewWidth, viewHeight, newWidth, newHeight, zoom);
+    if (BestFitZoom(viewWidth, viewHeight, oldWidth, oldHeight, old) && compare(old) == 0)
+        return BestFitZoom(viewWidth, viewHeight, newWidth, newHeight, zoom);
+    return false;
+}
+
 namespace {
 
 // One axis: start and length of the window on it, inside [low, high).

@@ -35,6 +35,12 @@ TKelZoom ZoomOutStep(const TKelZoomCompare& compare);
 bool BestFitZoom(int viewWidth, int viewHeight, int imageWidth, int imageHeight, TKelZoom& zoom);
 // 1:1 when the image fits the view, else BestFitZoom.
 bool FitZoom(int viewWidth, int viewHeight, int imageWidth, int imageHeight, TKelZoom& zoom);
+// The zoom that keeps a view fitted when its image changes size from old to
+// new (a turn): a view at the old image's FitZoom, as a photo opens, gets the
+// new one's FitZoom; one at the old image's BestFitZoom gets the new one's.
+// False for any other zoom, which stays, and when the size is the same.
+bool RefitZoom(const TKelZoomCompare& compare, int viewWidth, int viewHeight, int oldWidth,
+               int oldHeight, int newWidth, int newHeight, TKelZoom& zoom);
 
 // The main window's bounds (screen pixels) after growing it so that its
 // view, now viewWidth x viewHeight, becomes at least width x height, kept

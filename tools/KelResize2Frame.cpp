@@ -1,16 +1,19 @@
 #include "tools/KelResize2Frame.h"
 
+#include "app/framework/KelApplication.h"
 #include "app/framework/KelLocalText.h"
 #include "app/framework/KelWrapCheckBox.h"
 #include "imaging/codec/KelImageFormats.h"
+#include "tools/KelNumberSpinEdit.h"
 #include "tools/KelResize2Tool.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -23,8 +26,8 @@
 
 namespace {
 
-QSpinBox* NewSizeEdit(QWidget* parent) {
-    auto* edit = new QSpinBox(parent);
+TKelNumberSpinEdit<QSpinBox>* NewSizeEdit(QWidget* parent) {
+    auto* edit = new TKelNumberSpinEdit<QSpinBox>(parent);
     // Any side a file may hold, so the size of every image can show.
     edit->setRange(1, static_cast<int>(MaxImagePixels));
     edit->setValue(1);
@@ -198,8 +201,24 @@ void TKelResize2Frame::ConstrainProportionsCheckBoxChange(bool checked) {
     Tool->RecordDemoLine(checked ? "ResizeProportional" : "ResizeDisproportional");
 }
 
+bool TKelResize2Frame::SizeTyped() {
+    bool typed = true;
+    for (TKelNumberSpinEdit<QSpinBox>* edit : {WidthEdit, HeightEdit}) {
+        if (!edit->HoldsValue()) {
+            edit->MarkRefused();
+            typed = false;
+        }
+    }
+    if (!typed)
+        KelApplication()->MessageBox(
+            LocalText(3201).replace(QStringLiteral("%s"),
+                                    QLocale().toString(qlonglong{WidthEdit->maximum()})),
+            QMessageBox::Warning, QMessageBox::Ok);
+    return typed;
+}
+
 void TKelResize2Frame::ApplyButtonClick() {
-    if (Tool == nullptr)
+    if (Tool == nullptr || !SizeTyped())
         return;
     Tool->Perform();
     Tool->RecordDemoCommand("ResizePerform");

@@ -9,6 +9,7 @@ class QPushButton;
 class QSpinBox;
 class QToolButton;
 class TKelResize2Tool;
+template <class TBase> class TKelNumberSpinEdit;
 
 class TKelResize2Frame : public TKelImageToolFrame {
 public:
@@ -23,6 +24,8 @@ public:
     // it.
     void ThirdTBXButtonClick(int factor);
     void ConstrainProportionsCheckBoxChange(bool checked);
+    // Resizes to the entered size; a field that holds no size is marked and
+    // a message says what the fields take.
     void ApplyButtonClick();
     void ShowOptionsButtonClick();
     // The options link offers to hide the options when shown, else to show
@@ -46,8 +49,8 @@ public:
     QLabel* WidthLabel = nullptr;
     QLabel* HeightLabel = nullptr;
     // Field and up-down buttons in one.
-    QSpinBox* WidthEdit = nullptr;
-    QSpinBox* HeightEdit = nullptr;
+    TKelNumberSpinEdit<QSpinBox>* WidthEdit = nullptr;
+    TKelNumberSpinEdit<QSpinBox>* HeightEdit = nullptr;
     QCheckBox* ConstrainProportionsCheckBox = nullptr;
     QWidget* OkPanel = nullptr;
     QPushButton* ApplyButton = nullptr;
@@ -57,6 +60,9 @@ public:
 private:
     // The link's text, in the current language.
     void ShowOptionsText();
+    // Both fields hold a size; otherwise those that do not are marked and a
+    // message says what they take.
+    bool SizeTyped();
 
     bool OptionsShown = false;
     // A factor button in row calling ThirdTBXButtonClick (factor).

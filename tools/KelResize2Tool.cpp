@@ -8,6 +8,7 @@
 #include "editor/document/KelGraphicsDocument.h"
 #include "imaging/KelPixelHelpers.h"
 #include "imaging/codec/KelImageFormats.h"
+#include "tools/KelNumberSpinEdit.h"
 #include "tools/KelResize2Frame.h"
 
 #include <QCheckBox>
@@ -15,7 +16,6 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSpinBox>
 
 #include <algorithm>
 
@@ -229,8 +229,11 @@ void TKelResize2Tool::DocumentOpened(TKelGraphicsDocument& document) {
 
 void TKelResize2Tool::UpdateControls() {
     TKelPanelTool::UpdateControls();
+    // Also while a field holds no size: Apply then says what the fields
+    // take.
     if (Frame != nullptr)
         Frame->ApplyButton->setEnabled(
             Frame->GetControlsEnabled() &&
-            (NewWidth != CurrentWidth() || NewHeight != CurrentHeight()));
+            (NewWidth != CurrentWidth() || NewHeight != CurrentHeight() ||
+             !Frame->WidthEdit->HoldsValue() || !Frame->HeightEdit->HoldsValue()));
 }

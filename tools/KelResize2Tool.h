@@ -18,7 +18,8 @@ public:
 
     TKelGraphicsToolCore& Core() override;
 
-    // And Apply only while the entered size differs from the picture's.
+    // And Apply only while the entered size differs from the picture's or a
+    // field holds no size.
     void UpdateControls() override;
     // The fields start from the current picture's size.
     void Activate() override;

@@ -9,6 +9,7 @@
 #include "demo/script/KelDemoPlayback.h"
 #include "editor/KelGraphicsEditor.h"
 #include "editor/document/KelGraphicsDocument.h"
+#include "tools/KelNumberSpinEdit.h"
 #include "tools/KelPaintBox.h"
 #include "tools/KelProgressMeter.h"
 #include "tools/KelRotationToolControl.h"
@@ -23,7 +24,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDoubleSpinBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QProgressBar>
@@ -256,6 +256,11 @@ std::optional<long double> TKelRotationTool::ShowAngle(long double degrees) {
     return Frame->AngleValue();
 }
 
+void TKelRotationTool::PictureTurned(TKelGraphicsDocument& document, int oldWidth, int oldHeight) {
+    if (GraphicsEditor != nullptr)
+        GraphicsEditor->KeepFitted(document, oldWidth, oldHeight);
+}
+
 void TKelRotationTool::ShowResample(bool checked) {
     TKelRotationToolFrame::ShowChecked(*Frame->ResampleTBXCheckBox, checked);
 }
@@ -295,6 +300,11 @@ void TKelRotationTool::PreviewAngle(long double degrees) {
     AnglePending = true;
     PreviewDegrees = degrees;
     RequestPreview();
+}
+
+void TKelRotationTool::PreviewOptionsChanged() {
+    if (AnglePending)
+        RequestPreview();
 }
 
 void TKelRotationTool::RequestPreview() {

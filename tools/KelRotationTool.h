@@ -66,6 +66,8 @@ public:
     void RecordDemoLine(const std::string& line) override;
     void RecordDemoCommand(const std::string& name) override;
     std::optional<long double> ShowAngle(long double degrees) override;
+    // Through the editor, which keeps a fitted view fitted.
+    void PictureTurned(TKelGraphicsDocument& document, int oldWidth, int oldHeight) override;
     void ShowResample(bool checked) override;
     void ShowAutoCrop(bool checked) override;
     // Then Keep proportions follows.
@@ -84,6 +86,9 @@ public:
     // document does not change. Nothing while another tool is active or an
     // execution runs.
     void PreviewAngle(long double degrees);
+    // Auto Crop or Keep proportions changed: a pending angle is previewed
+    // again at once, with the crop as it now is.
+    void PreviewOptionsChanged();
     // The preview goes; a rendering under way is not shown.
     void DropPreview() override;
     // Esc over the view or the angle field: the field shows the applied

@@ -5,12 +5,12 @@
 #include "app/framework/KelWrapCheckBox.h"
 #include "editor/KelGraphicsEditor.h"
 #include "editor/document/KelGraphicsDocument.h"
+#include "tools/KelNumberSpinEdit.h"
 #include "tools/KelPaintBox.h"
 #include "tools/KelRotationTool.h"
 #include "tools/logic/KelRotationToolCore.h"
 
 #include <QCheckBox>
-#include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -38,8 +38,9 @@ constexpr int ApplyButtonHeight = 34;
 constexpr int DependentIndent = 16;
 // The field has no limits a user would meet.
 constexpr double AngleLimit = 1e9;
-// How long the status bar says what Auto found, milliseconds.
-constexpr int LevelMessageTime = 5000;
+// How long the status bar says what Auto found, or that the field holds no
+// angle, milliseconds.
+constexpr int MessageTime = 5000;
 
 // degrees rounded to the field's tenths, never -0.0.
 double FieldTenths(long double degrees) {
@@ -76,7 +77,7 @@ TKelRotationToolFrame::TKelRotationToolFrame(QWidget* parent) : TKelImageToolFra
     HalfTurnPaintBox->OnClick = [this] { HalfTurnPaintBoxClick(); };
     AntiClockwisePaintBox->OnClick = [this] { AntiClockwisePaintBoxClick(); };
 
-    AngleRxSpinEdit = new QDoubleSpinBox(this);
+    AngleRxSpinEdit = new TKelNumberSpinEdit<QDoubleSpinBox>(this);
     AngleRxSpinEdit->setFixedWidth(AngleFieldWidth);
     AngleRxSpinEdit->setAlignment(Qt::AlignCenter);
     AngleRxSpinEdit->setDecimals(1);
@@ -208,9 +209,12 @@ bool TKelRotationToolFrame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == AngleRxSpinEdit && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ApplyButton->isEnabled()) {
-            // The typed text becomes the field's value first.
-            AngleRxSpinEdit->interpretText();
-            ApplyButtonClick();
+            // The typed text becomes the field's value first; a text that is
+            // none would give the last value back instead.
+            if (AngleTyped()) {
+                AngleRxSpinEdit->interpretText();
+                ApplyButtonClick();
+            }
             return true;
         }
         if (key == Qt::Key_Escape && Tool != nullptr && Tool->DropPendingAngle())
@@ -219,8 +223,20 @@ bool TKelRotationToolFrame::eventFilter(QObject* watched, QEvent* event) {
     return TKelFrame::eventFilter(watched, event);
 }
 
+bool TKelRotationToolFrame::AngleTyped() {
+    if (AngleRxSpinEdit->HoldsValue())
+        return true;
+    AngleRxSpinEdit->MarkRefused();
+    if (MainForm != nullptr)
+        MainForm->statusBar()->showMessage(
+            LocalText(3200).replace(QStringLiteral("%s"), AngleRxSpinEdit->text().trimmed()),
+            MessageTime);
+    return false;
+}
+
 void TKelRotationToolFrame::ApplyButtonClick() {
-    if (TKelGraphicsDocument* document = CurrentDocument())
+    TKelGraphicsDocument* document = CurrentDocument();
+    if (document != nullptr && AngleTyped())
         Tool->Rotation().ApplyButtonClick(*document, AngleValue());
 }
 
@@ -248,7 +264,7 @@ void TKelRotationToolFrame::AutoButtonClick() {
                             : suggestion.Found
                                 ? LocalText(3301).replace(QStringLiteral("%s"), confidence)
                                 : LocalText(3102);
-    MainForm->statusBar()->showMessage(message, LevelMessageTime);
+    MainForm->statusBar()->showMessage(message, MessageTime);
 }
 
 void TKelRotationToolFrame::NudgeAngle(long double degrees) {
@@ -277,13 +293,17 @@ void TKelRotationToolFrame::ResampleTBXCheckBoxChange(bool checked) {
 
 void TKelRotationToolFrame::AutoCropTBXCheckBoxChange(bool checked) {
     UpdateKeepAspect();
-    if (Tool != nullptr)
-        Tool->Rotation().AutoCropChange(checked);
+    if (Tool == nullptr)
+        return;
+    Tool->Rotation().AutoCropChange(checked);
+    Tool->PreviewOptionsChanged();
 }
 
 void TKelRotationToolFrame::KeepAspectCheckBoxChange(bool checked) {
-    if (Tool != nullptr)
-        Tool->Rotation().KeepAspectChange(checked);
+    if (Tool == nullptr)
+        return;
+    Tool->Rotation().KeepAspectChange(checked);
+    Tool->PreviewOptionsChanged();
 }
 
 void TKelRotationToolFrame::GridCheckBoxChange(bool) {

@@ -13,6 +13,7 @@
 class QCheckBox;
 class QDoubleSpinBox;
 class QPushButton;
+template <class TBase> class TKelNumberSpinEdit;
 class TKelGraphicsDocument;
 class TKelPaintBox;
 class TKelRotationTool;
@@ -39,6 +40,8 @@ public:
     // frame's other controls until a picture opens.
     void ShowNoImage();
 
+    // Turns to the field's angle; a text that is no angle is refused, and
+    // the status bar says so.
     void ApplyButtonClick();
     // The angle that levels the current picture goes into the angle field,
     // pending until Apply, and the status bar says how sure the detector is;
@@ -68,7 +71,7 @@ public:
     TKelPaintBox* ClockwisePaintBox = nullptr;
     TKelPaintBox* AntiClockwisePaintBox = nullptr;
     TKelPaintBox* HalfTurnPaintBox = nullptr;
-    QDoubleSpinBox* AngleRxSpinEdit = nullptr;
+    TKelNumberSpinEdit<QDoubleSpinBox>* AngleRxSpinEdit = nullptr;
     QPushButton* AutoButton = nullptr;
     QCheckBox* ResampleTBXCheckBox = nullptr;
     QCheckBox* AutoCropTBXCheckBox = nullptr;
@@ -89,4 +92,7 @@ private:
     // The document the frame's commands act on; nullptr when there is none
     // or the tool is gone.
     TKelGraphicsDocument* CurrentDocument() const;
+    // The field holds an angle; otherwise it is marked and the status bar
+    // says that it is none.
+    bool AngleTyped();
 };

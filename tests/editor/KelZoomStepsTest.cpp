@@ -73,6 +73,45 @@ TEST(ZoomSteps, NoFitForAnEmptyViewOrImage) {
     EXPECT_EQ(zoom, (TKelZoom{3, 7}));
 }
 
+TEST(ZoomSteps, ATurnKeepsAFittedViewFittedAndOtherZoomsAsTheyAre) {
+    // A view of 600 x 400.
+    struct TCase {
+        const char* Name;
+        TKelZoom Current;
+        int OldWidth, OldHeight, NewWidth, NewHeight;
+        bool Refit;
+        TKelZoom Expected;
+    };
+    const TCase cases[] = {
+        {"best fit, quarter turn", {400, 1000}, 1500, 1000, 1000, 1500, true, {400, 1500}},
+        {"best fit, larger after a small angle",
+         {400, 1000},
+         1500,
+         1000,
+         1560,
+         1100,
+         true,
+         {400, 1100}},
+        {"1:1 as opened, no longer fits", {1, 1}, 500, 300, 300, 500, true, {400, 500}},
+        {"1:1 as opened, still fits", {1, 1}, 300, 200, 200, 300, true, {1, 1}},
+        {"back from best fit to 1:1", {400, 500}, 300, 500, 500, 300, true, {1, 1}},
+        {"best fit of a small picture, chosen", {2, 1}, 300, 200, 200, 300, true, {400, 300}},
+        {"another zoom", {1, 2}, 1500, 1000, 1000, 1500, false, {}},
+        {"1:1 over a picture that did not fit", {1, 1}, 1500, 1000, 1000, 1500, false, {}},
+        {"best fit, the same size", {400, 1000}, 1500, 1000, 1500, 1000, false, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TKelZoom zoom{7, 9};
+        EXPECT_EQ(RefitZoom(ComparedWith(c.Current.Numerator, c.Current.Denominator), 600, 400,
+                            c.OldWidth, c.OldHeight, c.NewWidth, c.NewHeight, zoom),
+                  c.Refit);
+        if (c.Refit) {
+            EXPECT_EQ(zoom, c.Expected);
+        }
+    }
+}
+
 TEST(ZoomSteps, SizeMainWindowGrowsAndStaysOnTheWorkArea) {
     const TRect work = Rect(0, 0, 1000, 800);
     struct TCase {

@@ -113,6 +113,32 @@ TEST(HelpPages, EveryPictureIsShownSomewhere) {
             << entry.path();
 }
 
+TEST(HelpPages, NumbersToTypeIntoTheWindowUseTheLanguagesSeparator) {
+    // The command line reads a point in every language.
+    const struct {
+        const char* Language;
+        QChar Separator;
+    } cases[] = {{"en", u'.'}, {"de", u','}, {"ru", u','}};
+    static const QRegularExpression code(QStringLiteral("<code>([^<]*)</code>"));
+    static const QRegularExpression number(QStringLiteral("\\d([.,])\\d"));
+    for (const auto& c : cases) {
+        int found = 0;
+        for (const fs::directory_entry& entry : fs::directory_iterator(Shipped / c.Language)) {
+            if (entry.path().filename() == "cli.html")
+                continue;
+            for (const QRegularExpressionMatch& typed : code.globalMatch(ReadText(entry.path()))) {
+                const QRegularExpressionMatch match = number.match(typed.captured(1));
+                if (!match.hasMatch())
+                    continue;
+                ++found;
+                EXPECT_EQ(match.captured(1), QString(c.Separator))
+                    << entry.path() << ": " << typed.captured(1).toStdString();
+            }
+        }
+        EXPECT_GT(found, 0) << c.Language << ": the example angle";
+    }
+}
+
 TEST(HelpPages, TheBuildCarriesThePagesBesideTheProgram) {
     const fs::path copied = fs::path(VERLOME_BIN_DIR) / "help";
     for (const char* language : Languages)

@@ -8,6 +8,7 @@
 #include "tests/core/KelTestFolder.h"
 #include "tests/program/KelProgramRun.h"
 #include "tools/KelFlipTool.h"
+#include "tools/KelNumberSpinEdit.h"
 #include "tools/KelOriginalImageTool.h"
 #include "tools/KelResize2Tool.h"
 #include "tools/KelRotationTool.h"
@@ -17,8 +18,6 @@
 
 #include "imaging/KelPixelBuffer.h"
 #include "imaging/codec/KelImageFile.h"
-
-#include <QDoubleSpinBox>
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

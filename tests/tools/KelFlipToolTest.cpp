@@ -6,13 +6,13 @@
 #include "tests/tools/KelPatternImage.h"
 #include "tests/tools/KelToolWindowFixture.h"
 #include "tools/KelFlipFrame.h"
+#include "tools/KelNumberSpinEdit.h"
 #include "tools/KelPaintBox.h"
 #include "tools/KelResize2Tool.h"
 #include "tools/KelRotationTool.h"
 #include "tools/KelRotationToolFrame.h"
 #include "tools/logic/KelRotationToolCore.h"
 
-#include <QDoubleSpinBox>
 #include <QToolButton>
 
 #include <algorithm>

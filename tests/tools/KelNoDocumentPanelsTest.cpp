@@ -2,14 +2,13 @@
 #include "tests/tools/KelToolWindowFixture.h"
 #include "tools/KelFlipFrame.h"
 #include "tools/KelFlipTool.h"
+#include "tools/KelNumberSpinEdit.h"
 #include "tools/KelResize2Frame.h"
 #include "tools/KelResize2Tool.h"
 #include "tools/KelRotationTool.h"
 #include "tools/KelRotationToolFrame.h"
 
-#include <QDoubleSpinBox>
 #include <QLabel>
-#include <QSpinBox>
 
 namespace {
 

@@ -3,14 +3,16 @@
 #include "demo/KelDemoPoints.h"
 #include "tests/tools/KelComponentOf.h"
 #include "tests/tools/KelDemoWords.h"
+#include "tests/tools/KelRedPixels.h"
 #include "tests/tools/KelToolWindowFixture.h"
 #include "tools/KelFlipTool.h"
+#include "tools/KelNumberSpinEdit.h"
 #include "tools/KelResize2Frame.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QStackedLayout>
 #include <QToolButton>
 
@@ -39,6 +41,16 @@ protected:
         QTest::keyClicks(edit, QString::number(value));
         Idle();
     }
+    // Types text into edit over what it shows, key by key.
+    void TypeText(QSpinBox* edit, const QString& text) {
+        Idle();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        Idle();
+    }
+    // The field is drawn with red in it.
+    static bool Marked(QSpinBox* edit) { return RedPixels(*edit) > 0; }
     QWidget* ButtonWidget() const { return ToolPanel->Toolbar->widgetForAction(Tool->Button); }
     std::pair<int, int> Entered() const {
         return {Frame->WidthEdit->value(), Frame->HeightEdit->value()};
@@ -152,6 +164,46 @@ TEST_F(Resize2ToolTest, NonNumbersAndZeroLeaveTheEnteredSize) {
     Idle();
     EXPECT_EQ(Tool->NewWidth, 200);
     EXPECT_EQ(Tool->NewHeight, 150);
+}
+
+TEST_F(Resize2ToolTest, TextThatIsNoWholeSizeStaysMarkedAndResizesNothing) {
+    const struct {
+        uint16_t Language;
+        const char* Typed;
+    } cases[] = {
+        // Never 15, 1500 or 150: the point and the language's separator are
+        // decimal separators, and a size has no decimals.
+        {1033, "1.5"}, {1033, "1,5"},   {1033, "1,500"},     {1031, "1.500"},
+        {1031, "1,5"}, {1049, "1,5,0"}, {1033, "abc"},       {1033, "2x"},
+        {1033, "0"},   {1033, "-3"},    {1033, "600000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Language) + " " + c.Typed);
+        SetLanguage(c.Language);
+        Type(Frame->WidthEdit, 200);
+        ASSERT_EQ(Entered(), std::make_pair(200, 150));
+        TypeText(Frame->WidthEdit, QString::fromLatin1(c.Typed));
+        EXPECT_EQ(Frame->WidthEdit->text(), QLatin1String(c.Typed)) << "as typed, no key refused";
+        EXPECT_TRUE(Marked(Frame->WidthEdit));
+        EXPECT_FALSE(Marked(Frame->HeightEdit));
+        QTest::keyClick(Frame->WidthEdit, Qt::Key_Return);
+        EXPECT_EQ(Frame->WidthEdit->text(), QLatin1String(c.Typed)) << "Enter keeps it";
+
+        const TMessageAnswer answer(QMessageBox::Ok);
+        Click(Frame->ApplyButton);
+        EXPECT_EQ(answer.Text, Text(3201).replace(QStringLiteral("%s"),
+                                                  QLocale().toString(qlonglong{500000000})));
+        EXPECT_EQ(Document()->Image.Width(), 400);
+        EXPECT_EQ(Document()->History.Count(), 0);
+        EXPECT_EQ(Frame->WidthEdit->text(), QLatin1String(c.Typed)) << "leaving the field keeps it";
+        EXPECT_TRUE(Marked(Frame->WidthEdit));
+    }
+    SetLanguage(1033);
+    // A whole size again clears the mark and resizes.
+    Type(Frame->WidthEdit, 100);
+    EXPECT_FALSE(Marked(Frame->WidthEdit));
+    Click(Frame->ApplyButton);
+    EXPECT_EQ(Document()->Image.Width(), 100);
 }
 
 TEST_F(Resize2ToolTest, OpeningAnotherImageResetsTheFields) {

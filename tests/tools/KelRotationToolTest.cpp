@@ -6,13 +6,16 @@
 #include "demo/KelDemonstration.h"
 #include "demo/script/KelDemoPlayback.h"
 #include "demo/script/KelDemoScriptAction.h"
+#include "editor/KelZoomSteps.h"
 #include "tests/editor/KelEditorFixture.h"
 #include "tests/editor/document/EditorTestSupport.h"
 #include "tests/tools/KelComponentOf.h"
 #include "tests/tools/KelDemoWords.h"
+#include "tests/tools/KelRedPixels.h"
 #include "tests/tools/level/LevelScenes.h"
 #include "tools/KelFlipFrame.h"
 #include "tools/KelFlipTool.h"
+#include "tools/KelNumberSpinEdit.h"
 #include "tools/KelPaintBox.h"
 #include "tools/KelRotationToolFrame.h"
 #include "tools/engine/KelRotationGeometry.h"
@@ -21,7 +24,6 @@
 #include "view/KelGraphicsView.h"
 
 #include <QCheckBox>
-#include <QDoubleSpinBox>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,6 +32,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -143,6 +146,23 @@ protected:
         Idle();
     }
     QString Field() const { return Frame->AngleRxSpinEdit->text(); }
+    // The field is drawn with red in it.
+    bool FieldMarked() const { return RedPixels(*Frame->AngleRxSpinEdit) > 0; }
+    // The view shows the whole picture at the zoom a photo of its size
+    // opens at.
+    static bool Fitted() {
+        TKelZoom zoom;
+        return FitZoom(View()->width(), View()->height(), Document()->Image.Width(),
+                       Document()->Image.Height(), zoom) &&
+               View()->CompareZoom(zoom.Numerator, zoom.Denominator) == 0 &&
+               View()->HorzScrollBar().isHidden() && View()->VertScrollBar().isHidden();
+    }
+    // The program in language, with the angle field as it is made when the
+    // program starts in it.
+    void Speak(uint16_t language) {
+        SetLanguage(language);
+        Frame->AngleRxSpinEdit->setLocale(QLocale());
+    }
     static TKelCommandHistoryList& History() { return *GraphicsEditor->GetHistory(); }
     static void KeepPicture(TKelPixelBuffer& copy) {
         ASSERT_TRUE(CopyToBuffer(Document()->Image, copy));
@@ -326,6 +346,64 @@ TEST_F(RotationToolTest, UndoAndRedoBringBackPictureCropAndAngle) {
     EXPECT_EQ(Field(), QStringLiteral("10.0"));
 }
 
+TEST_F(RotationToolTest, AFittedViewStaysFittedAfterATurnItsUndoAndRedo) {
+    const struct {
+        const char* Name;
+        std::function<void()> Turn;
+    } turns[] = {
+        {"quarter turn", [this] { Click(Frame->ClockwisePaintBox); }},
+        {"line",
+         [this] {
+             DrawLine({100, 500}, {1500, 400});
+             Idle();
+         }},
+        {"typed angle",
+         [this] {
+             TypeAngle(QStringLiteral("5"));
+             Click(Frame->ApplyButton);
+         }},
+    };
+    for (const auto& turn : turns) {
+        SCOPED_TRACE(turn.Name);
+        // Larger than the view: it opens at best fit.
+        Open(1600, 1000);
+        ASSERT_TRUE(Fitted());
+        ASSERT_GT(View()->CompareZoom(1, 1), 0) << "zoomed out";
+        turn.Turn();
+        ASSERT_EQ(History().Count(), 1);
+        ASSERT_NE(Document()->Image.Height(), 1000);
+        EXPECT_TRUE(Fitted());
+        Key(Qt::Key_Z);
+        EXPECT_EQ(Document()->Image.Height(), 1000);
+        EXPECT_TRUE(Fitted());
+        Key(Qt::Key_Y);
+        EXPECT_TRUE(Fitted());
+    }
+
+    // Another zoom stays, over the turn and its undo.
+    Open(1600, 1000);
+    View()->SetZoom(1, 4);
+    ASSERT_FALSE(Fitted());
+    Click(Frame->ClockwisePaintBox);
+    EXPECT_EQ(View()->CompareZoom(1, 4), 0);
+    Key(Qt::Key_Z);
+    EXPECT_EQ(View()->CompareZoom(1, 4), 0);
+
+    // A photo that fits at 1:1 as opened, and only upright after the turn:
+    // shown whole at best fit, and at 1:1 again after the undo.
+    Open(1, 1);
+    const int height = View()->height() + 40;
+    ASSERT_LE(height, View()->width()) << "a view wider than tall";
+    Open(height, View()->height() - 40);
+    ASSERT_EQ(View()->CompareZoom(1, 1), 0);
+    Click(Frame->ClockwisePaintBox);
+    EXPECT_TRUE(Fitted());
+    EXPECT_GT(View()->CompareZoom(1, 1), 0);
+    Key(Qt::Key_Z);
+    EXPECT_EQ(View()->CompareZoom(1, 1), 0);
+    EXPECT_TRUE(Fitted());
+}
+
 // Auto and the key A over the view suggest; only Apply turns.
 TEST_F(RotationToolTest, AutoPutsTheLevellingAngleIntoTheFieldAndAppliesNothing) {
     const std::vector<std::pair<std::string, std::function<void()>>> triggers{
@@ -432,6 +510,75 @@ TEST_F(RotationToolTest, EnterInTheAngleFieldAppliesLikeTheButton) {
     const int steps = History().Count();
     QTest::keyClick(Frame->AngleRxSpinEdit, Qt::Key_Return);
     EXPECT_EQ(History().Count(), steps);
+}
+
+TEST_F(RotationToolTest, TheAngleTakesThePointOrTheLanguagesSeparator) {
+    const struct {
+        uint16_t Language;
+        const char* Typed;
+        const char* Shown;
+    } cases[] = {
+        {1033, "-1.5", "-1.5"}, {1031, "-1.5", "-1,5"}, {1031, "-1,5", "-1,5"},
+        {1049, "-1.5", "-1,5"}, {1049, "-1,5", "-1,5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Language) + " " + c.Typed);
+        Speak(c.Language);
+        Open(40, 30);
+        TypeAngle(QString::fromLatin1(c.Typed));
+        EXPECT_FALSE(FieldMarked());
+        EXPECT_EQ(Frame->AngleValue(), -1.5L) << "previewed and applied as typed";
+        Click(Frame->ApplyButton);
+        EXPECT_EQ(History().Count(), 1);
+        EXPECT_NEAR(static_cast<double>(AngleToClockwiseDegrees(Tool->Rotation().Engine.Angle)),
+                    -1.5, 1e-12);
+        EXPECT_EQ(Field(), QLatin1String(c.Shown));
+    }
+    Speak(1033);
+}
+
+TEST_F(RotationToolTest, TextThatIsNoAngleStaysMarkedAndTurnsNothing) {
+    const struct {
+        uint16_t Language;
+        const char* Typed;
+    } cases[] = {
+        {1033, "1.2.3"},
+        {1031, "1.2.3"},
+        {1031, "1,5,0"},
+        {1049, "1,5.0"},
+        // A comma where the language has none is no group separator: not 15.
+        {1033, "1,5"},
+        {1033, "abc"},
+        {1033, "1a5"},
+        // Not yet a number: refused once Enter or Apply asks for it.
+        {1033, "-"},
+        // More decimals than the field keeps: not taken for 1.5.
+        {1033, "1.55"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Language) + " " + c.Typed);
+        Speak(c.Language);
+        Open(40, 30);
+        TypeAngle(QStringLiteral("2"));
+        TypeAngle(QString::fromLatin1(c.Typed));
+        EXPECT_EQ(Field(), QLatin1String(c.Typed)) << "as typed, no key refused";
+        EXPECT_EQ(FieldMarked(), c.Typed != std::string("-"));
+        const QString said = Text(3200).replace(QStringLiteral("%s"), QLatin1String(c.Typed));
+        QTest::keyClick(Frame->AngleRxSpinEdit, Qt::Key_Return);
+        EXPECT_EQ(MainForm->statusBar()->currentMessage(), said);
+        MainForm->statusBar()->clearMessage();
+        Click(Frame->ApplyButton);
+        EXPECT_EQ(MainForm->statusBar()->currentMessage(), said);
+        EXPECT_EQ(History().Count(), 0);
+        EXPECT_EQ(Tool->Rotation().Engine.Angle, 0);
+        EXPECT_EQ(Field(), QLatin1String(c.Typed)) << "leaving the field keeps it";
+        EXPECT_TRUE(FieldMarked());
+        // Esc gives the applied angle back.
+        QTest::keyClick(Frame->AngleRxSpinEdit, Qt::Key_Escape);
+        EXPECT_EQ(Frame->AngleValue(), 0);
+        EXPECT_FALSE(FieldMarked());
+    }
+    Speak(1033);
 }
 
 TEST_F(RotationToolTest, TheSizePanelsShowTheSizeASaveWrites) {
@@ -1119,6 +1266,38 @@ TEST_F(RotationPreviewTest, AutoCropShowsTheCropOutlineOfThePendingAngle) {
     const TRect crop = View()->MapMode().LogicalRectToDevice(Document()->GetCropRect());
     EXPECT_NEAR(crop.Width(), outline.Width(), 2);
     EXPECT_NEAR(crop.Height(), outline.Height(), 2);
+}
+
+TEST_F(RotationPreviewTest, AutoCropAndKeepProportionsRedrawThePendingAngleAtOnce) {
+    OpenGradient();
+    Nudge(50);
+    Settled();
+    const auto crop = [this] {
+        Settled();
+        TPoint offset;
+        const TKelPreviewPicture* preview = Tool->ShownPreview(*View(), offset);
+        EXPECT_NE(preview, nullptr);
+        return preview != nullptr ? preview->Crop : TRect{};
+    };
+    ASSERT_TRUE(crop().IsEmpty());
+    const auto toggle = [this](QCheckBox* box) {
+        Idle();
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
+    };
+
+    toggle(Frame->AutoCropTBXCheckBox);
+    const TRect free = crop();
+    EXPECT_FALSE(free.IsEmpty()) << "the outline shows without another key";
+    EXPECT_GT(RatioMiss(free, 200, 150), 1);
+    toggle(Frame->KeepAspectCheckBox);
+    const TRect kept = crop();
+    EXPECT_LE(RatioMiss(kept, 200, 150), 1) << kept.Width() << "x" << kept.Height();
+    toggle(Frame->KeepAspectCheckBox);
+    EXPECT_EQ(crop(), free);
+    toggle(Frame->AutoCropTBXCheckBox);
+    EXPECT_TRUE(crop().IsEmpty());
+    EXPECT_EQ(Field(), QStringLiteral("5.0")) << "still pending";
+    EXPECT_EQ(History().Count(), 0);
 }
 
 TEST_F(RotationPreviewTest, ZoomedInThePreviewFollowsTheViewAndShowsWhatApplyRenders) {

@@ -41,10 +41,12 @@ void TKelRotationCommandState::Redo() {
 
 void TKelRotationCommandState::Restore(const TKelImageSnapshot& pixels, const TRect& crop,
                                        long double delta) {
+    const int oldWidth = Document.Image.Width();
+    const int oldHeight = Document.Image.Height();
     if (!pixels.RestoreTo(Document.Image))
         return;
     Document.ImageChanged();
     Document.SetCropRect(crop);
     Document.Saved = false;
-    Tool.StepRestored(Document, delta);
+    Tool.StepRestored(Document, delta, oldWidth, oldHeight);
 }

@@ -72,6 +72,8 @@ bool TKelRotationToolCore::ApplyAngle(TKelGraphicsDocument& document,
 bool TKelRotationToolCore::ExecuteRotation(TKelGraphicsDocument& document, int kind) {
     if (kind < 0 || kind > ::TurnClockwise || document.GetImageBuffer() == nullptr)
         return false;
+    const int oldWidth = document.Image.Width();
+    const int oldHeight = document.Image.Height();
     Attach(document);
     Target.Bind(&document);
     document.Saved = false;
@@ -105,6 +107,7 @@ bool TKelRotationToolCore::ExecuteRotation(TKelGraphicsDocument& document, int k
     }
 
     CancelRequested = true;
+    RotationHooks.PictureTurned(document, oldWidth, oldHeight);
     Hooks().UpdatePreviews(&document);
     RenderedResampled = Engine.FilterIndex != 0;
     return completed && !cancelled;
@@ -173,9 +176,11 @@ bool TKelRotationToolCore::RenderStep(TKelGraphicsDocument& document, long doubl
     return ExecuteRotation(document, 0);
 }
 
-void TKelRotationToolCore::StepRestored(TKelGraphicsDocument& document, long double delta) {
+void TKelRotationToolCore::StepRestored(TKelGraphicsDocument& document, long double delta,
+                                        int oldWidth, int oldHeight) {
     Delta = delta;
     SetAngle(Engine.Angle + Delta);
+    RotationHooks.PictureTurned(document, oldWidth, oldHeight);
     Hooks().UpdatePreviews(&document);
 }
 

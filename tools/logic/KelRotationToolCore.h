@@ -62,9 +62,11 @@ public:
     // Renders the step of a drawn line; nothing for a line LineDelta
     // refuses.
     bool StraightenLine(TKelGraphicsDocument& document, const TPoint& start, const TPoint& end);
-    // After an undo state restored document's picture: Delta = delta and the
-    // angle moves by it; the previews follow.
-    void StepRestored(TKelGraphicsDocument& document, long double delta);
+    // After an undo state restored document's picture, which was oldWidth x
+    // oldHeight: Delta = delta and the angle moves by it; the previews and
+    // the view follow.
+    void StepRestored(TKelGraphicsDocument& document, long double delta, int oldWidth,
+                      int oldHeight);
 
     // The frame's handlers; the command handlers record their demonstration
     // word. Apply turns to the degrees the window's angle field holds (none

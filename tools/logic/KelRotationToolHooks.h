@@ -23,6 +23,10 @@ public:
     // The picture under a preview of a pending angle changes or goes (an
     // open, a close, an undo or redo): the preview goes with it.
     virtual void DropPreview() {}
+    // A turn, or its undo or redo, changed document's picture from
+    // oldWidth x oldHeight (image pixels): a view that showed the whole
+    // picture fitted shows the new one fitted.
+    virtual void PictureTurned(TKelGraphicsDocument&, int /*oldWidth*/, int /*oldHeight*/) {}
     // The frame's controls; idle-time updates enable them again.
     virtual void SetFrameEnabled(bool) {}
     // A playing demonstration waits while an execution runs.
