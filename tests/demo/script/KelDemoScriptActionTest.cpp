@@ -137,7 +137,7 @@ TEST_F(KelDemoScriptActionTest, SuspendedTimeDoesNotCount) {
 TEST_F(KelDemoScriptActionTest, PauseLengths) {
     const std::vector<std::pair<std::string, uint32_t>> cases{
         {"PAUSE", 1000},   {"PAUSE 0.25", 250}, {"PAUSE \"2\"", 1000}, {"Pause 1.5", 1500},
-        {"Pause 2", 2000}, {"Pause 1e3", 1000}, {"Pause 1-2", 1000},   {"Pause 0.0005", 0}};
+        {"Pause 2", 2000}, {"Pause 5e-1", 500}, {"Pause 1-2", 1000},   {"Pause 0.0005", 0}};
     for (const auto& [line, length] : cases) {
         SCOPED_TRACE(line);
         const auto action = Action(line);
@@ -337,6 +337,7 @@ TEST_F(KelDemoScriptActionTest, BalloonArguments) {
         {"Message x, 1, 0.4", "x", 0, 1000},
         {"Message 42", "42", 0, 3000},
         {"Message 0.5", "0.5", 0, 3000},
+        {"Message 2.5e-1", "0.25", 0, 3000},
         {"Message %", "%", 0, 3000},
         {"Message %Missing, 5", "", 0, 0},
         {"Message", "", 0, 0},
