@@ -248,6 +248,39 @@ TEST_F(KelDemoScriptActionTest, NamedTargetsAreLocatedOrInvalid) {
     EXPECT_EQ(Errors.size(), 2u);
 }
 
+// The pointer cannot leave the screen: a target off it becomes the nearest
+// point on it, and a move there lasts only as long as that way.
+TEST_F(KelDemoScriptActionTest, MoveTargetsStayOnTheScreen) {
+    Platform.Screen = {-100, 0, 1000, 500};
+    Playback.OnLocate = [](TKelDemoPlayback&, const TKelDemoScriptParams&, TKelDemoPoint& point,
+                           bool& found) {
+        point = {5000, -5000};
+        found = true;
+    };
+    const std::vector<std::pair<std::string, TKelDemoPoint>> cases{
+        {"MouseTo 1E999999, -1E999999", {999, 0}},
+        {"MouseTo 1e300, 1e300", {999, 499}},
+        {"MouseTo -5000, 200", {-100, 200}},
+        {"MouseTo -100, 499", {-100, 499}},
+        {"MouseTo 10, 20", {10, 20}},
+        {"MouseTo FarAway", {999, 0}},
+    };
+    for (const auto& [line, end] : cases) {
+        Action(line)->Step();
+        EXPECT_EQ(Playback.GetCursorPoint(), end) << line;
+    }
+    EXPECT_TRUE(Errors.empty());
+
+    Playback.SetCursorPoint({0, 0});
+    const auto move = Action("MouseMove 1E999999, -1E999999");
+    // 999 pixels at speed 5: 3996 ms.
+    StepAt(*move, {0, 3995});
+    EXPECT_FALSE(move->IsDone());
+    StepAt(*move, {3996});
+    EXPECT_TRUE(move->IsDone());
+    EXPECT_EQ(Platform.SystemCursor, (TKelDemoPoint{999, 0}));
+}
+
 TEST_F(KelDemoScriptActionTest, ClicksPressAtTheEndOfTheMove) {
     const auto click = Action("MOUSECLICK 10, 10");
     int steps = 0;
