@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QToolBar>
@@ -324,6 +325,8 @@ void TKelDemonstrationModule::DoLocate(TKelDemoPlayback& sender, const TKelDemoS
 }
 
 void TKelDemonstrationModule::DoBeforePlay(TKelDemoPlayback& sender, bool& cancel) {
+    // The formatting locale follows the program's language.
+    sender.DecimalSeparator = QLocale().decimalPoint().toStdString();
     if (GraphicsEditor != nullptr) {
         TKelDocument* document = GraphicsEditor->CurrentDocument();
         if (document != nullptr && document->SkipSavePrompt)

@@ -203,11 +203,17 @@ void TKelDemoScriptBalloonAction::Start() {
     Duration = 3000;
     Placement = 0;
     if (Params.Count() > 0) {
-        Text = DemoArgumentText(Params.GetValue(0));
-        if (Text.size() > 1 && Text.front() == '%')
+        const TKelPropertyValue message = Params.GetValue(0);
+        Text = DemoArgumentText(message);
+        if (std::holds_alternative<double>(message)) {
+            // Written with a full stop in the script, read in the user's language.
+            if (const size_t point = Text.find('.'); point != std::string::npos)
+                Text.replace(point, 1, Playback.DecimalSeparator);
+        } else if (Text.size() > 1 && Text.front() == '%') {
             Text = Playback.GetLocalText(std::string_view(Text).substr(1));
-        else
+        } else {
             Text = Playback.DecodeScriptText(Text);
+        }
     }
     Duration = Milliseconds(Params, 1, Duration);
     const TKelPropertyValue placement = Params.GetValue(2);

@@ -399,6 +399,20 @@ TEST_F(KelDemoScriptActionTest, BalloonArguments) {
     EXPECT_EQ(Platform.CursorHidden, 0);
 }
 
+TEST_F(KelDemoScriptActionTest, ABalloonsNumberTakesTheDecimalSeparatorGiven) {
+    Playback.DecimalSeparator = ",";
+    const std::vector<std::pair<std::string, std::string>> cases{{"Message 0.5", "0,5"},
+                                                                 {"Message -1.25E2", "-125"},
+                                                                 {"Message 42", "42"},
+                                                                 {"Message '0.5'", "0.5"},
+                                                                 {"Message 1.2.3", "1.2.3"}};
+    for (const auto& [line, text] : cases) {
+        const auto action = Action(line);
+        StepAt(*action, {0});
+        EXPECT_EQ(dynamic_cast<TKelDemoScriptBalloonAction&>(*action).GetText(), text) << line;
+    }
+}
+
 TEST_F(KelDemoScriptActionTest, BalloonOfACodePageScriptIsDecoded) {
     Playback.Script.LoadFromLines({"[Script]", "Message \xE4"});
     const auto action = Action((*Playback.Script.ScriptLines)[0]);
