@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -188,6 +189,33 @@ TEST(PlayDemoStopTest, EscEndsWithOne) {
     EXPECT_NE(playing.find(" - Test"), std::string::npos) << playing;
     EXPECT_EQ(after.find(" - Test"), std::string::npos) << after;
     EXPECT_FALSE(after.empty());
+}
+
+// These runs end long before this.
+constexpr std::chrono::seconds NoWait{60};
+
+// A demonstration's own picture is none of the user's recent files.
+TEST(PlayDemoOptionTest, TheDemonstrationsPictureIsNoRecentFile) {
+    TKelTestFolder folder;
+    const fs::path file =
+        folder.Write("demo.dsc", Demonstration("ImageOpen coffee.jpg\r\nPause 0.1\r\n"));
+    WriteDemonstrationSettings(folder.Path(), false);
+    const fs::path log = folder.Path() / "log.txt";
+    TKelProgramHooks hooks;
+    hooks.AtQuit = [log] {
+        std::ofstream out(log);
+        const TKelDocument* document = GraphicsEditor->CurrentDocument();
+        out << "open " << (document != nullptr ? document->FileName : "nothing") << "\n";
+        for (const QString& recent : GraphicsEditor->RecentFiles)
+            out << "recent " << recent.toStdString() << "\n";
+    };
+    const TKelProgramRun run =
+        RunProgram({"--play-demo", file.string()}, folder.Path(), hooks, NoWait);
+    EXPECT_EQ(run.Status, 0) << run.Errors;
+    std::ifstream in(log);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("coffee.jpg\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("recent "), std::string::npos) << text;
 }
 
 } // namespace
