@@ -46,3 +46,6 @@ constexpr int NoHelpViewerString = 3096;
 
 // The JPEG options when the save moves the file's data without re-encoding.
 constexpr int JpegLosslessString = 3110;
+
+// The demo editor's question about edits not saved.
+constexpr int SaveDemoScriptQuestionString = 3260;
