@@ -50,3 +50,7 @@ constexpr int JpegLosslessString = 3110;
 // lossless; in the check box's text "%s" is the trimmed size.
 constexpr int JpegTrimOfferString = 3280;
 constexpr int JpegTrimString = 3281;
+
+
+// The demo editor's question about edits not saved.
+constexpr int SaveDemoScriptQuestionString = 3260;

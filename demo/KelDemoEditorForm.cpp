@@ -1,8 +1,10 @@
 #include "demo/KelDemoEditorForm.h"
 
 #include "app/framework/KelApplication.h"
+#include "app/framework/KelLocalText.h"
 #include "core/KelLocalizer.h"
 #include "core/KelSmallFile.h"
+#include "core/KelStringNumbers.h"
 #include "demo/KelDemoEditorAddLangForm.h"
 #include "demo/KelDemonstration.h"
 #include "demo/script/KelDemoPlayback.h"
@@ -183,10 +185,13 @@ bool TKelDemoEditorForm::CloseQuery() {
     if (application == nullptr)
         return true;
     const QMessageBox::StandardButton answer = application->MessageBox(
-        QStringLiteral("Save the changes to the demo script?"), windowTitle(),
-        QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    if (answer == QMessageBox::No)
+        LocalText(SaveDemoScriptQuestionString), windowTitle(), QMessageBox::Question,
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::No) {
+        // Dropped: closing again, or quitting, asks nothing more about them.
+        Modified = false;
         return true;
+    }
     if (answer != QMessageBox::Yes)
         return false;
     CmSave();
@@ -199,6 +204,10 @@ void TKelDemoEditorForm::closeEvent(QCloseEvent* event) {
         return;
     }
     QMainWindow::closeEvent(event);
+    // A window manager may leave the focus with no one: the main window takes
+    // the keys back, so that its Ctrl+Shift+D finds this window again.
+    if (QWidget* owner = parentWidget(); owner != nullptr && owner->isVisible())
+        owner->activateWindow();
 }
 
 void TKelDemoEditorForm::CmSave() {

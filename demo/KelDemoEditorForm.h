@@ -1,6 +1,7 @@
 // The window that writes demonstration scripts: one tab per section of the
 // script (Info, Script, one per language) over one text box, and the file
-// commands. Its texts are fixed English texts.
+// commands. Its texts are fixed English texts; only the question about edits
+// not saved is in the program's language, as its buttons are.
 #pragma once
 
 #include "app/framework/KelForm.h"
@@ -69,7 +70,8 @@ public:
     // Edits since the script was made, read or saved.
     bool IsModified() const { return Modified; }
     // Whether the script may be left: with unsaved edits the author is asked
-    // to save them first (Save As), to drop them, or to stay.
+    // to save them first (Save As), to drop them (then nothing is asked about
+    // them again), or to stay.
     bool CloseQuery();
 
     // The code page a section is kept in when the script is not UTF-8: its

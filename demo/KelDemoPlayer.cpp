@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QToolTip>
 #include <QWindow>
 
@@ -100,6 +101,14 @@ void TKelDemoPlayer::SetSystemCursorPos(TKelDemoPoint point) {
     UpdatePointerWindow();
     if (moved)
         PostMouse(QEvent::MouseMove, p, Qt::NoButton);
+}
+
+TRect TKelDemoPlayer::GetScreenRect() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return {};
+    const QRect all = screen->virtualGeometry();
+    return {all.left(), all.top(), all.left() + all.width(), all.top() + all.height()};
 }
 
 void TKelDemoPlayer::SendMouseButton(TKelDemoButton button, bool down, TKelDemoPoint point) {

@@ -39,6 +39,7 @@ public:
     uint32_t GetTickCount() override;
     TKelDemoPoint GetSystemCursorPos() override;
     void SetSystemCursorPos(TKelDemoPoint point) override;
+    TRect GetScreenRect() override;
     void SendMouseButton(TKelDemoButton button, bool down, TKelDemoPoint point) override;
     void ShowSystemCursor(bool show) override;
     void SetHintsEnabled(bool enabled) override;

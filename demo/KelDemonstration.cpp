@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QToolBar>
@@ -126,6 +127,9 @@ TKelDemonstrationModule::~TKelDemonstrationModule() {
     playback.OnError = nullptr;
     playback.OnStartRecording = nullptr;
     playback.OnStopRecording = nullptr;
+    if (PlayOnly)
+        if (TKelApplication* application = KelApplication())
+            application->OnUnattendedMessage = nullptr;
     if (DemonstrationModule == this)
         DemonstrationModule = nullptr;
 }
@@ -242,10 +246,27 @@ bool TKelDemonstrationModule::PlayAtStartup(const std::filesystem::path& file) {
         return false;
     }
     PlayOnly = true;
-    // Until it plays to the end, the program ends as stopped early.
-    if (TKelApplication* application = KelApplication())
+    if (TKelApplication* application = KelApplication()) {
+        // Until it plays to the end, the program ends as stopped early.
         application->ExitCode = 1;
+        application->OnUnattendedMessage = [this](const QString& text) { UnattendedMessage(text); };
+    }
     return true;
+}
+
+void TKelDemonstrationModule::UnattendedMessage(const QString& text) {
+    if (PlayOnlyEnded) {
+        ToStandardError(text);
+        return;
+    }
+    // Stopped as by a script error, so the end is not reported as finished.
+    TKelDemoPlayback& playback = Playback();
+    if (playback.IsPlaying()) {
+        playback.ReportError(text.toStdString());
+        return;
+    }
+    ReopenClosedFile();
+    EndPlayOnly(text, 1);
 }
 
 void TKelDemonstrationModule::StartPlayOnly() {
@@ -255,6 +276,7 @@ void TKelDemonstrationModule::StartPlayOnly() {
 }
 
 void TKelDemonstrationModule::EndPlayOnly(const QString& text, int status) {
+    PlayOnlyEnded = true;
     ToStandardError(text);
     if (TKelApplication* application = KelApplication())
         application->ExitCode = status;
@@ -324,6 +346,8 @@ void TKelDemonstrationModule::DoLocate(TKelDemoPlayback& sender, const TKelDemoS
 }
 
 void TKelDemonstrationModule::DoBeforePlay(TKelDemoPlayback& sender, bool& cancel) {
+    // The formatting locale follows the program's language.
+    sender.DecimalSeparator = QLocale().decimalPoint().toStdString();
     if (GraphicsEditor != nullptr) {
         TKelDocument* document = GraphicsEditor->CurrentDocument();
         if (document != nullptr && document->SkipSavePrompt)

@@ -85,9 +85,11 @@ public:
     // The program plays file once, right after start-up, instead of showing
     // the list, and ends when the demonstration ends: status 0 when it played
     // to the end, 1 when it stopped early (a script error, Esc, or a window
-    // closed while it plays). No message box appears: what would be shown
-    // goes to standard error. Loads the file now; false, with the reason on
-    // standard error, when it cannot be read or holds no script lines.
+    // closed while it plays). No message box appears, the program's own
+    // included: what would be shown goes to standard error, and one before
+    // the end ends the program with status 1. Loads the file now; false,
+    // with the reason on standard error, when it cannot be read or holds no
+    // script lines.
     bool PlayAtStartup(const std::filesystem::path& file);
     bool PlayOnly = false;
 
@@ -143,12 +145,17 @@ private:
     // PlayOnly: the program's end with status, after text on standard error.
     void EndPlayOnly(const QString& text, int status);
     void StartPlayOnly();
+    // PlayOnly: a message box's text, on standard error. Until the end it
+    // ends the program with status 1, as a script error while playing.
+    void UnattendedMessage(const QString& text);
 
     std::vector<TKelDemoComponentInfo> DemoComponents;
     std::vector<TKelDemoCommandInfo> DemoCommands;
     std::unique_ptr<TKelDemoPlayer> FPlayer;
     // SavedTitle holds the title to put back.
     bool TitleShown = false;
+    // PlayOnly: EndPlayOnly has set the exit status.
+    bool PlayOnlyEnded = false;
 };
 
 extern TKelDemonstrationModule* DemonstrationModule;

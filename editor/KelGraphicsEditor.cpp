@@ -323,7 +323,7 @@ bool TKelGraphicsEditor::OpenFile(const QString& fileName, TKelDocument** docume
 }
 
 void TKelGraphicsEditor::AddToRecentFiles(TKelDocument& document) {
-    if (!CompanionMode)
+    if (!CompanionMode && RememberOpenedFiles)
         TKelEditor::AddToRecentFiles(document);
 }
 
@@ -552,8 +552,10 @@ void TKelGraphicsEditor::DemoImageOpen(TKelDemoPlayback& playback,
     bool opened = false;
     {
         const bool report = std::exchange(ReportOpenFailures, false);
+        const bool remember = std::exchange(RememberOpenedFiles, false);
         opened = !path.empty() && OpenFile(QString::fromStdString(path), &document);
         ReportOpenFailures = report;
+        RememberOpenedFiles = remember;
     }
     if (!opened) {
         playback.ReportError("Cannot open the file.");

@@ -155,6 +155,10 @@ public:
     int FolderIndex = -1;
 
 private:
+    // Off while a demonstration opens its picture, which is none of the
+    // user's recent files.
+    bool RememberOpenedFiles = true;
+
     void RecordLine(const std::string& line) override;
     bool ShowMessages() const override;
     std::string ClickMessage() const override;

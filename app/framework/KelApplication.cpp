@@ -194,6 +194,10 @@ void TKelApplication::SetTitle(const QString& title) {
 QMessageBox::StandardButton TKelApplication::MessageBox(const QString& text, const QString& caption,
                                                         QMessageBox::Icon icon,
                                                         QMessageBox::StandardButtons buttons) {
+    if (OnUnattendedMessage) {
+        OnUnattendedMessage(text);
+        return QMessageBox::NoButton;
+    }
     QWidget* parent = QApplication::activeWindow();
     if (parent == nullptr)
         parent = MainWindow;

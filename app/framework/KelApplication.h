@@ -121,6 +121,10 @@ public:
                                            QMessageBox::StandardButtons buttons);
     QMessageBox::StandardButton MessageBox(const QString& text, QMessageBox::Icon icon,
                                            QMessageBox::StandardButtons buttons);
+    // Set while nobody is there to answer (a demonstration played alone): a
+    // message box then shows nothing, hands its text here and answers
+    // NoButton, as if closed.
+    std::function<void(const QString& text)> OnUnattendedMessage;
 
     // The top-level error report: OnException when assigned, else a message box.
     void HandleException(const std::exception& error);

@@ -3,6 +3,8 @@
 // The window layer provides it; tests provide a scripted one.
 #pragma once
 
+#include "core/KelTypes.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,6 +35,9 @@ public:
     virtual TKelDemoPoint GetSystemCursorPos() = 0;
     // The demonstration's pointer moved: show it there.
     virtual void SetSystemCursorPos(TKelDemoPoint point) = 0;
+    // Every screen together, screen pixels; the pointer cannot leave it.
+    // Empty when the platform knows no screen.
+    virtual TRect GetScreenRect() = 0;
     virtual void SendMouseButton(TKelDemoButton button, bool down, TKelDemoPoint point) = 0;
     // Counted like the system's: each hide needs its show.
     virtual void ShowSystemCursor(bool show) = 0;

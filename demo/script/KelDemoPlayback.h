@@ -31,6 +31,9 @@ public:
     bool ShowMessages = true;
     // The language of the script's localized texts; none: 1033.
     const TKelLocalizer* Localizer = nullptr;
+    // The program language's decimal separator (UTF-8), in a number a
+    // Message shows.
+    std::string DecimalSeparator = ".";
 
     std::function<void(TKelDemoPlayback&, bool& cancel)> OnBeforePlay;
     std::function<void(TKelDemoPlayback&)> OnPause;

@@ -49,6 +49,16 @@ int32_t Milliseconds(const TKelDemoScriptParams& params, int index, int32_t def)
     return IsDemoNumber(value) ? RoundDemoNumber(DemoNumber(value) * 1000) : def;
 }
 
+// The pointer stops at the screen's edge; so does a move, which would
+// otherwise last as long as its distance, however far.
+TKelDemoPoint OnScreen(IKelDemoPlatform& platform, TKelDemoPoint point) {
+    const TRect screen = platform.GetScreenRect();
+    if (screen.IsEmpty())
+        return point;
+    return {std::clamp(point.X, screen.Left, screen.Right - 1),
+            std::clamp(point.Y, screen.Top, screen.Bottom - 1)};
+}
+
 } // namespace
 
 TKelDemoScriptAction::TKelDemoScriptAction(TKelDemoPlayback& playback,
@@ -71,10 +81,11 @@ TKelDemoPoint DemoMoveTarget(TKelDemoPlayback& playback, const TKelDemoScriptPar
     const TKelPropertyValue x = params.GetValue(0);
     const TKelPropertyValue y = params.GetValue(1);
     if (IsDemoNumber(x) && IsDemoNumber(y))
-        return {RoundDemoNumber(DemoNumber(x)), RoundDemoNumber(DemoNumber(y))};
+        return OnScreen(playback.GetPlatform(),
+                        {RoundDemoNumber(DemoNumber(x)), RoundDemoNumber(DemoNumber(y))});
     TKelDemoPoint point = current;
     if (playback.Locate(params, point))
-        return point;
+        return OnScreen(playback.GetPlatform(), point);
     playback.ReportError("Invalid arguments.");
     return current;
 }
@@ -192,11 +203,17 @@ void TKelDemoScriptBalloonAction::Start() {
     Duration = 3000;
     Placement = 0;
     if (Params.Count() > 0) {
-        Text = DemoArgumentText(Params.GetValue(0));
-        if (Text.size() > 1 && Text.front() == '%')
+        const TKelPropertyValue message = Params.GetValue(0);
+        Text = DemoArgumentText(message);
+        if (std::holds_alternative<double>(message)) {
+            // Written with a full stop in the script, read in the user's language.
+            if (const size_t point = Text.find('.'); point != std::string::npos)
+                Text.replace(point, 1, Playback.DecimalSeparator);
+        } else if (Text.size() > 1 && Text.front() == '%') {
             Text = Playback.GetLocalText(std::string_view(Text).substr(1));
-        else
+        } else {
             Text = Playback.DecodeScriptText(Text);
+        }
     }
     Duration = Milliseconds(Params, 1, Duration);
     const TKelPropertyValue placement = Params.GetValue(2);

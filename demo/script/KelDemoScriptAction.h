@@ -46,8 +46,9 @@ protected:
 };
 
 // The target of a move or jump: the current point with no arguments, two
-// numbers, or a named element located by the player; an element nobody
-// locates reports "Invalid arguments." and gives the current point.
+// numbers, or a named element located by the player, kept on the screen; an
+// element nobody locates reports "Invalid arguments." and gives the current
+// point.
 TKelDemoPoint DemoMoveTarget(TKelDemoPlayback& playback, const TKelDemoScriptParams& params);
 
 class TKelDemoScriptMouseToAction : public TKelDemoScriptAction {

@@ -22,7 +22,7 @@ bool IsSpace(char c) {
 }
 
 bool IsNumberChar(char c) {
-    return c == '+' || c == '-' || c == '.' || c == 'E' || (c >= '0' && c <= '9');
+    return c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e' || (c >= '0' && c <= '9');
 }
 
 std::string WithLineFeeds(std::string_view text) {
@@ -57,15 +57,16 @@ void StoreNumber(std::string_view token, uint32_t id, TKelDemoScriptParams& para
     constexpr double low = std::numeric_limits<int32_t>::min();
     constexpr double high = std::numeric_limits<int32_t>::max();
     std::errc error{};
-    if (token.find_first_of(".E") != std::string_view::npos) {
+    if (const size_t exponent = token.find_first_of("Ee");
+        exponent != std::string_view::npos || token.find('.') != std::string_view::npos) {
         double value = 0;
         if (!Convert(token, value, error)) {
             params.SetString(id, token);
         } else if (error == std::errc::result_out_of_range) {
             // Too large a magnitude, or too small to be anything but zero.
-            const bool huge = token.find("E-") == std::string_view::npos &&
-                              token.find("E+-") == std::string_view::npos;
-            params.SetDouble(id, !huge ? 0.0 : token.front() == '-' ? low : high);
+            const bool tiny = exponent != std::string_view::npos && exponent + 1 < token.size() &&
+                              token[exponent + 1] == '-';
+            params.SetDouble(id, tiny ? 0.0 : token.front() == '-' ? low : high);
         } else {
             params.SetDouble(id, std::fmin(std::fmax(value, low), high));
         }

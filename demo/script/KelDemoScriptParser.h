@@ -25,6 +25,7 @@ constexpr int MaxDemoScriptArguments = 1024;
 
 // Fills params with the arguments of text: quoted texts ("\n" becomes a line
 // feed), numbers (integers clamped to 32 bits, floating with "." whatever the
-// locale), true (-1) and false (0), bare words. A number token that does not
-// convert ("1-2", "1.2.3", "+") is kept as text.
+// locale and "E" or "e" before an exponent), true (-1) and false (0), bare
+// words. A number token that does not convert ("1-2", "1.2.3", "+") is kept
+// as text.
 void ParseDemoScriptArguments(std::string_view text, TKelDemoScriptParams& params);

@@ -3,12 +3,14 @@
 #include "demo/KelDemoEditor.h"
 
 #include "app/framework/KelMainForm.h"
+#include "core/KelStringNumbers.h"
 #include "demo/KelDemoEditorAddLangForm.h"
 #include "demo/KelDemoEditorForm.h"
 #include "tests/app/framework/KelAppFixture.h"
 #include "tests/editor/KelModalAnswer.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -307,7 +309,8 @@ TEST_F(KelDemoEditorTest, OnlyLanguageSectionsCanBeDeleted) {
     EXPECT_TRUE(Editor().IsModified());
 }
 
-// Closing the editor, or the program, with edits not saved asks first.
+// Closing the editor, or the program, with edits not saved asks first;
+// edits dropped there are not asked about again.
 TEST_F(KelDemoEditorTest, ClosingWithUnsavedEditsAsksToSaveThem) {
     Editor().show();
     Editor().close();
@@ -318,9 +321,11 @@ TEST_F(KelDemoEditorTest, ClosingWithUnsavedEditsAsksToSaveThem) {
     const struct {
         QMessageBox::StandardButton Answer;
         bool Closed;
-    } cases[] = {{QMessageBox::Cancel, false}, {QMessageBox::No, true}, {QMessageBox::Yes, true}};
+    } cases[] = {{QMessageBox::Cancel, false}, {QMessageBox::Yes, true}, {QMessageBox::No, true}};
     for (const auto& c : cases) {
         Editor().show();
+        if (!Editor().IsModified())
+            TypeAtEndOfLine(0, "0");
         TModalAnswer<QMessageBox> question(
             [&](QMessageBox& box) { box.button(c.Answer)->click(); });
         TModalAnswer<QFileDialog> save([&file](QFileDialog& dialog) {
@@ -331,10 +336,17 @@ TEST_F(KelDemoEditorTest, ClosingWithUnsavedEditsAsksToSaveThem) {
         EXPECT_TRUE(question.WasAnswered()) << c.Answer;
         EXPECT_EQ(Editor().isVisible(), !c.Closed) << c.Answer;
         EXPECT_EQ(save.WasAnswered(), c.Answer == QMessageBox::Yes) << c.Answer;
-        EXPECT_EQ(fs::exists(file), c.Answer == QMessageBox::Yes) << c.Answer;
+        EXPECT_EQ(fs::exists(file), c.Answer != QMessageBox::Cancel) << c.Answer;
     }
     EXPECT_EQ(Contents(file), "\xEF\xBB\xBF[Info]\r\n[Script]\r\nPause 1\r\n");
     EXPECT_FALSE(Editor().IsModified());
+    {
+        Editor().show();
+        TModalAnswer<QMessageBox> none([](QMessageBox& box) { box.reject(); });
+        Editor().close();
+        EXPECT_FALSE(none.WasAnswered()) << "dropped before";
+        EXPECT_FALSE(Editor().isVisible());
+    }
 
     // The program's window: Cancel keeps it, and the editor, open.
     MainForm->show();
@@ -353,6 +365,47 @@ TEST_F(KelDemoEditorTest, ClosingWithUnsavedEditsAsksToSaveThem) {
     EXPECT_TRUE(drop.WasAnswered());
     EXPECT_FALSE(MainForm->isVisible());
     EXPECT_EQ(Contents(file), "\xEF\xBB\xBF[Info]\r\n[Script]\r\nPause 1\r\n") << "not saved";
+}
+
+// The window manager's close goes to the editor's native window as a close
+// event; Qt then lets that window go.
+TEST_F(KelDemoEditorTest, ClosedByTheWindowManagerTheShortcutBringsItBackAndQuittingAsksOnce) {
+    SetLanguage(1049);
+    MainForm->show();
+    MainForm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
+    QTest::keyClick(MainForm, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_NE(Module->Form(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Editor()));
+    TypeAtEndOfLine(0, "Pause 1");
+    QStringList asked;
+    TModalAnswer<QMessageBox> drop(
+        [&asked](QMessageBox& box) {
+            asked << box.text();
+            box.button(QMessageBox::No)->click();
+        },
+        5);
+    QCloseEvent close;
+    QCoreApplication::sendEvent(Editor().windowHandle(), &close);
+    EXPECT_TRUE(close.isAccepted());
+    EXPECT_FALSE(Editor().isVisible());
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], Text(SaveDemoScriptQuestionString));
+    EXPECT_NE(asked[0], QStringLiteral("Save the changes to the demo script?"));
+
+    // Whatever the window manager does with the focus, the main window has
+    // the keys again, and its shortcut brings the editor back.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
+    QTest::keyClick(MainForm, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(Editor().isVisible());
+    EXPECT_EQ(Editor().ScriptMemo->toPlainText(), QStringLiteral("Pause 1"));
+
+    // Quitting: the main window's question, then Qt closes every window left.
+    MainForm->close();
+    QApplication::closeAllWindows();
+    EXPECT_FALSE(MainForm->isVisible());
+    EXPECT_FALSE(Editor().isVisible());
+    EXPECT_EQ(asked.size(), 1) << asked.join(QStringLiteral(" | ")).toStdString();
 }
 
 } // namespace

@@ -155,8 +155,9 @@ TEST_F(KelDemoPlayerTest, ClickThatMissesItsTargetDoesNothing) {
 TEST_F(KelDemoPlayerTest, DragHoldsTheButtonAndTheWidget) {
     const TKelDemoPoint start = GetDemoControlPoint(Log);
     Play({"MouseTo " + std::to_string(start.X) + ", " + std::to_string(start.Y),
-          // Out of the widget and the window: the pressed widget keeps the mouse.
-          "MouseDrag " + std::to_string(start.X + 500) + ", " + std::to_string(start.Y + 20)});
+          // Out of the widget and the window, on the screen: the pressed
+          // widget keeps the mouse.
+          "MouseDrag " + std::to_string(start.X + 300) + ", " + std::to_string(start.Y + 20)});
     ASSERT_TRUE(WaitForEnd());
     QTest::qWait(20);
     ASSERT_EQ(Log->Count(QEvent::MouseButtonPress), 1);
@@ -172,7 +173,8 @@ TEST_F(KelDemoPlayerTest, DragHoldsTheButtonAndTheWidget) {
     ASSERT_GE(held.size(), 2u);
     for (const auto& e : held)
         EXPECT_EQ(e.Buttons, Qt::LeftButton);
-    const QPoint end = Log->mapFromGlobal(QPoint(start.X + 500, start.Y + 20));
+    const QPoint end = Log->mapFromGlobal(QPoint(start.X + 300, start.Y + 20));
+    ASSERT_FALSE(Window.geometry().contains(Log->mapToGlobal(end)));
     EXPECT_EQ(Log->Entries.back().Type, QEvent::MouseButtonRelease);
     EXPECT_EQ(Log->Entries.back().Pos, end);
 }

@@ -364,6 +364,31 @@ TEST_F(KelDemonstrationTest, PlayDemoFilePlaysOnlyAFileOfTheFolder) {
     EXPECT_TRUE(Module->DemoMenuItem->isEnabled());
 }
 
+// A number a Message shows is written as the program's language writes it;
+// the script itself always takes a full stop.
+TEST_F(KelDemonstrationTest, ANumberAMessageShowsHasTheLanguagesDecimalSeparator) {
+    for (const auto& [language, text] :
+         {std::pair{uint16_t{1031}, "0,5"}, {uint16_t{1033}, "0.5"}}) {
+        SetLanguage(language);
+        Load({"[Script]", "Message 0.5, 20.5"});
+        ASSERT_TRUE(Playback().Play(0));
+        const auto* balloon = static_cast<const TKelDemoScriptBalloonAction*>(nullptr);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                balloon =
+                    dynamic_cast<const TKelDemoScriptBalloonAction*>(Playback().GetCurrentAction());
+                return balloon != nullptr && !balloon->GetText().empty();
+            },
+            5000))
+            << language;
+        EXPECT_EQ(balloon->GetText(), text) << language;
+        EXPECT_EQ(balloon->GetDuration(), 20500) << "read with a full stop";
+        TModalAnswer<QMessageBox> yes(
+            [](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); });
+        EXPECT_TRUE(Playback().Stop());
+    }
+}
+
 TEST_F(KelDemonstrationTest, TheCommandSitsOnTheMenuBarJustBeforeHelp) {
     const QList<QAction*> items = MainForm->menuBar()->actions();
     const qsizetype help = items.indexOf(MainForm->HelpMenuItem->menuAction());

@@ -29,9 +29,6 @@ namespace {
 constexpr TGuid DemonstrationSection{
     0x2032DB53, 0xFE8E, 0x4FB8, {0x84, 0x57, 0x43, 0xC5, 0x43, 0x0C, 0x9D, 0x6B}};
 
-// Long enough for the longest shipped demonstration on a busy machine.
-constexpr auto MaxRunTime = std::chrono::minutes(3);
-
 // The child's hooks; set after the fork, before the program starts.
 TKelProgramHooks* Hooks = nullptr;
 
@@ -86,7 +83,7 @@ bool ReadShowAtStartup(const fs::path& configHome, bool& found) {
 }
 
 TKelProgramRun RunProgram(const std::vector<std::string>& arguments, const fs::path& configHome,
-                          TKelProgramHooks hooks) {
+                          TKelProgramHooks hooks, std::chrono::seconds timeout) {
     const fs::path errors = configHome / "stderr.txt";
     std::fflush(stderr);
     const pid_t child = fork();
@@ -113,7 +110,7 @@ TKelProgramRun RunProgram(const std::vector<std::string>& arguments, const fs::p
     }
     TKelProgramRun run;
     int status = 0;
-    const auto end = std::chrono::steady_clock::now() + MaxRunTime;
+    const auto end = std::chrono::steady_clock::now() + timeout;
     while (waitpid(child, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > end) {
             kill(child, SIGKILL);

@@ -3,6 +3,7 @@
 // platform, English, and its standard error kept for the test.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -33,6 +34,9 @@ struct TKelProgramHooks {
     std::function<void()> AtQuit;
 };
 
-// Runs the program with arguments (after its name).
+// Runs the program with arguments (after its name); a child still running
+// after timeout is killed and the test fails. The default is long enough for
+// the longest shipped demonstration on a busy machine.
 TKelProgramRun RunProgram(const std::vector<std::string>& arguments,
-                          const std::filesystem::path& configHome, TKelProgramHooks hooks = {});
+                          const std::filesystem::path& configHome, TKelProgramHooks hooks = {},
+                          std::chrono::seconds timeout = std::chrono::minutes(3));

@@ -12,7 +12,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -188,6 +190,116 @@ TEST(PlayDemoStopTest, EscEndsWithOne) {
     EXPECT_NE(playing.find(" - Test"), std::string::npos) << playing;
     EXPECT_EQ(after.find(" - Test"), std::string::npos) << after;
     EXPECT_FALSE(after.empty());
+}
+
+// A message box nobody answers would hold the run for ever: these runs end
+// long before this.
+constexpr std::chrono::seconds NoWait{60};
+
+struct TMessageCase {
+    const char* Name;
+    std::string Script;
+    const char* Said;
+    const char* AtLine; // the script line it came from; none before the play
+};
+
+class PlayDemoMessageTest : public ::testing::TestWithParam<TMessageCase> {};
+
+// Played alone, every message box the program would show goes to standard
+// error instead, and the run ends there as stopped early.
+TEST_P(PlayDemoMessageTest, GoesToStandardErrorAndEndsWithOne) {
+    const TMessageCase& c = GetParam();
+    TKelTestFolder folder;
+    const fs::path file = folder.Write("demo.dsc", Demonstration(c.Script));
+    WriteDemonstrationSettings(folder.Path(), false);
+    std::vector<std::string> arguments{"--play-demo", file.string()};
+    // An image of the command line that cannot be opened: said before the play.
+    if (c.AtLine == nullptr)
+        arguments.push_back((folder.Path() / "missing.jpg").string());
+    const TKelProgramRun run = RunProgram(arguments, folder.Path(), {}, NoWait);
+    EXPECT_EQ(run.Status, 1) << run.Errors;
+    EXPECT_NE(run.Errors.find(c.Said), std::string::npos) << run.Errors;
+    if (c.AtLine != nullptr) {
+        EXPECT_NE(run.Errors.find(std::string("\n") + c.AtLine + "\n"), std::string::npos)
+            << run.Errors;
+    }
+    EXPECT_EQ(run.Errors.find("has finished"), std::string::npos) << run.Errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, PlayDemoMessageTest,
+    ::testing::Values(
+        TMessageCase{"AToolsRefusal",
+                     "ImageOpen coffee.jpg\r\nResize\r\nResizeDisproportional\r\n"
+                     "ResizeWidth 100000\r\nResizeHeight 100000\r\nResizePerform\r\n"
+                     "Pause 0.1\r\n",
+                     "The new size is above the largest a picture may have", "ResizePerform"},
+        TMessageCase{"AnImageThatCannotBeOpened", "Pause 0.1\r\n", "missing.jpg", nullptr}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// The settings are written once the demonstration has ended: a file that
+// cannot be written is said on standard error, and a finished play still
+// ends with 0.
+TEST(PlayDemoSettingsTest, ASettingsFileThatCannotBeWrittenIsSaidAfterAFinishedPlay) {
+    for (const bool pipe : {false, true}) {
+        SCOPED_TRACE(pipe ? "a named pipe" : "write-protected");
+        TKelTestFolder folder;
+        const fs::path file = folder.Write("demo.dsc", Demonstration("Pause 0.1\r\n"));
+        const fs::path settings = ChildSettingsFile(folder.Path());
+        if (pipe) {
+            fs::create_directories(settings.parent_path());
+            ASSERT_EQ(mkfifo(settings.c_str(), 0600), 0);
+        } else {
+            WriteDemonstrationSettings(folder.Path(), false);
+            fs::permissions(settings, fs::perms::owner_read, fs::perm_options::replace);
+        }
+        const TKelProgramRun run =
+            RunProgram({"--play-demo", file.string()}, folder.Path(), {}, NoWait);
+        EXPECT_EQ(run.Status, 0) << run.Errors;
+        const size_t finished = run.Errors.find("The demonstration has finished.");
+        const size_t settingsError = run.Errors.find("Cannot save the settings");
+        EXPECT_NE(finished, std::string::npos) << run.Errors;
+        EXPECT_NE(settingsError, std::string::npos) << run.Errors;
+        EXPECT_LT(finished, settingsError) << run.Errors;
+    }
+}
+
+// The pointer cannot leave the screen, nor can a move: one aimed far off it
+// ends at the edge in moments, not in weeks.
+TEST(PlayDemoMoveTest, AMoveFarOffTheScreenEndsAtItsEdge) {
+    TKelTestFolder folder;
+    const fs::path file =
+        folder.Write("demo.dsc", Demonstration("MouseSpeed 50\r\nMouseMove 1E999999, -1E999999\r\n"
+                                               "MouseMove 1e300, 1e300\r\n"));
+    WriteDemonstrationSettings(folder.Path(), false);
+    const TKelProgramRun run =
+        RunProgram({"--play-demo", file.string()}, folder.Path(), {}, NoWait);
+    EXPECT_EQ(run.Status, 0) << run.Errors;
+    EXPECT_NE(run.Errors.find("The demonstration has finished."), std::string::npos) << run.Errors;
+}
+
+// A demonstration's own picture is none of the user's recent files.
+TEST(PlayDemoOptionTest, TheDemonstrationsPictureIsNoRecentFile) {
+    TKelTestFolder folder;
+    const fs::path file =
+        folder.Write("demo.dsc", Demonstration("ImageOpen coffee.jpg\r\nPause 0.1\r\n"));
+    WriteDemonstrationSettings(folder.Path(), false);
+    const fs::path log = folder.Path() / "log.txt";
+    TKelProgramHooks hooks;
+    hooks.AtQuit = [log] {
+        std::ofstream out(log);
+        const TKelDocument* document = GraphicsEditor->CurrentDocument();
+        out << "open " << (document != nullptr ? document->FileName : "nothing") << "\n";
+        for (const QString& recent : GraphicsEditor->RecentFiles)
+            out << "recent " << recent.toStdString() << "\n";
+    };
+    const TKelProgramRun run =
+        RunProgram({"--play-demo", file.string()}, folder.Path(), hooks, NoWait);
+    EXPECT_EQ(run.Status, 0) << run.Errors;
+    std::ifstream in(log);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("coffee.jpg\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("recent "), std::string::npos) << text;
 }
 
 } // namespace

@@ -137,7 +137,7 @@ TEST_F(KelDemoScriptActionTest, SuspendedTimeDoesNotCount) {
 TEST_F(KelDemoScriptActionTest, PauseLengths) {
     const std::vector<std::pair<std::string, uint32_t>> cases{
         {"PAUSE", 1000},   {"PAUSE 0.25", 250}, {"PAUSE \"2\"", 1000}, {"Pause 1.5", 1500},
-        {"Pause 2", 2000}, {"Pause 1e3", 1000}, {"Pause 1-2", 1000},   {"Pause 0.0005", 0}};
+        {"Pause 2", 2000}, {"Pause 5e-1", 500}, {"Pause 1-2", 1000},   {"Pause 0.0005", 0}};
     for (const auto& [line, length] : cases) {
         SCOPED_TRACE(line);
         const auto action = Action(line);
@@ -248,6 +248,39 @@ TEST_F(KelDemoScriptActionTest, NamedTargetsAreLocatedOrInvalid) {
     EXPECT_EQ(Errors.size(), 2u);
 }
 
+// The pointer cannot leave the screen: a target off it becomes the nearest
+// point on it, and a move there lasts only as long as that way.
+TEST_F(KelDemoScriptActionTest, MoveTargetsStayOnTheScreen) {
+    Platform.Screen = {-100, 0, 1000, 500};
+    Playback.OnLocate = [](TKelDemoPlayback&, const TKelDemoScriptParams&, TKelDemoPoint& point,
+                           bool& found) {
+        point = {5000, -5000};
+        found = true;
+    };
+    const std::vector<std::pair<std::string, TKelDemoPoint>> cases{
+        {"MouseTo 1E999999, -1E999999", {999, 0}},
+        {"MouseTo 1e300, 1e300", {999, 499}},
+        {"MouseTo -5000, 200", {-100, 200}},
+        {"MouseTo -100, 499", {-100, 499}},
+        {"MouseTo 10, 20", {10, 20}},
+        {"MouseTo FarAway", {999, 0}},
+    };
+    for (const auto& [line, end] : cases) {
+        Action(line)->Step();
+        EXPECT_EQ(Playback.GetCursorPoint(), end) << line;
+    }
+    EXPECT_TRUE(Errors.empty());
+
+    Playback.SetCursorPoint({0, 0});
+    const auto move = Action("MouseMove 1E999999, -1E999999");
+    // 999 pixels at speed 5: 3996 ms.
+    StepAt(*move, {0, 3995});
+    EXPECT_FALSE(move->IsDone());
+    StepAt(*move, {3996});
+    EXPECT_TRUE(move->IsDone());
+    EXPECT_EQ(Platform.SystemCursor, (TKelDemoPoint{999, 0}));
+}
+
 TEST_F(KelDemoScriptActionTest, ClicksPressAtTheEndOfTheMove) {
     const auto click = Action("MOUSECLICK 10, 10");
     int steps = 0;
@@ -337,6 +370,7 @@ TEST_F(KelDemoScriptActionTest, BalloonArguments) {
         {"Message x, 1, 0.4", "x", 0, 1000},
         {"Message 42", "42", 0, 3000},
         {"Message 0.5", "0.5", 0, 3000},
+        {"Message 2.5e-1", "0.25", 0, 3000},
         {"Message %", "%", 0, 3000},
         {"Message %Missing, 5", "", 0, 0},
         {"Message", "", 0, 0},
@@ -363,6 +397,20 @@ TEST_F(KelDemoScriptActionTest, BalloonArguments) {
         EXPECT_TRUE(action->IsDone());
     }
     EXPECT_EQ(Platform.CursorHidden, 0);
+}
+
+TEST_F(KelDemoScriptActionTest, ABalloonsNumberTakesTheDecimalSeparatorGiven) {
+    Playback.DecimalSeparator = ",";
+    const std::vector<std::pair<std::string, std::string>> cases{{"Message 0.5", "0,5"},
+                                                                 {"Message -1.25E2", "-125"},
+                                                                 {"Message 42", "42"},
+                                                                 {"Message '0.5'", "0.5"},
+                                                                 {"Message 1.2.3", "1.2.3"}};
+    for (const auto& [line, text] : cases) {
+        const auto action = Action(line);
+        StepAt(*action, {0});
+        EXPECT_EQ(dynamic_cast<TKelDemoScriptBalloonAction&>(*action).GetText(), text) << line;
+    }
 }
 
 TEST_F(KelDemoScriptActionTest, BalloonOfACodePageScriptIsDecoded) {

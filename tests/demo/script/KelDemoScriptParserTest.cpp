@@ -80,8 +80,11 @@ TEST(KelDemoScriptArguments, ParsesEachKindOfArgument) {
         {"\"2\"", {Text("2")}},
         {"-7, +8", {Int(-7), Int(8)}},
         {"2.5E1", {25.0}},
-        // A lower-case e ends the number and the list.
-        {"1e3", {Int(1)}},
+        // The exponent's e in either case.
+        {"1e3", {1000.0}},
+        {"2.5e-1, 7", {0.25, Int(7)}},
+        {"1e+2", {100.0}},
+        {"1e", {Text("1e")}},
         {"'Line one\\nLine two'", {Text("Line one\nLine two")}},
         {"\"a\\nb\", 'c'", {Text("a\nb"), Text("c")}},
         {"\"unclosed, 5", {Text("unclosed, 5")}},
@@ -103,6 +106,11 @@ TEST(KelDemoScriptArguments, ParsesEachKindOfArgument) {
         {"1E300", {2147483647.0}},
         {"-1E999", {-2147483648.0}},
         {"1E-999", {0.0}},
+        {"1e300", {2147483647.0}},
+        {"-1e300", {-2147483648.0}},
+        {"1e-300", {1e-300}},
+        {"-1e-999", {0.0}},
+        {"1E999999, -1E999999", {2147483647.0, -2147483648.0}},
     };
     for (const TArgsCase& c : cases) {
         SCOPED_TRACE(c.Text);

@@ -27,6 +27,7 @@ public:
 
     uint32_t Now = 0;
     TKelDemoPoint SystemCursor;
+    TRect Screen{0, 0, 1920, 1080};
     std::vector<TKelDemoPoint> CursorMoves;
     std::vector<TButton> Buttons;
     // Hides minus shows of the system pointer.
@@ -42,6 +43,7 @@ public:
         SystemCursor = point;
         CursorMoves.push_back(point);
     }
+    TRect GetScreenRect() override { return Screen; }
     void SendMouseButton(TKelDemoButton button, bool down, TKelDemoPoint point) override {
         Buttons.push_back({button, down, point});
     }
