@@ -51,6 +51,5 @@ constexpr int JpegLosslessString = 3110;
 constexpr int JpegTrimOfferString = 3280;
 constexpr int JpegTrimString = 3281;
 
-
 // The demo editor's question about edits not saved.
 constexpr int SaveDemoScriptQuestionString = 3260;
