@@ -46,3 +46,6 @@ constexpr int NoHelpViewerString = 3096;
 
 // The JPEG options when the save moves the file's data without re-encoding.
 constexpr int JpegLosslessString = 3110;
+
+// The status bar's label of the zoom panel.
+constexpr int ZoomLabelString = 3220;

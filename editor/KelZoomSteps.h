@@ -5,6 +5,7 @@
 #include "core/KelTypes.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 
 struct TKelZoom {
@@ -35,6 +36,12 @@ TKelZoom ZoomOutStep(const TKelZoomCompare& compare);
 bool BestFitZoom(int viewWidth, int viewHeight, int imageWidth, int imageHeight, TKelZoom& zoom);
 // 1:1 when the image fits the view, else BestFitZoom.
 bool FitZoom(int viewWidth, int viewHeight, int imageWidth, int imageHeight, TKelZoom& zoom);
+
+// The zoom as the status bar shows it, in tenths of a percent (device
+// pixels per 100 image pixels): whole percents, halves up, and below 10 %
+// the tenths too, so that 1:16 reads 6.3 % and 1:12 8.3 %. 0 when the zoom
+// has no positive ratio.
+int64_t ZoomPercentTenths(const TKelZoom& zoom);
 
 // The main window's bounds (screen pixels) after growing it so that its
 // view, now viewWidth x viewHeight, becomes at least width x height, kept
