@@ -23,6 +23,8 @@ void TKelCommandHistoryList::Redo() {
 }
 
 void TKelCommandHistoryList::DropRedo() {
+    if (SavedPosition && *SavedPosition > Current)
+        SavedPosition.reset();
     while (StateList.size() > Current)
         StateList.pop_back();
 }

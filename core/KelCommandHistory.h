@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 // One undoable change. The history never calls a state when it is added: the
@@ -36,6 +37,14 @@ public:
     // Frees every state, the newest first: for a caller that never undoes.
     void Clear();
 
+    // The present position is the one the document's file holds (it was
+    // opened or saved here).
+    void MarkSaved() { SavedPosition = Current; }
+    // Undo and redo have come back to the marked position. Never again once
+    // the states that led there are freed: a new step after undoing past it
+    // may reach the same count with another picture.
+    bool AtSavedPosition() const { return SavedPosition == Current; }
+
     // The state Undo would revert, or null.
     TKelCommandState* PeekUndo() const {
         return CanUndo() ? StateList[Current - 1].get() : nullptr;
@@ -52,4 +61,6 @@ public:
 private:
     std::vector<std::unique_ptr<TKelCommandState>> StateList;
     size_t Current = 0;
+    // Empty when no position holds the file any more.
+    std::optional<size_t> SavedPosition = 0;
 };

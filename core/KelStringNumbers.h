@@ -53,3 +53,6 @@ constexpr int JpegTrimString = 3281;
 
 // The demo editor's question about edits not saved.
 constexpr int SaveDemoScriptQuestionString = 3260;
+
+// The status bar's label of the zoom panel.
+constexpr int ZoomLabelString = 3220;

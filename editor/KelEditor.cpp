@@ -365,6 +365,7 @@ void TKelEditor::EnterCompanionMode(bool flag) {
 bool TKelEditor::OpenFile(const QString& name, TKelDocument** opened) {
     // The question about unsaved changes comes first; the document it is
     // about stays open until the new file has been read.
+    LastOpenUnreadable = false;
     TKelDocument* replaced = MultiDocument ? nullptr : CurrentDocument();
     if (replaced != nullptr && !replaced->AskToClose())
         return false;
@@ -381,6 +382,7 @@ bool TKelEditor::OpenFile(const QString& name, TKelDocument** opened) {
     }
     if (!loaded) {
         document.reset();
+        LastOpenUnreadable = true;
         if (ReportOpenFailures)
             ReportOpenFailure(fileName);
         return false;
@@ -394,6 +396,7 @@ bool TKelEditor::OpenFile(const QString& name, TKelDocument** opened) {
     }
     if (!loaded) {
         document.reset();
+        LastOpenUnreadable = true;
         if (ReportOpenFailures)
             KelApplication()->MessageBox(
                 FillPlaceholder(GetLocalString(CannotOpenString), fileName), QMessageBox::Critical,
@@ -437,13 +440,17 @@ bool TKelEditor::CanRedo() const {
 }
 
 void TKelEditor::Undo() {
-    if (TKelCommandHistoryList* history = GetHistory())
+    if (TKelCommandHistoryList* history = GetHistory()) {
         history->Undo();
+        CurrentDocument()->HistoryMoved();
+    }
 }
 
 void TKelEditor::Redo() {
-    if (TKelCommandHistoryList* history = GetHistory())
+    if (TKelCommandHistoryList* history = GetHistory()) {
         history->Redo();
+        CurrentDocument()->HistoryMoved();
+    }
 }
 
 void TKelEditor::OpenClick() {
@@ -472,8 +479,6 @@ void TKelEditor::UndoClick() {
     if (!CanUndo())
         return;
     Undo();
-    if (!CanUndo())
-        CurrentDocument()->Saved = true;
     RecordDemoClick("Undo", "Undo", "Undo");
 }
 
@@ -482,7 +487,6 @@ void TKelEditor::UndoAllClick() {
         return;
     while (CanUndo())
         Undo();
-    CurrentDocument()->Saved = true;
 }
 
 void TKelEditor::RedoClick() {
@@ -570,7 +574,7 @@ void TKelEditor::AddRecentFile(const QString& path) {
 
 void TKelEditor::RecentFileClick(const QAction& item) {
     const QString path = item.data().toString();
-    if (!path.isEmpty())
+    if (!CompanionMode && !path.isEmpty())
         OpenFile(path);
 }
 

@@ -69,6 +69,8 @@ public:
     virtual bool OpenFile(const QString& fileName, TKelDocument** document = nullptr);
     virtual bool CanUndo() const;
     virtual bool CanRedo() const;
+    // A step of the current document's history; the document counts as
+    // saved exactly where the history is back at what its file holds.
     virtual void Undo();
     virtual void Redo();
 
@@ -98,6 +100,7 @@ public:
     // path to the top of RecentFiles, the list cut to RecentFilesLimit, and
     // the File menu's recent items following it.
     void AddRecentFile(const QString& path);
+    // Opens the item's file; nothing in companion mode.
     void RecentFileClick(const QAction& item);
 
     void Localize() override;
@@ -135,6 +138,9 @@ public:
     bool MultiDocument = false;
     // The last one is the current document.
     std::vector<std::unique_ptr<TKelDocument>> Documents;
+    // The last OpenFile got past the question about unsaved changes, and its
+    // file could not be read or shown.
+    bool LastOpenUnreadable = false;
     // Most recent first, no duplicates.
     QStringList RecentFiles;
     int RecentFilesLimit = 5;

@@ -25,6 +25,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QScreen>
 #include <QStatusBar>
@@ -172,15 +173,22 @@ void TKelGraphicsEditor::CreateStatusPanels() {
         QLabel** Value;
         double ValueSize;
     };
+    // The zoom's label is a word: as wide as the language's word is.
     const TPanel panels[] = {
-        {"X:", 2, &XStatusPanel, 4},   {"Y:", 1.5, &YStatusPanel, 5}, {"W:", 2, &WStatusPanel, 4},
-        {"H:", 1.5, &HStatusPanel, 5}, {"R:", 1.5, &RStatusPanel, 4}, {"G:", 1.5, &GStatusPanel, 4},
-        {"B:", 1.5, &BStatusPanel, 5},
+        {"X:", 2, &XStatusPanel, 4},   {"Y:", 1.5, &YStatusPanel, 5},
+        {"W:", 2, &WStatusPanel, 4},   {"H:", 1.5, &HStatusPanel, 5},
+        {"R:", 1.5, &RStatusPanel, 4}, {"G:", 1.5, &GStatusPanel, 4},
+        {"B:", 1.5, &BStatusPanel, 5}, {nullptr, 0, &ZoomStatusPanel, 3.5},
     };
     for (const TPanel& panel : panels) {
-        auto* label = new QLabel(QString::fromLatin1(panel.Label), &bar);
+        auto* label = new QLabel(&bar);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->setFixedWidth(static_cast<int>(std::lround(panel.LabelSize * h)));
+        if (panel.Label != nullptr) {
+            label->setText(QString::fromLatin1(panel.Label));
+            label->setFixedWidth(static_cast<int>(std::lround(panel.LabelSize * h)));
+        } else {
+            ZoomStatusLabel = label;
+        }
         bar.addWidget(label);
         auto* value = new QLabel(&bar);
         value->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -193,6 +201,7 @@ void TKelGraphicsEditor::CreateStatusPanels() {
         bar.addWidget(value);
         *panel.Value = value;
     }
+    ZoomStatusLabel->setText(LocalText(ZoomLabelString) + QLatin1Char(':'));
 }
 
 void TKelGraphicsEditor::CreateEmptyHint() {
@@ -330,6 +339,9 @@ void TKelGraphicsEditor::AddToRecentFiles(TKelDocument& document) {
 bool TKelGraphicsEditor::SaveAsWithDialog(TKelDocument& document) {
     if (!CompanionMode)
         return TKelEditor::SaveAsWithDialog(document);
+    // Only the host's picture goes back, into its own exchange file.
+    if (document.FormatId != ExchangeFormatId)
+        return false;
     bool saved = false;
     {
         const TKelCursorOverride wait;
@@ -356,6 +368,8 @@ void TKelGraphicsEditor::EnterCompanionMode(bool flag) {
     PrevImageButton->setVisible(false);
     NextImageButton->setVisible(false);
     MainForm->FileMenuItem->menuAction()->setVisible(false);
+    // Nothing may take the place of the host's picture.
+    MainForm->OnDropFile = nullptr;
     StandardToolbar->addSeparator();
     OkButton = StandardToolbar->addAction(LocalText(OkString), this, &TKelGraphicsEditor::OkClick);
     CancelButton =
@@ -406,19 +420,30 @@ void TKelGraphicsEditor::SetActiveTool(IKelEditorTool* tool) {
 }
 
 void TKelGraphicsEditor::NextImageClick() {
-    if (!FolderImages.empty() && FolderIndex + 1 < static_cast<int>(FolderImages.size()))
+    if (!CompanionMode && !FolderImages.empty() &&
+        FolderIndex + 1 < static_cast<int>(FolderImages.size()))
         OpenFolderImage(FolderIndex + 1);
 }
 
 void TKelGraphicsEditor::PrevImageClick() {
-    if (!FolderImages.empty() && FolderIndex > 0)
+    if (!CompanionMode && !FolderImages.empty() && FolderIndex > 0)
         OpenFolderImage(FolderIndex - 1);
 }
 
 void TKelGraphicsEditor::OpenFolderImage(int index) {
-    // A successful open lists the folder again and finds its own index; a
-    // failed one leaves the index at the photo that stays open.
-    OpenFile(DisplayNameOf(FolderImages[static_cast<size_t>(index)]));
+    const std::string fileName = FolderImages[static_cast<size_t>(index)];
+    // Back at the photo that stayed open: nothing to read, and its changes
+    // stay.
+    if (const TKelDocument* document = CurrentDocument();
+        document != nullptr && document->FileName == fileName) {
+        FolderIndex = index;
+        return;
+    }
+    // A successful open lists the folder again and finds its own index. A
+    // file that cannot be read has been named, and the photo that was open
+    // stays; browsing goes on from that file, so the next press passes it.
+    if (!OpenFile(DisplayNameOf(fileName)) && LastOpenUnreadable)
+        FolderIndex = index;
 }
 
 void TKelGraphicsEditor::RemoveDocument(TKelDocument& document) {
@@ -427,7 +452,7 @@ void TKelGraphicsEditor::RemoveDocument(TKelDocument& document) {
         return;
     // Nothing may keep showing the picture that has gone.
     for (QLabel* panel : {XStatusPanel, YStatusPanel, WStatusPanel, HStatusPanel, RStatusPanel,
-                          GStatusPanel, BStatusPanel})
+                          GStatusPanel, BStatusPanel, ZoomStatusPanel})
         panel->clear();
     for (IKelEditorTool* tool : Tools())
         tool->NoDocument();
@@ -660,10 +685,20 @@ void TKelGraphicsEditor::ShowImageSize(int width, int height) {
     HStatusPanel->setText(QString::number(height));
 }
 
+void TKelGraphicsEditor::ShowZoom(int32_t numerator, int32_t denominator) {
+    const int64_t tenths = ZoomPercentTenths(TKelZoom{numerator, denominator});
+    // In the language's digits, and 1600 % without a thousands separator.
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    ZoomStatusPanel->setText(
+        locale.toString(static_cast<double>(tenths) / 10, 'f', tenths % 10 != 0 ? 1 : 0) +
+        QLatin1Char('%'));
+}
+
 void TKelGraphicsEditor::OkClick() {
     TKelGraphicsDocument* document = CurrentGraphicsDocument();
     // A demonstration's picture is not the host's: it is never written back.
-    if (document == nullptr || document->SkipSavePrompt)
+    if (document == nullptr || document->SkipSavePrompt || document->FormatId != ExchangeFormatId)
         return;
     document->EndToolEdit(this);
     if (!SaveAsWithDialog(*document))
@@ -690,6 +725,10 @@ void TKelGraphicsEditor::Localize() {
     SetHint(ActualSizeButton, LocalText(166));
     SetHint(ScaleToBestFitButton, LocalText(178));
     EmptyHint->setText(LocalText(3020));
+    ZoomStatusLabel->setText(LocalText(ZoomLabelString) + QLatin1Char(':'));
+    // In the new language's digits.
+    if (const TKelGraphicsView* view = CurrentGraphicsView())
+        ShowZoom(view->MapMode().DeviceExtentX, view->MapMode().LogicalExtentX);
     SetHint(PrevImageButton, LocalText(2104));
     SetHint(NextImageButton, LocalText(2105));
     if (OkButton != nullptr) {
@@ -705,7 +744,7 @@ void TKelGraphicsEditor::UpdateControls() {
          {ZoomInMenuItem, ZoomOutMenuItem, ActualSizeMenuItem, ScaleToBestFitMenuItem, ZoomInButton,
           ZoomOutButton, ActualSizeButton, ScaleToBestFitButton})
         item->setEnabled(hasDocument);
-    const int count = static_cast<int>(FolderImages.size());
+    const int count = CompanionMode ? 0 : static_cast<int>(FolderImages.size());
     PrevImageButton->setEnabled(count > 0 && FolderIndex > 0);
     NextImageButton->setEnabled(count > 0 && FolderIndex < count - 1);
 }

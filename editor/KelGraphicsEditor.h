@@ -1,8 +1,8 @@
 // The image editor: the editor module whose documents are images shown in
-// image views. It adds the zoom commands, the X, Y, W, H, R, G, B status
-// panels, browsing to the previous and next image of the folder, companion
-// mode (editing a host application's exchange file, returned with OK or
-// Cancel), the active tool, and the JPEG quality question. Demonstrations
+// image views. It adds the zoom commands, the X, Y, W, H, R, G, B and zoom
+// status panels, browsing to the previous and next image of the folder,
+// companion mode (editing a host application's exchange file, returned with
+// OK or Cancel), the active tool, and the JPEG quality question. Demonstrations
 // open their pictures, zoom and size the window through it, point at its
 // buttons and the image, and record its commands and the image views' mouse
 // actions.
@@ -50,10 +50,13 @@ public:
     // line with the file's name and the view's size.
     bool OpenFile(const QString& fileName, TKelDocument** document = nullptr) override;
     void AddToRecentFiles(TKelDocument& document) override;
-    // In companion mode: writes the exchange file; exit code 0 only when it
-    // was written.
+    // In companion mode: writes the host's exchange file, and no other
+    // document; exit code 0 only when it was written.
     bool SaveAsWithDialog(TKelDocument& document) override;
     TKelSaveChangesAnswer AskSaveChanges(const std::string& title) override;
+    // Then the browse buttons and the File menu go, and the window takes no
+    // drops: nothing the user picks may take the host's picture's place
+    // (demonstrations open and close their own, and give it back).
     void EnterCompanionMode(bool flag) override;
     // And never while a tool edit is open.
     bool CanUndo() const override;
@@ -74,7 +77,8 @@ public:
     virtual void ActualSizeClick();
     virtual void BestFitClick();
     // Returns the image: writes the exchange file, exit code 0, closes. When
-    // the file cannot be written the window stays open and says why.
+    // the file cannot be written the window stays open and says why; with
+    // any other picture open nothing happens.
     virtual void OkClick();
     // Leaves the exchange file as it is: exit code -1, closes.
     virtual void CancelClick();
@@ -99,9 +103,11 @@ public:
     // FolderImages and FolderIndex for fileName's folder.
     void ScanFolder(const std::string& fileName);
 
-    // What the views report: the X, Y, R, G, B and the W, H panels.
+    // What the views report: the X, Y, R, G, B, the W, H and the zoom panels.
     void ShowPointerStatus(const TPoint& imagePoint, int red, int green, int blue) override;
     void ShowImageSize(int width, int height) override;
+    // The zoom panel, in percent: "100%", "6.3%".
+    void ShowZoom(int32_t numerator, int32_t denominator) override;
     // The player while it records, else nullptr.
     IKelScriptRecorder* GetRecorder() override;
 
@@ -138,6 +144,8 @@ public:
     QLabel* RStatusPanel = nullptr;
     QLabel* GStatusPanel = nullptr;
     QLabel* BStatusPanel = nullptr;
+    QLabel* ZoomStatusLabel = nullptr;
+    QLabel* ZoomStatusPanel = nullptr;
     QAction* PrevImageButton = nullptr;
     QAction* NextImageButton = nullptr;
     // What the empty workspace says: how to start.
@@ -151,7 +159,8 @@ public:
     std::string ImagesFolder;
     // Image files of the current document's folder, in name order.
     std::vector<std::string> FolderImages;
-    // The current file's position in FolderImages, -1 when absent.
+    // Where browsing stands in FolderImages: the current file's position, or
+    // that of the file the last press could not open; -1 when absent.
     int FolderIndex = -1;
 
 private:

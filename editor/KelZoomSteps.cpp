@@ -48,6 +48,17 @@ bool RefitZoom(const TKelZoomCompare& compare, int viewWidth, int viewHeight, in
     return false;
 }
 
+int64_t ZoomPercentTenths(const TKelZoom& zoom) {
+    if (zoom.Numerator <= 0 || zoom.Denominator <= 0)
+        return 0;
+    const int64_t numerator = zoom.Numerator;
+    const int64_t denominator = zoom.Denominator;
+    const int64_t tenths = (2000 * numerator + denominator) / (2 * denominator);
+    if (tenths < 100)
+        return tenths;
+    return (200 * numerator + denominator) / (2 * denominator) * 10;
+}
+
 namespace {
 
 // One axis: start and length of the window on it, inside [low, high).

@@ -5,6 +5,7 @@
 #include "core/KelTypes.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 
 struct TKelZoom {
@@ -41,6 +42,12 @@ bool FitZoom(int viewWidth, int viewHeight, int imageWidth, int imageHeight, TKe
 // False for any other zoom, which stays, and when the size is the same.
 bool RefitZoom(const TKelZoomCompare& compare, int viewWidth, int viewHeight, int oldWidth,
                int oldHeight, int newWidth, int newHeight, TKelZoom& zoom);
+
+// The zoom as the status bar shows it, in tenths of a percent (device
+// pixels per 100 image pixels): whole percents, halves up, and below 10 %
+// the tenths too, so that 1:16 reads 6.3 % and 1:12 8.3 %. 0 when the zoom
+// has no positive ratio.
+int64_t ZoomPercentTenths(const TKelZoom& zoom);
 
 // The main window's bounds (screen pixels) after growing it so that its
 // view, now viewWidth x viewHeight, becomes at least width x height, kept

@@ -29,6 +29,7 @@ void TKelOriginalImageToolControl::Activate() {
     Original->GetBounds(Bounds);
     SetVisible(true);
     View.UpdateScrollState();
+    View.ShowImageSize(Original->Width(), Original->Height());
     TKelGraphicsToolControl::Activate();
 }
 
@@ -38,6 +39,7 @@ void TKelOriginalImageToolControl::Deactivate() {
     document.Flags &= static_cast<uint8_t>(~vfNotInExtent);
     document.SetVisible(true);
     View.UpdateScrollState();
+    View.ShowSavedSize();
     TKelGraphicsToolControl::Deactivate();
 }
 

@@ -1,6 +1,7 @@
 // The original image tool's control in a view: while active it hides the
 // document's own view object and paints the document's original picture in
-// its place, at the view's zoom; the scroll extent follows the original.
+// its place, at the view's zoom; the scroll extent and the W, H panels
+// follow the original.
 // Holding its key shows the original.
 #pragma once
 

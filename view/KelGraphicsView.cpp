@@ -54,10 +54,17 @@ void TKelGraphicsView::InvalidateImageRect(const TRect& rect) {
 void TKelGraphicsView::ImageSizeChanged(int width, int height) {
     DocumentView->SetBounds(Rect(0, 0, width, height));
     UpdateScrollState();
-    // The size a save writes: the crop's, when there is one.
+    ShowSavedSize();
+}
+
+void TKelGraphicsView::ShowSavedSize() {
     const TRect saved = Document.GetCropRect();
+    ShowImageSize(saved.Width(), saved.Height());
+}
+
+void TKelGraphicsView::ShowImageSize(int width, int height) {
     if (Host != nullptr)
-        Host->ShowImageSize(saved.Width(), saved.Height());
+        Host->ShowImageSize(width, height);
 }
 
 void TKelGraphicsView::DocumentChanged(TKelDocument&) {
@@ -86,6 +93,8 @@ void TKelGraphicsView::SetZoom(int32_t numerator, int32_t denominator) {
     mapMode.DeviceExtentX = mapMode.DeviceExtentY = numerator;
     mapMode.LogicalExtentX = mapMode.LogicalExtentY = denominator;
     CenterOn(centre);
+    if (Host != nullptr)
+        Host->ShowZoom(numerator, denominator);
     // The pointer now lies over another image point: status and tool
     // controls catch up as after a move.
     if (IsMouseInside)

@@ -40,13 +40,18 @@ public:
     // own wheel handling; true when someone took it.
     bool RouteMouseWheel(int delta, const TKelShiftState& shift, const QPoint& screenPoint);
     // numerator device pixels show denominator image pixels; the image point
-    // in the middle stays there as far as the scroll range allows. Ignored
-    // unless both are positive.
+    // in the middle stays there as far as the scroll range allows, and the
+    // host is told. Ignored unless both are positive.
     void SetZoom(int32_t numerator, int32_t denominator);
     // Sign of numerator : denominator against the current zoom.
     int CompareZoom(int32_t numerator, int32_t denominator) const;
     // Asks the tool controls for the cursor at the pointer and shows it.
     void UpdateCursor();
+    // The W, H panels: the size a save writes, the crop's when there is one.
+    void ShowSavedSize();
+    // The W, H panels: width x height image pixels, for a picture shown in
+    // the document's place.
+    void ShowImageSize(int width, int height);
     void MouseEntered();
     void MouseLeft();
 

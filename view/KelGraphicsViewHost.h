@@ -4,6 +4,8 @@
 
 #include "core/KelTypes.h"
 
+#include <cstdint>
+
 class IKelScriptRecorder;
 
 class IKelGraphicsViewHost {
@@ -14,6 +16,9 @@ public:
     // A save writes width x height image pixels: the image's size, or the
     // crop's when there is one.
     virtual void ShowImageSize(int width, int height) = 0;
+    // The view's zoom is now numerator device pixels for denominator image
+    // pixels.
+    virtual void ShowZoom(int32_t numerator, int32_t denominator) = 0;
     // The recorder of a demonstration being recorded, else nullptr.
     virtual IKelScriptRecorder* GetRecorder() = 0;
 

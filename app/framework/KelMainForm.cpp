@@ -324,14 +324,16 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls())
+    if (OnDropFile && event->mimeData()->hasUrls())
         event->acceptProposedAction();
 }
 
 void TMainForm::dropEvent(QDropEvent* event) {
+    if (!OnDropFile)
+        return;
     event->acceptProposedAction();
     const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.isEmpty() || !urls.first().isLocalFile() || !OnDropFile)
+    if (urls.isEmpty() || !urls.first().isLocalFile())
         return;
     const QString fileName = urls.first().toLocalFile();
     if (QFileInfo(fileName).isFile())

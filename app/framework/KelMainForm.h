@@ -101,7 +101,7 @@ public:
     bool PlacementRestored = false;
 
     // Called with a file dropped on the window (the first of a drop, when it
-    // is an existing file).
+    // is an existing file). While unset the window takes no drops.
     std::function<void(const QString& fileName)> OnDropFile;
     // Asked before the window closes; canClose false keeps it open.
     std::function<void(bool& canClose)> OnCloseQuery;

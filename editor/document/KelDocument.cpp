@@ -37,6 +37,7 @@ bool TKelDocument::LoadFromFile(const std::string& fileName) {
     Title = FileTitle(fileName);
     NotifyChanged();
     Saved = true;
+    History.MarkSaved();
     return true;
 }
 
@@ -44,6 +45,7 @@ bool TKelDocument::SaveToFile(const std::string& fileName, int32_t formatId) {
     if (Editor == nullptr || !Editor->GetFormats().SaveDocument(*this, fileName, formatId))
         return false;
     Saved = true;
+    History.MarkSaved();
     FileName = fileName;
     Title = FileTitle(fileName);
     FormatId = formatId;

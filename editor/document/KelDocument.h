@@ -31,11 +31,12 @@ public:
     // Adds listener unless it is listed already.
     virtual void AddListener(IKelDocumentListener* listener);
     virtual void RemoveListener(IKelDocumentListener* listener);
-    // Fills the document through the editor's registry. On failure FileName,
-    // Title, FormatId and Saved stay as they were.
+    // Fills the document through the editor's registry; the history's
+    // position is then the file's. On failure FileName, Title, FormatId and
+    // Saved stay as they were.
     virtual bool LoadFromFile(const std::string& fileName);
-    // Writes the document through the editor's registry; on failure no field
-    // changes.
+    // Writes the document through the editor's registry; the history's
+    // position is then the file's. On failure no field changes.
     virtual bool SaveToFile(const std::string& fileName, int32_t formatId);
     // SaveToFile(FileName, FormatId); false without a file name.
     virtual bool Save();
@@ -56,6 +57,9 @@ public:
     void NotifyClosed();
     // Adds state to the history, which owns it and drops the redo states.
     void AddCommandState(std::unique_ptr<TKelCommandState> state);
+    // After an undo or redo step: Saved when the history is back where the
+    // file was opened or last saved.
+    void HistoryMoved() { Saved = History.AtSavedPosition(); }
 
     // Close without asking to save.
     bool SkipSavePrompt = false;

@@ -11,13 +11,20 @@
 #include "tests/core/KelTestFolder.h"
 #include "tests/program/KelProgramRun.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QDropEvent>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -193,6 +200,60 @@ void LogReopenedAtQuit(const fs::path& exchange) {
     });
 }
 
+// From now on every message box is answered No (Ok where it has no No) and
+// every other dialog is accepted, each logged: a question or a dialog would
+// mean another picture was about to take the host's one's place.
+void AnswerEveryDialog() {
+    auto* timer = new QTimer(QCoreApplication::instance());
+    QObject::connect(timer, &QTimer::timeout, [] {
+        static QPointer<QWidget> answered;
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->isVisible() || modal == answered)
+            return;
+        answered = modal;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            Log("asked " + box->text().toStdString());
+            QAbstractButton* no = box->button(QMessageBox::No);
+            QTest::mouseClick(no != nullptr ? no : box->button(QMessageBox::Ok), Qt::LeftButton);
+        } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            Log(std::string("dialog ") + dialog->metaObject()->className());
+            dialog->accept();
+        }
+    });
+    timer->start(10);
+}
+
+// Tries to put another picture in the host's one's place, then logs which
+// picture is open.
+TStep Attempt(const std::string& what, const fs::path& exchange, std::function<void()> act) {
+    return {[] { return EditorReady() && QApplication::activeModalWidget() == nullptr; },
+            [what, exchange, act] {
+                act();
+                const TKelDocument* document = GraphicsEditor->CurrentDocument();
+                Log(what + ": " +
+                    (document != nullptr && document->FileName == exchange.string()
+                         ? "the host's picture"
+                         : "another picture"));
+            }};
+}
+
+void DropOnTheWindow(const fs::path& file) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file.string()))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(MainForm, &enter);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(MainForm, &drop);
+}
+
+void OpenRecentFile(const fs::path& file) {
+    const QString path = QString::fromStdString(file.string());
+    GraphicsEditor->AddRecentFile(path);
+    for (QAction* item : MainForm->FileMenuItem->actions())
+        if (item->data().toString() == path)
+            item->trigger();
+}
+
 class CompanionModeTest : public ::testing::Test {
 protected:
     CompanionModeTest() {
@@ -304,6 +365,40 @@ TEST_F(CompanionModeTest, AFailedWriteIsShownAndNeverEndsWithZero) {
     at = log.find(failed, at + 1);
     ASSERT_NE(at, std::string::npos) << log;
     EXPECT_NE(log.find("still open", at), std::string::npos) << log;
+}
+
+// Nothing the user picks takes the host's picture's place: neither a photo
+// dropped on the window, a recent file, the folder's next or previous photo
+// nor Open. OK then writes the host's file and nothing else.
+TEST_F(CompanionModeTest, NothingReplacesTheHostsPicture) {
+    const fs::path photo = Folder.Path() / "a photo.jpg";
+    fs::copy_file(fs::path(VERLOME_SOURCE_DIR) / "samples" / "rocket.jpg", photo);
+    Folder.Write("z photo.png", ReadBytes(fs::path(VERLOME_SOURCE_DIR) / "samples" / "coffee.png"));
+    const std::string photoBytes = ReadBytes(photo);
+    const TStep answer{[] { return true; }, [] { AnswerEveryDialog(); }};
+    EXPECT_EQ(
+        RunProgram({ChangePicture(), answer,
+                    Attempt("drop", Exchange, [photo] { DropOnTheWindow(photo); }),
+                    Attempt("recent", Exchange, [photo] { OpenRecentFile(photo); }),
+                    Attempt("next", Exchange, [] { GraphicsEditor->NextImageClick(); }),
+                    Attempt("previous", Exchange,
+                            [] {
+                                // As if the host's picture stood among the folder's.
+                                GraphicsEditor->FolderIndex = 1;
+                                GraphicsEditor->PrevImageClick();
+                            }),
+                    Attempt("open", Exchange,
+                            [] { QTest::keyClick(MainForm, Qt::Key_O, Qt::ControlModifier); }),
+                    Press(&TKelGraphicsEditor::OkButton)}),
+        0);
+    // No question, no dialog, and the host's picture all along; then OK.
+    const std::string log = LogText();
+    EXPECT_EQ(log.substr(0, log.find("title ")),
+              "drop: the host's picture\nrecent: the host's picture\n"
+              "next: the host's picture\nprevious: the host's picture\n"
+              "open: the host's picture\n");
+    EXPECT_EQ(ReadBytes(Exchange), ExchangeBytes(Mirrored));
+    EXPECT_EQ(ReadBytes(photo), photoBytes);
 }
 
 // A demonstration closes the host's image; whenever it ends, the image is

@@ -156,6 +156,38 @@ TEST_F(KelCommandHistory, FailingUndoHasMovedBackFailingRedoHasNotMoved) {
     EXPECT_EQ(Log, "uXrXuArA");
 }
 
+// After every step: does the history stand where the file was saved?
+TEST_F(KelCommandHistory, TheSavedPositionIsFoundAgainUntilItsStatesAreFreed) {
+    EXPECT_TRUE(History.AtSavedPosition()) << "a new history holds what was opened";
+    struct TStep {
+        // A letter adds that state; '<' undoes, '>' redoes, '*' marks the
+        // position saved, '0' clears.
+        char Action;
+        bool AtSaved;
+    };
+    const TStep steps[] = {
+        {'A', false}, {'B', false}, {'*', true},  {'C', false}, {'<', true},  {'<', false},
+        {'<', false}, {'<', false}, {'>', false}, {'>', true},  {'>', false}, {'<', true},
+        {'<', false}, {'D', false}, {'<', false}, {'>', false}, {'*', true},  {'0', false},
+    };
+    std::string done;
+    for (const TStep& step : steps) {
+        done += step.Action;
+        SCOPED_TRACE(done);
+        if (step.Action == '<')
+            History.Undo();
+        else if (step.Action == '>')
+            History.Redo();
+        else if (step.Action == '*')
+            History.MarkSaved();
+        else if (step.Action == '0')
+            History.Clear();
+        else
+            Push(step.Action);
+        EXPECT_EQ(History.AtSavedPosition(), step.AtSaved);
+    }
+}
+
 TEST(KelCommandHistoryList, DestructionFreesEveryState) {
     std::string log;
     {

@@ -20,7 +20,10 @@ namespace fs = std::filesystem;
 class TMirrorState : public TKelCommandState {
 public:
     explicit TMirrorState(TKelGraphicsDocument& document) : Document(document) {}
-    void Undo() override { Document.FlipHorizontal(); }
+    void Undo() override {
+        Document.FlipHorizontal();
+        Document.Saved = false;
+    }
     void Redo() override {
         Document.FlipHorizontal();
         Document.Saved = false;
@@ -143,22 +146,85 @@ TEST_F(EditorCommandsTest, AFailedOpenSaysWhyAndKeepsThePhotoThatIsOpen) {
     }
 }
 
-TEST_F(EditorCommandsTest, BrowsingOntoADamagedPhotoKeepsTheIndexAtThePhotoThatStays) {
-    const fs::path a = Image("a.png");
-    Folder.Write("b.jpg", "\xFF\xD8\xFF\xE0 cut short");
-    Image("c.png");
-    ASSERT_TRUE(GraphicsEditor->OpenFile(Path(a)));
-    {
-        const TMessageAnswer error(QMessageBox::Ok);
-        Press(GraphicsEditor->NextImageButton);
-        EXPECT_TRUE(error.Text.contains(QStringLiteral("\n\nIt is damaged or cut short.")))
-            << error.Text.toStdString();
+// A damaged photo between two good ones: each press names it at most once
+// and the next goes on beyond it; the photo that was open stays meanwhile,
+// changes and all.
+TEST_F(EditorCommandsTest, BrowsingMovesPastAPhotoThatCannotBeOpened) {
+    const fs::path rocket = fs::path(VERLOME_SOURCE_DIR) / "samples" / "rocket.jpg";
+    std::string head(1000, '\0');
+    std::ifstream(rocket, std::ios::binary).read(head.data(), 1000);
+    const fs::path one = Image("1.jpg");
+    const fs::path two = Folder.Write("2.jpg", head);
+    const fs::path three = Image("3.png");
+    ASSERT_TRUE(GraphicsEditor->OpenFile(Path(one)));
+    const QString question = QStringLiteral("Do you want to save the changes to 1.jpg?");
+    const QString damaged =
+        QStringLiteral("Cannot open the file “") + Path(two) + QStringLiteral("”.");
+    struct TStep {
+        bool Next;
+        bool Change;
+        // The answer to the question about the changes.
+        QMessageBox::StandardButton Answer;
+        std::vector<QString> Said;
+        fs::path Open;
+        int Index;
+    };
+    const TStep steps[] = {
+        {true, false, QMessageBox::NoButton, {damaged}, one, 1},
+        {true, false, QMessageBox::NoButton, {}, three, 2},
+        {false, false, QMessageBox::NoButton, {damaged}, three, 1},
+        {false, false, QMessageBox::NoButton, {}, one, 0},
+        // Changed: the question first; Cancel stays where it is.
+        {true, true, QMessageBox::Cancel, {question}, one, 0},
+        {true, false, QMessageBox::No, {question, damaged}, one, 1},
+        // Back at the photo that stayed open: nothing is read or asked.
+        {false, false, QMessageBox::NoButton, {}, one, 0},
+    };
+    int done = 0;
+    for (const TStep& step : steps) {
+        SCOPED_TRACE("step " + std::to_string(++done));
+        if (step.Change)
+            Change(*Document());
+        std::vector<QString> said;
+        const TModalAnswer<QMessageBox> answers(
+            [&](QMessageBox& box) {
+                said.push_back(box.text().section(QStringLiteral("\n"), 0, 0));
+                QTest::mouseClick(
+                    box.button(said.back() == question ? step.Answer : QMessageBox::Ok),
+                    Qt::LeftButton);
+            },
+            3);
+        Press(step.Next ? GraphicsEditor->NextImageButton : GraphicsEditor->PrevImageButton);
+        EXPECT_EQ(said, step.Said);
+        ASSERT_NE(Document(), nullptr);
+        EXPECT_EQ(Document()->FileName, step.Open.string());
+        EXPECT_EQ(GraphicsEditor->FolderIndex, step.Index);
     }
-    EXPECT_EQ(Document()->FileName, a.string());
-    EXPECT_EQ(GraphicsEditor->FolderIndex, 0);
+    EXPECT_FALSE(Document()->Saved) << "the changes are still there";
     Idle();
     EXPECT_FALSE(GraphicsEditor->PrevImageButton->isEnabled());
     EXPECT_TRUE(GraphicsEditor->NextImageButton->isEnabled());
+}
+
+// Were another picture open in companion mode, neither OK nor Yes to the
+// closing question writes it or tells the host its image came back.
+TEST_F(EditorCommandsTest, InCompanionModeOnlyTheExchangeFileIsWrittenBack) {
+    const fs::path photo = Image("a.png");
+    ASSERT_TRUE(GraphicsEditor->OpenFile(Path(photo)));
+    GraphicsEditor->EnterCompanionMode(true);
+    Change(*Document());
+    const auto written = fs::last_write_time(photo) - std::chrono::hours(1);
+    fs::last_write_time(photo, written);
+    Press(GraphicsEditor->OkButton);
+    {
+        const TMessageAnswer question(QMessageBox::Yes);
+        MainForm->close();
+        EXPECT_EQ(question.Text, QStringLiteral("Do you want to save the changes to the image?"));
+    }
+    EXPECT_EQ(fs::last_write_time(photo), written);
+    EXPECT_EQ(Application->ExitCode, -1);
+    EXPECT_TRUE(MainForm->isVisible());
+    Application->ExitCode = 0;
 }
 
 TEST_F(EditorCommandsTest, ACommandLinePathThatCannotBeOpenedIsReportedLikeAFailedOpen) {
@@ -301,41 +367,65 @@ TEST_F(EditorCommandsTest, RecentFilesSurviveTheSettingsInOrder) {
     EXPECT_EQ(GraphicsEditor->Formats->JPEGQuality, 55);
 }
 
-TEST_F(EditorCommandsTest, UndoAllMarksTheDocumentSaved) {
+// After every step: is the document at the picture its file holds?
+TEST_F(EditorCommandsTest, TheDocumentIsSavedExactlyWhereTheHistoryReachesItsFile) {
     ASSERT_TRUE(GraphicsEditor->OpenFile(Path(Image("a.png"))));
-    Change(*Document());
-    // As if saved in between.
-    Document()->Saved = true;
-    Change(*Document());
-    Idle();
-    EXPECT_TRUE(GraphicsEditor->UndoMenuItem->isEnabled());
-    EXPECT_TRUE(GraphicsEditor->UndoAllMenuItem->isEnabled());
-    EXPECT_FALSE(GraphicsEditor->RedoToolButton->isEnabled());
-
-    Trigger(GraphicsEditor->UndoAllMenuItem);
-    Idle();
-    EXPECT_TRUE(Document()->Saved);
-    EXPECT_FALSE(GraphicsEditor->CanUndo());
-    EXPECT_FALSE(GraphicsEditor->UndoToolButton->isEnabled());
-    EXPECT_TRUE(GraphicsEditor->RedoToolButton->isEnabled());
-    EXPECT_TRUE(GraphicsEditor->RedoAllMenuItem->isEnabled());
-
-    Trigger(GraphicsEditor->RedoAllMenuItem);
-    EXPECT_FALSE(GraphicsEditor->CanRedo());
-    EXPECT_FALSE(Document()->Saved);
-}
-
-TEST_F(EditorCommandsTest, ASingleUndoMarksSavedOnlyAtTheStart) {
-    ASSERT_TRUE(GraphicsEditor->OpenFile(Path(Image("a.png"))));
-    Change(*Document());
-    Change(*Document());
-    Key(Qt::Key_Z);
-    EXPECT_FALSE(Document()->Saved);
-    EXPECT_TRUE(GraphicsEditor->CanUndo());
-    Key(Qt::Key_Z);
-    EXPECT_TRUE(Document()->Saved);
-    Key(Qt::Key_Y);
-    EXPECT_EQ(Document()->History.Position(), 1);
+    enum TAction { Edit, Undo, Redo, UndoAll, RedoAll, SaveAs };
+    int saves = 0;
+    const auto act = [&](TAction action) {
+        switch (action) {
+        case Edit:
+            Change(*Document());
+            break;
+        case Undo:
+            Trigger(GraphicsEditor->UndoMenuItem);
+            break;
+        case Redo:
+            Trigger(GraphicsEditor->RedoMenuItem);
+            break;
+        case UndoAll:
+            Trigger(GraphicsEditor->UndoAllMenuItem);
+            break;
+        case RedoAll:
+            Trigger(GraphicsEditor->RedoAllMenuItem);
+            break;
+        case SaveAs: {
+            const QString name = QStringLiteral("saved %1.png").arg(++saves);
+            const TModalAnswer<TKelSaveDialog> dialog(
+                [&name](TKelSaveDialog& d) { TypeFileName(d, name); });
+            Trigger(GraphicsEditor->SaveAsMenuItem);
+            EXPECT_TRUE(dialog.WasAnswered());
+            break;
+        }
+        }
+    };
+    struct TStep {
+        TAction Action;
+        bool Saved;
+    };
+    // Undo back to the opened picture, then to a saved one, past it, back
+    // by redo, and a new step where the saved one was undone.
+    const TStep steps[] = {
+        {Edit, false},    {Undo, true},  {Redo, false}, {Edit, false},    {SaveAs, true},
+        {Edit, false},    {Undo, true},  {Undo, false}, {UndoAll, false}, {Redo, false},
+        {Redo, true},     {Redo, false}, {Undo, true},  {Undo, false},    {Edit, false},
+        {RedoAll, false}, {Undo, false}, {Redo, false},
+    };
+    int done = 0;
+    for (const TStep& step : steps) {
+        SCOPED_TRACE("step " + std::to_string(++done));
+        act(step.Action);
+        EXPECT_EQ(Document()->Saved, step.Saved);
+    }
+    // Undone back to the picture just written, closing has nothing to ask.
+    act(SaveAs);
+    act(Edit);
+    act(Undo);
+    ASSERT_TRUE(Document()->Saved);
+    const TModalAnswer<QMessageBox> question([](QMessageBox& box) { box.reject(); });
+    Trigger(GraphicsEditor->CloseMenuItem);
+    EXPECT_FALSE(question.WasAnswered());
+    EXPECT_EQ(Document(), nullptr);
 }
 
 TEST_F(EditorCommandsTest, NoUndoWhileAToolEditIsOpen) {

@@ -1,4 +1,5 @@
 #include "app/framework/KelModule.h"
+#include "core/KelLocalizer.h"
 #include "editor/KelEditorTool.h"
 #include "editor/document/KelDocumentTool.h"
 #include "editor/document/KelToolRegistry.h"
@@ -69,6 +70,33 @@ TEST_F(GraphicsEditorViewTest, ZoomKeysStepThroughTheTable) {
     View()->SetZoom(1, 16);
     Key(Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier);
     EXPECT_TRUE(ZoomIs(1, 16));
+}
+
+TEST_F(GraphicsEditorViewTest, TheStatusBarShowsTheZoomInPercent) {
+    const auto shown = [] { return GraphicsEditor->ZoomStatusPanel->text(); };
+    EXPECT_EQ(GraphicsEditor->ZoomStatusLabel->text(), QStringLiteral("Zoom:"));
+    EXPECT_TRUE(shown().isEmpty());
+    Open(100, 80);
+    EXPECT_EQ(shown(), QStringLiteral("100%"));
+    Key(Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_EQ(shown(), QStringLiteral("150%"));
+    for (int i = 0; i < 3; ++i)
+        Key(Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_EQ(shown(), QStringLiteral("50%"));
+    for (int i = 0; i < 8; ++i)
+        Key(Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_EQ(shown(), QStringLiteral("6.3%"));
+    SetLanguage(1031);
+    EXPECT_EQ(shown(), QStringLiteral("6,3%"));
+    SetLanguage(1049);
+    EXPECT_EQ(GraphicsEditor->ZoomStatusLabel->text(), QString::fromUtf8("Масштаб:"));
+    SetLanguage(1033);
+    Key(Qt::Key_0, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(shown(), QStringLiteral("100%"));
+    View()->SetZoom(16, 1);
+    EXPECT_EQ(shown(), QStringLiteral("1600%"));
+    Trigger(GraphicsEditor->CloseMenuItem);
+    EXPECT_TRUE(shown().isEmpty()) << "no picture, no zoom";
 }
 
 TEST_F(GraphicsEditorViewTest, ControlWheelZoomsAndThePlainWheelDoesNot) {

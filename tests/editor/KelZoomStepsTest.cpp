@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -109,6 +111,31 @@ TEST(ZoomSteps, ATurnKeepsAFittedViewFittedAndOtherZoomsAsTheyAre) {
         if (c.Refit) {
             EXPECT_EQ(zoom, c.Expected);
         }
+    }
+}
+
+TEST(ZoomSteps, ThePercentShownIsWholeAndTenthsBelowTen) {
+    const std::pair<TKelZoom, int64_t> cases[] = {
+        {{1, 1}, 1000},
+        {{1, 4}, 250},
+        {{3, 4}, 750},
+        {{16, 1}, 16000},
+        {{1, 8}, 130},        // 12.5 % halves up
+        {{1, 7}, 140},        // 14.29 %
+        {{1, 12}, 83},        // 8.33 %
+        {{1, 16}, 63},        // 6.25 % halves up
+        {{1999, 20000}, 100}, // 9.995 % reaches 10 %
+        {{565, 4000}, 140},   // a best fit, 14.125 %
+        {{1, 3000}, 0},
+        {{0, 1}, 0},
+        {{1, 0}, 0},
+        // No overflow at the int extremes.
+        {{2147483647, 1}, 2147483647000},
+        {{1, 2147483647}, 0},
+    };
+    for (const auto& [zoom, tenths] : cases) {
+        SCOPED_TRACE(std::to_string(zoom.Numerator) + ":" + std::to_string(zoom.Denominator));
+        EXPECT_EQ(ZoomPercentTenths(zoom), tenths);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,38 @@ TEST_F(OriginalImageToolTest, TheScrollExtentFollowsTheOriginalWhileItShows) {
     EXPECT_EQ(View()->HorzScrollBar().maximum(), 0) << "the 40 x 30 original fits";
     QTest::keyRelease(View(), Qt::Key_O);
     EXPECT_EQ(View()->HorzScrollBar().maximum(), working);
+}
+
+TEST_F(OriginalImageToolTest, TheSizePanelsShowTheOriginalWhileItShows) {
+    // Resizing by code leaves the original at 40 x 30; a save would write
+    // the crop.
+    ASSERT_TRUE(Document()->SetImageSize(400, 300, false));
+    Document()->SetCropRect(Rect(10, 20, 110, 70));
+    const auto panels = [] {
+        return GraphicsEditor->WStatusPanel->text() + QLatin1Char('x') +
+               GraphicsEditor->HStatusPanel->text();
+    };
+    ASSERT_EQ(panels(), QStringLiteral("100x50"));
+    struct TWay {
+        const char* Name;
+        std::function<void()> Hold;
+        std::function<void()> Release;
+    };
+    const TWay ways[] = {
+        {"key", [] { QTest::keyPress(View(), Qt::Key_O); },
+         [] { QTest::keyRelease(View(), Qt::Key_O); }},
+        {"button", [this] { QTest::mousePress(Button(), Qt::LeftButton); },
+         [this] { QTest::mouseRelease(Button(), Qt::LeftButton); }},
+    };
+    for (const TWay& way : ways) {
+        SCOPED_TRACE(way.Name);
+        Idle();
+        way.Hold();
+        ASSERT_EQ(GraphicsEditor->ActiveTool, Tool);
+        EXPECT_EQ(panels(), QStringLiteral("40x30"));
+        way.Release();
+        EXPECT_EQ(panels(), QStringLiteral("100x50"));
+    }
 }
 
 TEST_F(OriginalImageToolTest, WithoutADocumentTheButtonIsDisabled) {

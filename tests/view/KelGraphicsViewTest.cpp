@@ -232,6 +232,7 @@ TEST_F(KelGraphicsViewTest, SetZoomKeepsTheImagePointInTheMiddle) {
     View->SetZoom(3, 2);
     EXPECT_EQ(View->MapMode().DeviceExtentX, 3);
     EXPECT_EQ(View->MapMode().LogicalExtentY, 2);
+    EXPECT_EQ(Host.Zoom, (TPoint{3, 2})) << "the status bar is told";
     EXPECT_EQ(middle(), (TPoint{250, 120}));
     View->SetZoom(4, 1);
     EXPECT_EQ(middle(), (TPoint{250, 120}));
@@ -245,6 +246,7 @@ TEST_F(KelGraphicsViewTest, SetZoomKeepsTheImagePointInTheMiddle) {
     View->SetZoom(0, 1);
     View->SetZoom(1, -2);
     EXPECT_EQ(View->CompareZoom(1, 2), 0);
+    EXPECT_EQ(Host.Zoom, (TPoint{1, 2}));
 }
 
 TEST_F(KelGraphicsViewTest, SetZoomCatchesUpWithThePointer) {

@@ -20,6 +20,9 @@ public:
         ++StatusCount;
     }
     void ShowImageSize(int width, int height) override { Size = TPoint{width, height}; }
+    void ShowZoom(int32_t numerator, int32_t denominator) override {
+        Zoom = TPoint{numerator, denominator};
+    }
     IKelScriptRecorder* GetRecorder() override { return Recording ? this : nullptr; }
     void RecordLine(const std::string& line) override { Lines.push_back(line); }
     bool ShowMessages() const override { return Messages; }
@@ -29,6 +32,7 @@ public:
     std::vector<int> Colour;
     int StatusCount = 0;
     TPoint Size;
+    TPoint Zoom;
     bool Recording = false;
     bool Messages = true;
     std::vector<std::string> Lines;

@@ -7,6 +7,7 @@ void UndoStep(TKelGraphicsDocument& document) {
         return;
     document.NotifyToolsBeforeUndo();
     document.History.Undo();
+    document.HistoryMoved();
     document.NotifyToolsAfterUndo();
 }
 
@@ -15,5 +16,6 @@ void RedoStep(TKelGraphicsDocument& document) {
         return;
     document.NotifyToolsBeforeRedo();
     document.History.Redo();
+    document.HistoryMoved();
     document.NotifyToolsAfterRedo();
 }

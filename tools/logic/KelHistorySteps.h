@@ -5,8 +5,8 @@
 
 class TKelGraphicsDocument;
 
-// Tools' BeforeUndo, the history's Undo, tools' AfterUndo; nothing when
-// there is nothing to undo.
+// Tools' BeforeUndo, the history's Undo (and the document's Saved after
+// it), tools' AfterUndo; nothing when there is nothing to undo.
 void UndoStep(TKelGraphicsDocument& document);
 // The same with Redo.
 void RedoStep(TKelGraphicsDocument& document);

@@ -219,6 +219,21 @@ TEST_F(KelMainFormTest, DroppedFilesPassOnlyAnExistingFirstFile) {
     }
 }
 
+// Nobody to take the file (a host's plug-in image is open): the pointer
+// says no, and a drop goes nowhere.
+TEST_F(KelMainFormTest, WithoutADropHandlerTheWindowRefusesDrops) {
+    MainForm->OnDropFile = nullptr;
+    QMimeData data;
+    data.setUrls(
+        {QUrl::fromLocalFile(QString::fromStdString(Folder.Write("a.jpg", "1").string()))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(MainForm, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(MainForm, &drop);
+    EXPECT_FALSE(drop.isAccepted());
+}
+
 TEST_F(KelMainFormTest, F10OpensTheFirstMenu) {
     MainForm->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm));
