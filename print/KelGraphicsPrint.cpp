@@ -1,19 +1,22 @@
 #include "print/KelGraphicsPrint.h"
 
+#include "app/framework/KelApplication.h"
 #include "app/framework/KelLocalText.h"
 #include "app/framework/KelMainForm.h"
 #include "core/KelFileFormats.h"
+#include "core/KelLocalizer.h"
 #include "core/KelStringNumbers.h"
 #include "editor/KelDialogs.h"
+#include "editor/KelEditor.h"
 #include "editor/KelFileNames.h"
 #include "editor/KelGraphicsEditor.h"
 #include "editor/document/KelGraphicsDocument.h"
+#include "info/KelUrlOpener.h"
 #include "print/KelGraphicsPrintForm.h"
 #include "print/KelPrinter.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -28,6 +31,8 @@ namespace {
 
 // The menu item and button of the print command, glyph 3 of the main window.
 constexpr int PrintGlyph = 3;
+// Where a browser adds a printer when the desktop has no printer settings.
+constexpr QLatin1StringView CupsAdminPage("http://localhost:631/admin");
 
 // The save dialog's type list when printing to a file.
 class TPdfFileFormats : public TKelFileFormats {
@@ -95,10 +100,18 @@ bool OpenPrinterSettings() {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("system-config-printer"));
     if (!tool.isEmpty() && QProcess::startDetached(tool, {}))
         return true;
-    return QDesktopServices::openUrl(QUrl(QStringLiteral("http://localhost:631/admin")));
+    return OpenUrl(QUrl(CupsAdminPage));
 }
 
-TKelGraphicsPrintModule::TKelGraphicsPrintModule() : OnAddPrinter([] { OpenPrinterSettings(); }) {
+void AddPrinter() {
+    if (OpenPrinterSettings())
+        return;
+    // Otherwise the button would seem to do nothing.
+    KelApplication()->MessageBox(FillPlaceholder(GetLocalString(3347), CupsAdminPage),
+                                 QMessageBox::Warning, QMessageBox::Ok);
+}
+
+TKelGraphicsPrintModule::TKelGraphicsPrintModule() : OnAddPrinter(AddPrinter) {
     const QString caption = LocalText(21) + QStringLiteral("...");
     PrintMenuSeparator =
         MainForm->CreateSeparatorItem(MainForm->FileMenuItem, MainForm->FileMenuSeparator);

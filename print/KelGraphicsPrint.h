@@ -29,10 +29,13 @@ public:
     QAction* PrintMenuSeparator = nullptr;
     QAction* PrintToolButton = nullptr;
 
-    // Opens the desktop's printer settings: system-config-printer when
-    // installed, else the local CUPS administration page. Tests replace it.
+    // AddPrinter; tests replace it.
     std::function<void()> OnAddPrinter;
 };
 
-// Starts the desktop's printer settings; false when neither could be started.
+// Starts the desktop's printer settings: system-config-printer when
+// installed, else the local CUPS administration page in the browser (through
+// OpenUrl); false when neither could be started.
 bool OpenPrinterSettings();
+// OpenPrinterSettings, and a message saying what is missing when it fails.
+void AddPrinter();

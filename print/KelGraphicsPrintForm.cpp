@@ -433,22 +433,31 @@ void TKelGraphicsPrintForm::PrintButtonClick() {
             return;
         }
     }
-    if (!Print(device)) {
+    const QString failure = Print(device);
+    if (!failure.isEmpty()) {
         // A PDF printer has a file instead of a queue name.
         const QString target =
             Printer.outputFileName().isEmpty() ? Printer.printerName() : Printer.outputFileName();
-        KelApplication()->MessageBox(FillPlaceholder(GetLocalString(CannotPrintString), target),
-                                     windowTitle(), QMessageBox::Critical, QMessageBox::Ok);
+        const QString text = target.isEmpty()
+                                 ? failure
+                                 : FillPlaceholder(GetLocalString(CannotPrintString), target) +
+                                       QLatin1Char('\n') + failure;
+        KelApplication()->MessageBox(text, windowTitle(), QMessageBox::Critical, QMessageBox::Ok);
         return;
     }
     accept();
 }
 
-bool TKelGraphicsPrintForm::Print(const TRect& deviceRect) {
+QString TKelGraphicsPrintForm::Print(const TRect& deviceRect) {
+    const bool toFile = !Printer.outputFileName().isEmpty();
+    // A printer made while the system had none has neither a queue nor a
+    // file; Qt would take the job and send it nowhere.
+    if (!toFile && Printer.printerName().isEmpty())
+        return FillPlaceholder(GetLocalString(3346), PrinterButton->text());
     Printer.setDocName(QString::fromStdString(Document->Title));
     QPainter painter;
     if (!painter.begin(&Printer))
-        return false;
+        return LocalText(toFile ? 3341 : 3342);
     TKelCanvasPainter canvas(painter);
     bool printed = false;
     if (Document->HasCropRect()) {
@@ -463,5 +472,12 @@ bool TKelGraphicsPrintForm::Print(const TRect& deviceRect) {
         printed = Document->Image.Print(canvas, deviceRect);
     }
     const bool ended = painter.end();
-    return printed && ended && Printer.printerState() != QPrinter::Error;
+    if (Printer.printerState() == QPrinter::Aborted)
+        return LocalText(3344);
+    if (!ended || Printer.printerState() == QPrinter::Error)
+        return LocalText(3343);
+    if (!printed)
+        return LocalText(3345);
+    const QString refusal = Printer.JobRefusal();
+    return refusal.isEmpty() ? QString() : FillPlaceholder(GetLocalString(3340), refusal);
 }

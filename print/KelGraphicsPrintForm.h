@@ -64,7 +64,8 @@ public:
     // layout follows the new sheet.
     void PrinterButtonClick();
     // Asks first when the image leaves the printable area; closes once the
-    // printer took the job, says so and stays open when it did not.
+    // printer took the job; when it did not, names the printer and the
+    // reason and stays open, so that another printer can be chosen.
     void PrintButtonClick();
 
     QGroupBox* PositionAndSizeGroupBox = nullptr;
@@ -113,8 +114,9 @@ private:
     // The typed text of edit in 0.01 mm; false when it does not convert.
     bool ReadLength(const QLineEdit* edit, const QComboBox* list, int32_t& value) const;
     TKelPrintEdit EditKind(const QLineEdit* edit) const;
-    // Sends the image to the printer; false when the printer refused it.
-    bool Print(const TRect& deviceRect);
+    // Sends the image to the printer; why it did not get there, empty when
+    // it did.
+    QString Print(const TRect& deviceRect);
 
     TKelPrinter& Printer;
     std::array<QComboBox*, 4> UnitsLists{};

@@ -2,6 +2,8 @@
 
 #include <QPrinterInfo>
 
+#include <cups/cups.h>
+
 namespace {
 
 std::unique_ptr<TKelPrinter>& ProgramPrinter() {
@@ -27,6 +29,16 @@ TKelPrinter::TKelPrinter() : QPrinter(QPrinter::HighResolution) {
 
 QStringList TKelPrinter::GetPrinters() const {
     return QPrinterInfo::availablePrinterNames();
+}
+
+QString TKelPrinter::JobRefusal() const {
+    // Qt hands a queue's job to CUPS when the painter ends and drops CUPS's
+    // answer, which CUPS keeps as this thread's last error.
+    if (outputFormat() != QPrinter::NativeFormat || !outputFileName().isEmpty())
+        return QString();
+    if (cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE)
+        return QString();
+    return QString::fromUtf8(cupsLastErrorString());
 }
 
 int TKelPrinter::PhysicalWidth() const {

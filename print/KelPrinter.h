@@ -21,6 +21,11 @@ public:
     virtual QStringList GetPrinters() const;
     bool HasPrinters() const { return !GetPrinters().isEmpty(); }
 
+    // Why the print system refused the job the painter just ended on this
+    // printer, in the print system's words; empty when it took the job or
+    // the output went to a file. Ask right after QPainter::end.
+    QString JobRefusal() const;
+
     // The whole sheet, device pixels.
     int PhysicalWidth() const;
     int PhysicalHeight() const;

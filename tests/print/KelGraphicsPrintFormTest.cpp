@@ -4,12 +4,49 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPrintDialog>
+#include <QPrintEngine>
 #include <QPushButton>
 
 #include <memory>
 #include <string>
 
 namespace {
+
+// Qt's PDF output behind a print engine that reports the state the test
+// gives it: how a print system that fails a job while it is painted or
+// handed over shows it. (Qt's own engines fail only when they begin.)
+class TStateEngine : public QPrintEngine {
+public:
+    TStateEngine(QPrintEngine& output, QPrinter::PrinterState state)
+        : Output(output), State(state) {}
+    void setProperty(PrintEnginePropertyKey key, const QVariant& value) override {
+        Output.setProperty(key, value);
+    }
+    QVariant property(PrintEnginePropertyKey key) const override { return Output.property(key); }
+    bool newPage() override { return Output.newPage(); }
+    bool abort() override { return Output.abort(); }
+    int metric(QPaintDevice::PaintDeviceMetric id) const override { return Output.metric(id); }
+    // Asked only once the painter ended.
+    QPrinter::PrinterState printerState() const override {
+        return Output.printerState() == QPrinter::Active ? QPrinter::Active : State;
+    }
+
+private:
+    QPrintEngine& Output;
+    QPrinter::PrinterState State;
+};
+
+class TStatePrinter : public TKelPrinter {
+public:
+    TStatePrinter(const QString& file, QPrinter::PrinterState state)
+        : Output(file), Engine(*Output.printEngine(), state) {
+        setEngines(&Engine, Output.paintEngine());
+    }
+
+private:
+    TKelTestPrinter Output;
+    TStateEngine Engine;
+};
 
 class PrintFormTest : public KelPrintFixture {
 protected:
@@ -24,7 +61,11 @@ protected:
     }
     // The dialog as the print command makes it, shown without its own loop.
     std::unique_ptr<TKelGraphicsPrintForm> Open(TKelPrintUnit unit = TKelPrintUnit::Centimeters) {
-        auto form = std::make_unique<TKelGraphicsPrintForm>(*Printer, MainForm);
+        return Open(*Printer, unit);
+    }
+    std::unique_ptr<TKelGraphicsPrintForm> Open(TKelPrinter& printer,
+                                                TKelPrintUnit unit = TKelPrintUnit::Centimeters) {
+        auto form = std::make_unique<TKelGraphicsPrintForm>(printer, MainForm);
         SelectUnits(*form, unit);
         form->SetDocument(*Document());
         form->show();
@@ -220,18 +261,37 @@ TEST_F(PrintFormTest, PrintsAnywayOnYes) {
     EXPECT_GT(QFileInfo(PdfFile).size(), 0);
 }
 
-TEST_F(PrintFormTest, AFailedPrintIsReportedAndTheDialogStays) {
-    Printer->setOutputFileName(
-        QString::fromStdString((Folder.Path() / "missing" / "x.pdf").string()));
-    const auto form = Open();
-    form->ScaleToFitMediaCheckBox->setChecked(true);
-    TMessageAnswer error(QMessageBox::Ok);
-    QTest::mouseClick(form->PrintButton, Qt::LeftButton);
-    ASSERT_TRUE(error.Answer.WasAnswered());
-    EXPECT_TRUE(error.Text.contains(QStringLiteral("missing/x.pdf"))) << error.Text.toStdString();
-    EXPECT_TRUE(error.Text.startsWith(Text(3070).left(10))) << error.Text.toStdString();
-    EXPECT_TRUE(form->isVisible());
-    EXPECT_NE(form->result(), QDialog::Accepted);
+TEST_F(PrintFormTest, AFailedPrintNamesThePrinterAndTheReasonAndTheDialogStays) {
+    const QString missing = Path(Folder.Path() / "missing" / "x.pdf");
+    const auto failed = [](const QString& target, int reason) {
+        return Text(3070).replace(QStringLiteral("%s"), target) + QLatin1Char('\n') + Text(reason);
+    };
+    struct Case {
+        const char* Name;
+        std::unique_ptr<TKelPrinter> Printer;
+        QString Message;
+    };
+    Case cases[] = {
+        {"a file that cannot be written", std::make_unique<TKelTestPrinter>(missing),
+         failed(missing, 3341)},
+        {"an error after painting", std::make_unique<TStatePrinter>(PdfFile, QPrinter::Error),
+         failed(PdfFile, 3343)},
+        {"a cancelled job", std::make_unique<TStatePrinter>(PdfFile, QPrinter::Aborted),
+         failed(PdfFile, 3344)},
+        // A printer made while the system had none, once a queue was added.
+        {"neither a queue nor a file", std::make_unique<TKelTestPrinter>(QString()),
+         Text(3346).replace(QStringLiteral("%s"), Text(524) + QStringLiteral("..."))},
+    };
+    for (Case& c : cases) {
+        const auto form = Open(*c.Printer);
+        form->ScaleToFitMediaCheckBox->setChecked(true);
+        TMessageAnswer error(QMessageBox::Ok);
+        QTest::mouseClick(form->PrintButton, Qt::LeftButton);
+        EXPECT_TRUE(error.Answer.WasAnswered()) << c.Name;
+        EXPECT_EQ(error.Text, c.Message) << c.Name;
+        EXPECT_TRUE(form->isVisible()) << c.Name;
+        EXPECT_NE(form->result(), QDialog::Accepted) << c.Name;
+    }
 }
 
 TEST_F(PrintFormTest, UnitsChangeShowsTheSameLengthInTheNewUnit) {

@@ -1,3 +1,4 @@
+#include "info/KelUrlOpener.h"
 #include "tests/print/KelPrintFixture.h"
 
 #include <QAbstractButton>
@@ -6,6 +7,10 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QToolBar>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
 
 namespace {
 
@@ -116,6 +121,80 @@ TEST_F(PrintModuleTest, WithoutPrintersItOffersAPdfFileOrToAddAPrinter) {
             EXPECT_EQ(proposed, Path(Folder.Path() / "a.pdf"));
         }
         EXPECT_FALSE(dialog.WasAnswered()) << button;
+    }
+}
+
+TEST_F(PrintModuleTest, AddPrinterOpensTheSettingsOrTheCupsPageOrSaysThatNeitherIsThere) {
+    ASSERT_TRUE(GraphicsEditor->OpenFile(Path(WriteTestImage(Folder.Path() / "a.png", 30, 20))));
+    Printer->Printers.clear();
+    // Only the programs the test puts in this folder are found.
+    const std::filesystem::path bin = Folder.Path() / "bin";
+    std::filesystem::create_directories(bin);
+    struct TRestore {
+        QByteArray Path = qgetenv("PATH");
+        TKelUrlOpener Opener;
+        ~TRestore() {
+            qputenv("PATH", Path);
+            SetUrlOpener(std::move(Opener));
+        }
+    } restore;
+    qputenv("PATH", QByteArray::fromStdString(bin.string()));
+    const QString started = Path(Folder.Path() / "started");
+    bool browserOpens = false;
+    std::vector<QUrl> opened;
+    restore.Opener = SetUrlOpener([&](const QUrl& url) {
+        opened.push_back(url);
+        return browserOpens;
+    });
+    struct Case {
+        const char* Name;
+        bool Tool;
+        bool Browser;
+    };
+    for (const Case& c :
+         {Case{"the printer settings", true, false},
+          Case{"a browser on the CUPS page", false, true}, Case{"neither", false, false}}) {
+        const std::filesystem::path tool = bin / "system-config-printer";
+        if (c.Tool) {
+            std::ofstream(tool) << "#!/bin/sh\n: > '" << started.toStdString() << "'\n";
+            std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+        } else {
+            std::filesystem::remove(tool);
+        }
+        browserOpens = c.Browser;
+        opened.clear();
+        QStringList messages;
+        const TModalAnswer<QMessageBox> answers(
+            [&messages](QMessageBox& box) {
+                messages << box.text();
+                // Add a printer; then close what follows.
+                if (messages.size() == 1)
+                    QTest::mouseClick(box.button(QMessageBox::No), Qt::LeftButton);
+                else
+                    box.accept();
+            },
+            2);
+        MainForm->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
+        Key(Qt::Key_P);
+        ASSERT_FALSE(messages.isEmpty()) << c.Name;
+        if (c.Tool) {
+            for (int i = 0; i < 100 && !QFileInfo::exists(started); ++i)
+                QTest::qWait(50);
+            EXPECT_TRUE(QFileInfo::exists(started)) << "the printer settings did not start";
+        }
+        EXPECT_EQ(opened,
+                  c.Tool ? std::vector<QUrl>{}
+                         : std::vector<QUrl>{QUrl(QStringLiteral("http://localhost:631/admin"))})
+            << c.Name;
+        if (c.Tool || c.Browser) {
+            EXPECT_EQ(messages.size(), 1) << c.Name << ": " << messages.join('|').toStdString();
+        } else {
+            ASSERT_EQ(messages.size(), 2) << "nothing said why no printer can be added";
+            EXPECT_EQ(messages[1],
+                      Text(3347).replace(QStringLiteral("%s"),
+                                         QStringLiteral("http://localhost:631/admin")));
+        }
     }
 }
 
