@@ -37,7 +37,6 @@ constexpr int NameNotUtf8String = 3006;
 
 // Printing.
 constexpr int NoPrinterString = 170;
-constexpr int AddPrinterQuestionString = 171;
 constexpr int CannotPrintString = 3070;
 
 // Help pages that cannot be shown; "%s" is the page's path.

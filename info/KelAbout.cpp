@@ -63,6 +63,7 @@ std::vector<TKelAboutInfo> ProgramAboutInfo() {
         Row(Literal(u"Exiv2: GPL-2.0-or-later"), Wrap, 0, 0, 240, 0, CreditsPage),
         Row(Literal(u"zstd: BSD-3-Clause"), Wrap, 0, 0, 240, 0, CreditsPage),
         Row(Literal(u"OpenCV: Apache-2.0"), Wrap, 0, 0, 240, 0, CreditsPage),
+        Row(Literal(u"CUPS: Apache-2.0"), Wrap, 0, 0, 240, 0, CreditsPage),
         // The photographs bundled as samples, as their licences ask.
         Row(T::LocalString(3093), AboutBold, 262, 112, 0, 0, CreditsPage),
         Row(Literal(u"rocket.jpg: SpaceX, public domain"), Wrap, 0, 0, 232, 0.2f, CreditsPage),

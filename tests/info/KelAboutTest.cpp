@@ -65,7 +65,7 @@ TEST(KelAboutRows, TheAboutPageIsTitleVersionTwoLinksAndTheNotice) {
             credits << row.Text.Text;
     }
     for (const char* name : {"Qt 6", "libjpeg-turbo", "libpng", "libtiff", "Exiv2", "zstd",
-                             "OpenCV", "SpaceX", "Rachel Michetti", "Lukas Baubkus"})
+                             "OpenCV", "CUPS", "SpaceX", "Rachel Michetti", "Lukas Baubkus"})
         EXPECT_TRUE(credits.join(u'\n').contains(QString::fromLatin1(name))) << name;
 }
 
