@@ -52,7 +52,7 @@ TKelFlipFrame::TKelFlipFrame(QWidget* parent) : TKelImageToolFrame(parent) {
 
 void TKelFlipFrame::Localize() {
     TKelImageToolFrame::Localize();
-    TitleLabel->setText(LocalText(2350));
+    SetTitle(LocalText(2350));
     FlipHorizontalPaintBox->setToolTip(LocalText(2351));
     FlipVerticalPaintBox->setToolTip(LocalText(2352));
 }

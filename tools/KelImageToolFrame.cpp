@@ -5,10 +5,13 @@
 #include "view/KelCanvasPainter.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -40,6 +43,8 @@ TKelImageToolFrame::TKelImageToolFrame(QWidget* parent) : TKelFrame(parent) {
     titleFont.setUnderline(true);
     TitleLabel->setFont(titleFont);
     TitleLabel->setContentsMargins(4, 0, 4, 8);
+    // The frame decides the width; the title is shortened to it.
+    TitleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(TitleLabel);
 
     ContentLayout = new QVBoxLayout;
@@ -63,6 +68,32 @@ TKelImageToolFrame::TKelImageToolFrame(QWidget* parent) : TKelFrame(parent) {
     buttons->addWidget(NextTBXButton);
     layout->addWidget(TBXAlignmentPanel1);
     layout->addStretch(1);
+}
+
+void TKelImageToolFrame::SetTitle(const QString& title) {
+    Title = title;
+    ShowTitle();
+}
+
+void TKelImageToolFrame::ShowTitle() {
+    // Until it shows, the frame has no width of its own to shorten to.
+    if (!isVisible()) {
+        TitleLabel->setText(Title);
+        return;
+    }
+    const QMargins margins = TitleLabel->contentsMargins();
+    const int width = std::max(0, this->width() - margins.left() - margins.right());
+    TitleLabel->setText(QFontMetrics(TitleLabel->font()).elidedText(Title, Qt::ElideRight, width));
+}
+
+void TKelImageToolFrame::resizeEvent(QResizeEvent* event) {
+    TKelFrame::resizeEvent(event);
+    ShowTitle();
+}
+
+void TKelImageToolFrame::showEvent(QShowEvent* event) {
+    TKelFrame::showEvent(event);
+    ShowTitle();
 }
 
 void TKelImageToolFrame::UpdateNavigation() {

@@ -5,6 +5,8 @@
 
 #include "app/framework/KelFrame.h"
 
+#include <QString>
+
 class QLabel;
 class QPainter;
 class QToolButton;
@@ -17,6 +19,9 @@ public:
 
     // The small buttons are enabled as the editor's buttons they stand for.
     void UpdateNavigation();
+    // Shows title in TitleLabel, shortened with "…" to the frame's width: a
+    // long caption must not widen the panel and push the controls out.
+    void SetTitle(const QString& title);
 
     QLabel* TitleLabel = nullptr;
     QWidget* TBXAlignmentPanel1 = nullptr;
@@ -26,6 +31,9 @@ public:
     QToolButton* NextTBXButton = nullptr;
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
     // Where a frame puts its own controls, between the title and the small
     // buttons; spaced as the frame's own layout unless the frame says.
     QVBoxLayout* ContentLayout = nullptr;
@@ -33,4 +41,9 @@ protected:
     // Draws preview unscaled in the middle of box; nothing while it is
     // missing or has no pixels.
     static void PaintPreview(QPainter& painter, const QWidget& box, TKelLTBitmap* preview);
+
+private:
+    void ShowTitle();
+
+    QString Title;
 };

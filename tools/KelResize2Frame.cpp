@@ -127,7 +127,7 @@ QToolButton* TKelResize2Frame::NewFactorButton(QWidget* row, const char* caption
 
 void TKelResize2Frame::Localize() {
     TKelImageToolFrame::Localize();
-    TitleLabel->setText(LocalText(2329));
+    SetTitle(LocalText(2329));
     WidthLabel->setText(LocalText(505) + QLatin1Char(':'));
     HeightLabel->setText(LocalText(506) + QLatin1Char(':'));
     ConstrainProportionsCheckBox->setText(LocalText(2028));

@@ -60,7 +60,7 @@ TKelPaintBox* NewPreviewBox(QWidget* parent, const QString& hint) {
 
 TKelRotationToolFrame::TKelRotationToolFrame(QWidget* parent) : TKelImageToolFrame(parent) {
     resize(198, 602);
-    TitleLabel->setText(QStringLiteral("Rotation Tool"));
+    SetTitle(QStringLiteral("Rotation Tool"));
 
     ClockwisePaintBox = NewPreviewBox(this, QStringLiteral("Rotate Clockwize"));
     HalfTurnPaintBox = NewPreviewBox(this, QStringLiteral("Half-turn"));
@@ -127,7 +127,7 @@ TKelRotationToolFrame::~TKelRotationToolFrame() = default;
 
 void TKelRotationToolFrame::Localize() {
     TKelImageToolFrame::Localize();
-    TitleLabel->setText(LocalText(2300));
+    SetTitle(LocalText(2300));
     // As rich text, which the hint wraps.
     AngleRxSpinEdit->setToolTip(
         QStringLiteral("<p>%1</p><p>%2</p>")

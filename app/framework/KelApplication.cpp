@@ -1,5 +1,6 @@
 #include "app/framework/KelApplication.h"
 
+#include "app/framework/KelElidedMenus.h"
 #include "app/framework/KelPlainTextLabels.h"
 #include "app/framework/KelSettingsFileName.h"
 #include "core/KelFileStream.h"
@@ -36,8 +37,10 @@ TKelApplication* KelApplication() {
 
 TKelApplication::TKelApplication() : Title(QStringLiteral("Verlome")) {
     ProgramApplication = this;
-    if (QCoreApplication* application = QCoreApplication::instance())
+    if (QCoreApplication* application = QCoreApplication::instance()) {
         application->installEventFilter(new TKelPlainTextLabels(this));
+        application->installEventFilter(new TKelElidedMenus(this));
+    }
     // Glib's dispatcher announces aboutToBlock before every pass of the loop
     // and awake after it; a dispatch per pass that handled something is one
     // per idle moment, and the dispatch itself posts nothing that would wake

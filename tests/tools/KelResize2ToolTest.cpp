@@ -71,6 +71,22 @@ TEST_F(Resize2ToolTest, TheButtonSelectsTheToolAndItsFrameComesToTheFront) {
     EXPECT_EQ(Frame->WidthLabel->text(), QStringLiteral("Width:"));
 }
 
+// A caption of a thousand characters (from a language file) is shortened to
+// the frame: the panel keeps its width and the controls stay in view.
+TEST_F(Resize2ToolTest, ALongTitleIsShortenedToTheFrame) {
+    const int panelWidth = Frame->window()->width();
+    const int applyRight = Frame->ApplyButton->geometry().right();
+    Frame->SetTitle(QStringLiteral("Resize") + QString(994, u'y'));
+    ProcessEvents();
+    EXPECT_TRUE(Frame->TitleLabel->text().endsWith(QChar(0x2026)));
+    EXPECT_LE(Frame->TitleLabel->fontMetrics().horizontalAdvance(Frame->TitleLabel->text()),
+              Frame->width());
+    EXPECT_EQ(Frame->window()->width(), panelWidth);
+    EXPECT_EQ(Frame->ApplyButton->geometry().right(), applyRight);
+    Frame->SetTitle(QStringLiteral("Resize"));
+    EXPECT_EQ(Frame->TitleLabel->text(), QStringLiteral("Resize"));
+}
+
 TEST_F(Resize2ToolTest, TypingOneSideWithTheLockGivesTheOtherRounded) {
     const struct {
         int Width;

@@ -50,6 +50,25 @@ TEST_F(KelMainFormTest, FrameLayoutWithEnglishTexts) {
     EXPECT_TRUE(MainForm->HelpMenuItem->actions().isEmpty());
 }
 
+// A menu title or item of a thousand characters is shortened: the other
+// menus stay on the menu bar, and a menu stays narrower than a screen.
+TEST_F(KelMainFormTest, LongMenuTextsAreShortened) {
+    MainForm->resize(800, 600);
+    MainForm->show();
+    MainForm->FileMenuItem->setTitle(QStringLiteral("File") + QString(996, u'x'));
+    QAction* exit = MainForm->FileMenuItem->actions().back();
+    exit->setText(QStringLiteral("Exit") + QString(996, u'x'));
+    ProcessEvents();
+    const QString title = MainForm->FileMenuItem->menuAction()->text();
+    EXPECT_TRUE(title.startsWith(QStringLiteral("File")));
+    EXPECT_TRUE(title.endsWith(QChar(0x2026)));
+    EXPECT_TRUE(exit->text().endsWith(QChar(0x2026)));
+    EXPECT_LE(MainForm->FileMenuItem->sizeHint().width(), 700);
+    const QRect help = MainForm->menuBar()->actionGeometry(MainForm->HelpMenuItem->menuAction());
+    EXPECT_FALSE(help.isEmpty());
+    EXPECT_LE(help.right(), MainForm->menuBar()->width());
+}
+
 TEST_F(KelMainFormTest, LanguageMenuListsEveryLanguageWithTheCurrentOneChecked) {
     const QList<QAction*> items = MainForm->LanguageMenuItem->actions();
     EXPECT_EQ(Texts(items), (QStringList{"Deutsch", "English", "Русский"}));
