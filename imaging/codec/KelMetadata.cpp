@@ -12,8 +12,11 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -109,6 +112,80 @@ void ReadExif(Exiv2::Image& image, TKelCustomProperties& properties) {
     if (thumbnail.size_ > 0)
         properties.SetValue(MetadataIdThumbnail, Exiv2::undefined,
                             static_cast<size_t>(thumbnail.size_), thumbnail.pData_);
+}
+
+constexpr char IccTag[] = "ICC_PROFILE";
+constexpr size_t IccTagBytes = sizeof(IccTag); // with its zero byte
+
+// Calls visit(position, marker, payload, payload bytes) for each segment of
+// a JPEG up to its first scan.
+template <class TVisit> void ForEachJpegSegment(const uint8_t* data, size_t size, TVisit visit) {
+    for (size_t pos = 2; pos + 4 <= size && data[pos] == 0xFF;) {
+        const uint8_t marker = data[pos + 1];
+        const size_t length = size_t{data[pos + 2]} << 8 | data[pos + 3];
+        if (marker == 0xDA || marker == 0xD9 || length < 2 || pos + 2 + length > size)
+            return;
+        visit(pos, marker, data + pos + 4, length - 2);
+        pos += 2 + length;
+    }
+}
+
+bool IsIccChunk(uint8_t marker, const uint8_t* payload, size_t bytes) {
+    return marker == 0xE2 && bytes > IccTagBytes + 2 &&
+           std::memcmp(payload, IccTag, IccTagBytes) == 0;
+}
+
+// The ICC profile of a JPEG, gathered from its APP2 "ICC_PROFILE" chunks in
+// the order of their sequence numbers, as the format asks, not in the order
+// they are stored. Empty when a chunk is missing, repeated or inconsistent.
+std::vector<uint8_t> JpegIccProfile(const uint8_t* data, size_t size) {
+    std::map<int, std::pair<const uint8_t*, size_t>> chunks;
+    int count = 0;
+    bool consistent = true;
+    ForEachJpegSegment(
+        data, size, [&](size_t, uint8_t marker, const uint8_t* payload, size_t bytes) {
+            if (!IsIccChunk(marker, payload, bytes))
+                return;
+            const int sequence = payload[IccTagBytes];
+            const int total = payload[IccTagBytes + 1];
+            consistent =
+                consistent && sequence != 0 && total != 0 && (count == 0 || total == count) &&
+                chunks
+                    .emplace(sequence,
+                             std::make_pair(payload + IccTagBytes + 2, bytes - IccTagBytes - 2))
+                    .second;
+            count = total;
+        });
+    if (!consistent || chunks.empty() || static_cast<int>(chunks.size()) != count ||
+        chunks.rbegin()->first != count)
+        return {};
+    std::vector<uint8_t> profile;
+    for (const auto& [sequence, chunk] : chunks)
+        profile.insert(profile.end(), chunk.first, chunk.first + chunk.second);
+    return profile;
+}
+
+// A copy of a JPEG without its ICC chunks: exiv2 refuses a whole file whose
+// chunks are out of order, and would take its Exif, IPTC and XMP with it.
+std::vector<uint8_t> WithoutIccChunks(const uint8_t* data, size_t size) {
+    std::vector<uint8_t> copy(data, data + size);
+    size_t removed = 0;
+    ForEachJpegSegment(data, size,
+                       [&](size_t pos, uint8_t marker, const uint8_t* payload, size_t bytes) {
+                           if (!IsIccChunk(marker, payload, bytes))
+                               return;
+                           const auto at = copy.begin() + static_cast<ptrdiff_t>(pos - removed);
+                           copy.erase(at, at + static_cast<ptrdiff_t>(bytes + 4));
+                           removed += bytes + 4;
+                       });
+    return copy;
+}
+
+// Our pixels are always red, green and blue: a profile of another colour
+// space (a CMYK or grey original's) would describe them wrongly, and colour
+// managed programs refuse such a file.
+bool IsRgbProfile(const uint8_t* bytes, size_t size) {
+    return size >= 20 && std::memcmp(bytes + 16, "RGB ", 4) == 0;
 }
 
 void ReadBlocks(Exiv2::Image& image, TKelCustomProperties& properties) {
@@ -244,8 +321,10 @@ void BuildMetadata(Exiv2::Image& image, int formatId, const TKelCustomProperties
         const uint8_t* bytes = record.Value();
         switch (record.Id) {
         case MetadataIdIcc: {
-            Exiv2::DataBuf icc(bytes, static_cast<long>(record.Size));
-            image.setIccProfile(icc, false);
+            if (IsRgbProfile(bytes, record.Size)) {
+                Exiv2::DataBuf icc(bytes, static_cast<long>(record.Size));
+                image.setIccProfile(icc, false);
+            }
             continue;
         }
         case MetadataIdIptc: {
@@ -399,19 +478,36 @@ void DescribeImage(Exiv2::Image& image, std::vector<TKelMetadataItem>& items) {
 
 } // namespace
 
-void ReadMetadata(const uint8_t* data, size_t size, TKelCustomProperties& properties) {
-    properties.Clear();
-    SetUp();
+namespace {
+
+bool ReadWithExiv2(const uint8_t* data, size_t size, TKelCustomProperties& properties) {
     try {
         const Exiv2::Image::AutoPtr image =
             Exiv2::ImageFactory::open(data, static_cast<long>(size));
         image->readMetadata();
         ReadExif(*image, properties);
         ReadBlocks(*image, properties);
+        return true;
     } catch (const std::exception&) {
         // exiv2's own errors derive from std::exception too.
         properties.Clear();
+        return false;
     }
+}
+
+} // namespace
+
+void ReadMetadata(const uint8_t* data, size_t size, TKelCustomProperties& properties) {
+    properties.Clear();
+    SetUp();
+    const bool jpeg = size > 2 && data[0] == 0xFF && data[1] == 0xD8;
+    const std::vector<uint8_t> icc = jpeg ? JpegIccProfile(data, size) : std::vector<uint8_t>{};
+    if (!ReadWithExiv2(data, size, properties) && !icc.empty()) {
+        const std::vector<uint8_t> rest = WithoutIccChunks(data, size);
+        ReadWithExiv2(rest.data(), rest.size(), properties);
+    }
+    if (!icc.empty())
+        properties.SetValue(MetadataIdIcc, Exiv2::undefined, icc.size(), icc.data());
 }
 
 bool WriteMetadata(std::vector<uint8_t>& file, int formatId, const TKelCustomProperties& properties,

@@ -70,6 +70,80 @@ TEST(Metadata, FixtureReadsEveryDirectoryAndBlock) {
     EXPECT_EQ(info.ResolutionX, 300);
 }
 
+// jpeg without its APP2 ICC chunks, and with profile split into two
+// chunks stored second first.
+std::vector<uint8_t> WithSwappedIccChunks(const std::vector<uint8_t>& jpeg,
+                                          const std::string& profile) {
+    std::vector<uint8_t> result(jpeg.begin(), jpeg.begin() + 2);
+    const size_t half = profile.size() / 2;
+    for (const auto& [sequence, part] :
+         {std::pair{2, profile.substr(half)}, std::pair{1, profile.substr(0, half)}}) {
+        std::string payload = std::string("ICC_PROFILE\0", 12) + char(sequence) + char(2) + part;
+        const size_t length = payload.size() + 2;
+        result.insert(result.end(), {0xFF, 0xE2, uint8_t(length >> 8), uint8_t(length & 0xFF)});
+        result.insert(result.end(), payload.begin(), payload.end());
+    }
+    for (size_t pos = 2; pos + 4 <= jpeg.size();) {
+        const size_t length = size_t{jpeg[pos + 2]} << 8 | jpeg[pos + 3];
+        if (jpeg[pos + 1] == 0xDA) {
+            result.insert(result.end(), jpeg.begin() + long(pos), jpeg.end());
+            break;
+        }
+        if (jpeg[pos + 1] != 0xE2)
+            result.insert(result.end(), jpeg.begin() + long(pos),
+                          jpeg.begin() + long(pos + 2 + length));
+        pos += 2 + length;
+    }
+    return result;
+}
+
+// A profile split into chunks is put together by their sequence numbers,
+// whatever order a writer stored them in.
+TEST(Metadata, IccChunksStoredOutOfOrderAreJoinedInOrder) {
+    TKelCustomProperties fixture;
+    const std::vector<uint8_t> bytes = ReadBytes(Fixture);
+    ReadMetadata(bytes.data(), bytes.size(), fixture);
+    const std::string profile = Text(fixture, MetadataIdIcc);
+    ASSERT_GT(profile.size(), 100u);
+    const std::vector<uint8_t> swapped = WithSwappedIccChunks(bytes, profile);
+    TKelCustomProperties properties;
+    ReadMetadata(swapped.data(), swapped.size(), properties);
+    EXPECT_EQ(Text(properties, MetadataIdIcc), profile);
+    EXPECT_EQ(Text(properties, 0x010F), std::string("Verlome\0", 8)) << "the Exif items stay";
+}
+
+// Pictures are saved in red, green and blue: a CMYK or grey original's
+// profile is left out, an RGB one kept.
+TEST(Metadata, OnlyAnRgbProfileIsWrittenWithThePicture) {
+    TKelCustomProperties fixture;
+    const std::vector<uint8_t> bytes = ReadBytes(Fixture);
+    ReadMetadata(bytes.data(), bytes.size(), fixture);
+    const std::string rgb = Text(fixture, MetadataIdIcc);
+    ASSERT_EQ(rgb.substr(16, 4), "RGB ");
+    const TScratchFolder folder;
+    TKelPixelBuffer image;
+    MakePattern(image, 16, 8);
+    std::string error;
+    for (const char* space : {"RGB ", "CMYK", "GRAY"}) {
+        SCOPED_TRACE(space);
+        std::string profile = rgb;
+        profile.replace(16, 4, space);
+        TKelCustomProperties properties;
+        properties.SetValue(MetadataIdIcc, 7, profile.size(), profile.data());
+        for (const int format : {IF_JPEG, IF_TIFF, IF_PNG}) {
+            const std::string path = folder.File("out" + std::to_string(format));
+            ASSERT_TRUE(SaveImageFile(path, format, image, image.Bounds(), &properties,
+                                      TKelSaveOptions{}, error))
+                << error;
+            const std::vector<uint8_t> saved = ReadBytes(path);
+            TKelCustomProperties reread;
+            ReadMetadata(saved.data(), saved.size(), reread);
+            EXPECT_EQ(Text(reread, MetadataIdIcc), std::string(space) == "RGB " ? profile : "")
+                << format;
+        }
+    }
+}
+
 // The end-to-end promise: open a turned photo, save it, and only the
 // thumbnail, the orientation and the pixel size have changed.
 TEST(Metadata, JpegRoundTripChangesOnlyThumbnailOrientationAndSize) {
