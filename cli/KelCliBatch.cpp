@@ -108,9 +108,33 @@ std::string Message(const std::string& line) {
     return line.rfind(Prefix, 0) == 0 ? line.substr(Prefix.size()) : line;
 }
 
+// A file as it was when its worker started: a worker stopped after it had
+// moved its complete output into place leaves another file there.
+struct TFileIdentity {
+    bool Exists = false;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    timespec Modified{};
+
+    static TFileIdentity Of(const std::string& name) {
+        TFileIdentity identity;
+        struct stat info;
+        if (lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            identity = {true, info.st_dev, info.st_ino, info.st_mtim};
+        return identity;
+    }
+
+    bool operator==(const TFileIdentity& other) const {
+        return Exists == other.Exists && Device == other.Device && Inode == other.Inode &&
+               Modified.tv_sec == other.Modified.tv_sec &&
+               Modified.tv_nsec == other.Modified.tv_nsec;
+    }
+};
+
 struct TWorker {
     size_t File = 0;
     pid_t Pid = -1;
+    TFileIdentity OutputBefore;
     int Out = -1; // standard output and error, kept in memory files
     int Err = -1;
 };
@@ -165,14 +189,17 @@ bool Spawn(const std::string& program, const std::vector<std::string>& args, TWo
 
 // The arguments of one file's run.
 std::vector<std::string> WorkerArgs(const TKelCommandLine& line, const TKelBatchFile& file) {
-    std::vector<std::string> args{line.DetectLevel ? "--detect-level" : file.Input};
+    std::vector<std::string> args;
+    if (line.DetectLevel)
+        args.push_back("--detect-level");
     args.insert(args.end(), line.FileArgs.begin(), line.FileArgs.end());
-    if (line.DetectLevel) {
-        args.push_back(file.Input);
-        return args;
+    if (!line.DetectLevel) {
+        args.push_back("-o");
+        args.push_back(file.Output);
     }
-    args.push_back("-o");
-    args.push_back(file.Output);
+    // The input last, after "--": its name may start with '-'.
+    args.push_back("--");
+    args.push_back(file.Input);
     return args;
 }
 
@@ -187,7 +214,7 @@ public:
     }
 
     void Note(const TKelBatchFile& file, const std::string& message) {
-        Say("verlome-cli: " + file.Input + ": " + message);
+        Say("verlome-cli: " + ShownName(file.Input) + ": " + message);
     }
 
     // unturned: --auto-level left the picture as it was.
@@ -196,10 +223,11 @@ public:
         Unturned += unturned ? 1 : 0;
         if (Line.DetectLevel) {
             for (const std::string& level : Lines(output))
-                Out << file.Input << ": " << level << '\n';
+                Out << ShownName(file.Input) << ": " << level << '\n';
             Out.flush();
         } else if (!Bar) {
-            Say("verlome-cli: " + Count() + file.Input + " -> " + file.Output);
+            Say("verlome-cli: " + Count() + ShownName(file.Input) + " -> " +
+                ShownName(file.Output));
         }
         DrawBar();
     }
@@ -207,7 +235,7 @@ public:
     void Failed(const TKelBatchFile& file, const std::string& reason) {
         ++Finished;
         Failures.emplace_back(file.Input, reason);
-        Say("verlome-cli: " + (Line.DetectLevel ? std::string() : Count()) + file.Input +
+        Say("verlome-cli: " + (Line.DetectLevel ? std::string() : Count()) + ShownName(file.Input) +
             " failed: " + reason);
         DrawBar();
     }
@@ -229,7 +257,7 @@ public:
             Err << "; " << Total - Finished << " not done";
         Err << (Failures.empty() ? "\n" : ":\n");
         for (const auto& [input, reason] : Failures)
-            Err << "verlome-cli:   " << input << ": " << reason << '\n';
+            Err << "verlome-cli:   " << ShownName(input) << ": " << reason << '\n';
         Err.flush();
         return interrupted ? 130 : Failures.empty() ? 0 : 1;
     }
@@ -307,7 +335,7 @@ bool PlanBatch(const TKelCommandLine& line, std::vector<TKelBatchFile>& files, s
         if (!line.DetectLevel) {
             const fs::path path(input);
             if (!path.has_filename()) {
-                error = "'" + input + "' names no file";
+                error = QuotedName(input) + " names no file";
                 return false;
             }
             const std::string name =
@@ -315,14 +343,15 @@ bool PlanBatch(const TKelCommandLine& line, std::vector<TKelBatchFile>& files, s
             file.Output = (fs::path(line.OutputDir) / name).string();
             const auto [known, added] = inputOf.emplace(name, input);
             if (!added) {
-                error = "'" + known->second + "' and '" + input + "' would both be written as " +
-                        file.Output + "; give them separate runs";
+                error = QuotedName(known->second) + " and " + QuotedName(input) +
+                        " would both be written as " + ShownName(file.Output) +
+                        "; give them separate runs";
                 return false;
             }
             struct stat info;
             if (stat(file.Output.c_str(), &info) == 0 &&
                 inputFiles.count({info.st_dev, info.st_ino}) != 0) {
-                error = file.Output +
+                error = ShownName(file.Output) +
                         " is one of the inputs and would be written over; give --suffix or "
                         "another --output-dir";
                 return false;
@@ -362,7 +391,7 @@ int RunBatch(const TKelCommandLine& line, const std::string& program, std::ostre
         std::error_code made;
         fs::create_directories(line.OutputDir, made);
         if (!fs::is_directory(line.OutputDir)) {
-            err << "verlome-cli: cannot make the output folder " << line.OutputDir
+            err << "verlome-cli: cannot make the output folder " << ShownName(line.OutputDir)
                 << (made ? ": " + made.message()
                          : std::string(": a file of that name is in the way"))
                 << '\n';
@@ -387,9 +416,11 @@ int RunBatch(const TKelCommandLine& line, const std::string& program, std::ostre
             const fs::file_type there = fs::symlink_status(file.Output, statusError).type();
             if (!line.DetectLevel && !line.Overwrite && there != fs::file_type::not_found &&
                 there != fs::file_type::none) {
-                reporter.Failed(file, file.Output + " is there already (--overwrite replaces it)");
+                reporter.Failed(file, ShownName(file.Output) +
+                                          " is there already (--overwrite replaces it)");
                 continue;
             }
+            worker.OutputBefore = TFileIdentity::Of(file.Output);
             if (!Spawn(program, WorkerArgs(line, file), worker, error)) {
                 reporter.Failed(file, error);
                 continue;
@@ -420,11 +451,18 @@ int RunBatch(const TKelCommandLine& line, const std::string& program, std::ostre
         const std::string output = ReadAll(worker.Out);
         std::vector<std::string> messages = Lines(ReadAll(worker.Err));
         CloseOutputs(worker);
-        // Stopped by the interruption: not done, not failed.
-        if (stopping && WIFSIGNALED(status) &&
-            (WTERMSIG(status) == SIGTERM || WTERMSIG(status) == SIGINT))
-            continue;
-        const bool done = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        // Stopped by the interruption, which may have reached the worker
+        // (Ctrl+C goes to the whole process group) before this process saw
+        // it; the handler has run by now. Such a worker is not done, not
+        // failed, unless it had moved its complete output into place.
+        const bool stoppedByUs = Interrupted && WIFSIGNALED(status) &&
+                                 (WTERMSIG(status) == SIGTERM || WTERMSIG(status) == SIGINT);
+        if (stoppedByUs) {
+            const TFileIdentity now = TFileIdentity::Of(file.Output);
+            if (line.DetectLevel || !now.Exists || now == worker.OutputBefore)
+                continue;
+        }
+        const bool done = stoppedByUs || (WIFEXITED(status) && WEXITSTATUS(status) == 0);
         std::string reason;
         if (!done) {
             if (WIFSIGNALED(status))

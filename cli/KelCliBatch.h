@@ -31,7 +31,8 @@ std::string ProgressBar(size_t done, size_t total, size_t failed, double elapsed
 // Progress and a summary naming each failed file go to err: a bar when err
 // is a terminal, else one line per file; --detect-level's lines go to out.
 // Ctrl+C stops the workers (the safe save leaves no half-written file)
-// and starts no more. The exit status: 0 when every file was done, 1 when
-// any failed, 2 when the batch cannot start, 130 when interrupted.
+// and starts no more; a worker it stops counts as not done, unless its
+// complete output is in place. Names are shown as ShownName gives them. The exit status: 0 when
+// every file was done, 1 when any failed, 2 when the batch cannot start, 130 when interrupted.
 int RunBatch(const TKelCommandLine& line, const std::string& program, std::ostream& out,
              std::ostream& err, bool terminal);

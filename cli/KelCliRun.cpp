@@ -85,7 +85,7 @@ bool OutputFormat(const TKelCommandLine& line, const TKelGraphicsFormats& format
                 return true;
             }
     }
-    error = "cannot tell the format of " + line.Output + " from its name; give --format";
+    error = "cannot tell the format of " + ShownName(line.Output) + " from its name; give --format";
     return false;
 }
 
@@ -218,7 +218,7 @@ bool RunOperation(const TKelCliOperation& operation, TKelGraphicsDocument& docum
 bool PrintFileInfo(const std::string& fileName, std::ostream& out, std::string& error) {
     std::error_code statusError;
     if (!std::filesystem::is_regular_file(fileName, statusError)) {
-        error = "cannot read " + fileName + ": this is not a file";
+        error = "cannot read " + ShownName(fileName) + ": this is not a file";
         return false;
     }
     TKelExchangeHeader header;
@@ -230,12 +230,12 @@ bool PrintFileInfo(const std::string& fileName, std::ostream& out, std::string& 
     std::unique_ptr<TKelFileInfo> info;
     if (!ReadImageInfo(fileName, image, nullptr, error) ||
         !TKelGraphicsFormats().GetFileInfo(fileName, info)) {
-        error = WithReason("cannot read " + fileName, error);
+        error = WithReason("cannot read " + ShownName(fileName), error);
         return false;
     }
     std::vector<TKelMetadataItem> items;
     if (!ReadMetadataItems(fileName, items, error)) {
-        error = WithReason("cannot read " + fileName, error);
+        error = WithReason("cannot read " + ShownName(fileName), error);
         return false;
     }
     out << info->GetDescription() << '\n';
@@ -254,7 +254,7 @@ bool PrintLevel(const std::string& fileName, double leastConfidence, std::ostrea
     TKelCliHost host(80);
     TKelGraphicsDocument document;
     if (!document.LoadFromFile(fileName)) {
-        error = WithReason("cannot open " + fileName, host.Formats.LastError());
+        error = WithReason("cannot open " + ShownName(fileName), host.Formats.LastError());
         return false;
     }
     TKelRotationToolCore rotation;
@@ -287,7 +287,7 @@ bool RunOperations(const TKelCommandLine& line, std::ostream* timings, std::ostr
     TStageTimes times(timings);
     TKelGraphicsDocument document;
     if (!document.LoadFromFile(line.Input)) {
-        error = WithReason("cannot open " + line.Input, host.Formats.LastError());
+        error = WithReason("cannot open " + ShownName(line.Input), host.Formats.LastError());
         return false;
     }
     document.NotifyOpened();
@@ -320,18 +320,18 @@ bool RunOperations(const TKelCommandLine& line, std::ostream* timings, std::ostr
     if (line.Nearest)
         rotation.RenderedResampled = true;
     if (!document.SaveToFile(line.Output, formatId)) {
-        error = WithReason("cannot write " + line.Output, host.Formats.LastError());
+        error = WithReason("cannot write " + ShownName(line.Output), host.Formats.LastError());
         return false;
     }
     // Only a few pixels, but the output's size or its quality is not what
     // the operations alone make.
     const TKelJpegSaveChoice& choice = host.LastChoice;
     if (host.Formats.LastSaveTrimmed)
-        notes << "verlome-cli: " << line.Output
+        notes << "verlome-cli: " << ShownName(line.Output)
               << ": the partial edge blocks were cut off to keep the turn lossless; it is "
               << choice.TrimmedWidth << " x " << choice.TrimmedHeight << " pixels\n";
     else if (choice.TrimOffered && !line.Trim)
-        notes << "verlome-cli: " << line.Output
+        notes << "verlome-cli: " << ShownName(line.Output)
               << ": encoded anew, since a lossless turn would cut the partial edge blocks "
                  "(--trim cuts them off)\n";
     if (savingClock.ToolsDone)

@@ -171,6 +171,10 @@ bool SetOutput(TParse& parse, std::string_view, const std::string& value) {
         parse.Error = "only one output file, please";
         return false;
     }
+    if (value.empty()) {
+        parse.Error = "the output name is empty";
+        return false;
+    }
     parse.Line.Output = value;
     parse.OutputGiven = true;
     return true;
@@ -300,6 +304,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, TKelCommandLine& lin
     TParse parse{line, error};
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        // Everything after "--" is a file name, "-x.jpg" too.
+        if (arg == "--") {
+            line.Inputs.insert(line.Inputs.end(), args.begin() + static_cast<ptrdiff_t>(i) + 1,
+                               args.end());
+            break;
+        }
         const auto* option = std::find_if(std::begin(Options), std::end(Options),
                                           [&](const TOption& o) { return o.Name == arg; });
         if (option != std::end(Options)) {
@@ -350,7 +360,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, TKelCommandLine& lin
     }
     if (parse.OutputGiven) {
         if (line.Inputs.size() > 1) {
-            error = "only one input file, please ('" + line.Inputs[1] + "' is a second)";
+            error = "only one input file, please (" + QuotedName(line.Inputs[1]) + " is a second)";
             return false;
         }
         if (batchOptions || line.Jobs != 0) {
@@ -374,6 +384,60 @@ std::optional<int32_t> FormatOfName(std::string_view name) {
     if (found == FormatNames.end())
         return std::nullopt;
     return found->Id;
+}
+
+std::string ShownName(const std::string& name) {
+    const auto control = [](unsigned char c) { return c < 0x20 || c == 0x7f; };
+    if (std::none_of(name.begin(), name.end(), control))
+        return name;
+    // As ls --quoting-style=shell-escape: plain runs in single quotes, control
+    // characters in $'...'.
+    std::string shown;
+    bool inDollar = false;
+    bool inPlain = false;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (control(byte)) {
+            if (inPlain)
+                shown += '\'';
+            inPlain = false;
+            if (!inDollar)
+                shown += "$'";
+            inDollar = true;
+            constexpr std::string_view Letters = "abtnvfr";
+            if (byte >= 7 && byte <= 13) {
+                shown += '\\';
+                shown += Letters[byte - 7];
+            } else {
+                char octal[8];
+                std::snprintf(octal, sizeof octal, "\\%03o", byte);
+                shown += octal;
+            }
+            continue;
+        }
+        if (inDollar)
+            shown += '\'';
+        inDollar = false;
+        if (c == '\'') {
+            if (inPlain)
+                shown += '\'';
+            inPlain = false;
+            shown += "\\'";
+            continue;
+        }
+        if (!inPlain)
+            shown += '\'';
+        inPlain = true;
+        shown += c;
+    }
+    if (inPlain || inDollar)
+        shown += '\'';
+    return shown;
+}
+
+std::string QuotedName(const std::string& name) {
+    const std::string shown = ShownName(name);
+    return shown == name ? "'" + name + "'" : shown;
 }
 
 std::string CommandLineUsage() {
@@ -445,5 +509,7 @@ std::string CommandLineUsage() {
            "                   angle=none and the confidence when it is less sure than\n"
            "                   --min-confidence; with several inputs one line each,\n"
            "                   after the file's name and ': '\n"
-           "  --help           this text\n";
+           "  --help           this text\n"
+           "  --               the arguments after it are file names, also those\n"
+           "                   that start with '-'\n";
 }

@@ -83,5 +83,13 @@ bool ParseCommandLine(const std::vector<std::string>& args, TKelCommandLine& lin
 // The format --format names (jpeg, jpg, tiff, tif, png, bmp, pspf).
 std::optional<int32_t> FormatOfName(std::string_view name);
 
+// A file name as messages show it: as it is, unless it holds a control
+// character (a newline would break a line of progress); then quoted for the
+// shell as ls does, 'a'$'\n''b.jpg'.
+std::string ShownName(const std::string& name);
+
+// ShownName, in single quotes when it needed none of its own: 'a.jpg'.
+std::string QuotedName(const std::string& name);
+
 // The --help text.
 std::string CommandLineUsage();

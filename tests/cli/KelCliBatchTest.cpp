@@ -15,6 +15,7 @@
 #include <iterator>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -130,7 +131,8 @@ protected:
     // it, and then does what its input's name says: "bad" fails with a
     // message, "crash" dies of a signal, "note" says that --auto-level left
     // the picture unturned and succeeds,
-    // "level" prints a level, "slow" only sleeps ten seconds.
+    // "level" prints a level, "slow" only sleeps ten seconds, "finish" writes
+    // its output (a new file moved into place) and then sleeps ten seconds.
     void SetUp() override {
         Worker = (Folder.Path() / "worker.sh").string();
         const std::string dir = Folder.Path().string();
@@ -142,7 +144,12 @@ protected:
                    "echo \"$*\" >> \"$d/args.txt\"\n"
                    "touch \"$d/running.$$\"\n"
                    "ls \"$d\" | grep -c '^running\\.' >> \"$d/counts.txt\"\n"
-                   "case \"$*\" in *slow*) exec sleep 10;; *) sleep 0.4;; esac\n"
+                   "case \"$*\" in\n"
+                   "  *slow*) exec sleep 10;;\n"
+                   "  *finish*) for o; do [ \"$p\" = -o ] && out=\"$o\"; p=\"$o\"; done\n"
+                   "    echo written > \"$out.new\"; mv \"$out.new\" \"$out\"; exec sleep 10;;\n"
+                   "  *) sleep 0.4;;\n"
+                   "esac\n"
                    "rm \"$d/running.$$\"\n"
                    "case \"$*\" in\n"
                    "  *bad*) echo 'verlome-cli: a note first' >&2; echo 'verlome-cli: cannot open "
@@ -194,7 +201,7 @@ TEST_F(KelCliBatchRun, RunsNWorkersAtOnceAndNeverMore) {
         std::sort(given.begin(), given.end());
         std::vector<std::string> expected;
         for (const char* name : {"a", "b", "c", "d", "e", "f"})
-            expected.push_back(std::string(name) + ".jpg --cw -o " + out + "/" + name + ".jpg");
+            expected.push_back("--cw -o " + out + "/" + name + ".jpg -- " + name + ".jpg");
         EXPECT_EQ(given, expected);
     }
     EXPECT_TRUE(std::filesystem::is_directory(out));
@@ -250,6 +257,68 @@ TEST_F(KelCliBatchRun, InterruptionStopsTheWorkersAndStartsNoMore) {
     EXPECT_EQ(action.sa_handler, SIG_DFL);
 }
 
+// Ctrl+C reaches the whole process group, the workers as well as the batch,
+// in whichever order: a worker it ends is not done, not failed, unless its
+// output was complete and in place already.
+TEST_F(KelCliBatchRun, InterruptionOfTheGroupCountsWhatIsOnDisk) {
+    const std::filesystem::path out = Folder.Path() / "out";
+    const std::filesystem::path report = Folder.Path() / "report.txt";
+    const pid_t batch = fork();
+    ASSERT_GE(batch, 0);
+    if (batch == 0) {
+        // A group of its own, as a shell gives a command it starts.
+        setpgid(0, 0);
+        const int status = Run({"finish.jpg", "slow-b.jpg", "slow-c.jpg", "slow-d.jpg",
+                                "--output-dir", out.string(), "-j", "2"});
+        std::ofstream(report) << Err;
+        _exit(status);
+    }
+    setpgid(batch, batch);
+    // Once both workers run and the first has written its output.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto running = [&] {
+        return std::count_if(std::filesystem::directory_iterator(Folder.Path()),
+                             std::filesystem::directory_iterator(), [](const auto& entry) {
+                                 return entry.path().filename().string().starts_with("running.");
+                             });
+    };
+    while ((running() < 2 || !std::filesystem::exists(out / "finish.jpg")) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    kill(-batch, SIGINT);
+    int status = 0;
+    ASSERT_EQ(waitpid(batch, &status, 0), batch);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    EXPECT_EQ(ReadText(out / "finish.jpg"), "written\n");
+    const std::vector<std::string> lines = Lines(ReadText(report));
+    ASSERT_EQ(lines.size(), 2u) << ReadText(report);
+    EXPECT_EQ(lines[0], "verlome-cli: 1/4 finish.jpg -> " + (out / "finish.jpg").string());
+    EXPECT_EQ(lines[1].rfind("verlome-cli: interrupted: 1 of 4 files written in ", 0), 0u)
+        << lines[1];
+    EXPECT_NE(lines[1].find(" s; 3 not done"), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[1].find("failed"), std::string::npos) << lines[1];
+}
+
+// A name with a newline stays on its line: quoted for the shell, as ls does.
+TEST_F(KelCliBatchRun, ControlCharactersInNamesAreQuoted) {
+    const std::string out = (Folder.Path() / "out").string();
+    ASSERT_EQ(Run({"a\nb.jpg", "bad\tc.jpg", "--output-dir", out, "-j", "1"}), 1);
+    const std::vector<std::string> lines = Lines(Err);
+    ASSERT_EQ(lines.size(), 5u) << Err;
+    EXPECT_EQ(lines[0], "verlome-cli: 1/2 'a'$'\\n''b.jpg' -> '" + out + "/a'$'\\n''b.jpg'");
+    EXPECT_EQ(lines[1], "verlome-cli: 'bad'$'\\t''c.jpg': a note first");
+    EXPECT_EQ(lines[2], "verlome-cli: 2/2 'bad'$'\\t''c.jpg' failed: cannot open it");
+    EXPECT_EQ(lines[3].rfind("verlome-cli: 1 of 2 files written in ", 0), 0u) << lines[3];
+    EXPECT_EQ(lines[4], "verlome-cli:   'bad'$'\\t''c.jpg': cannot open it");
+
+    std::vector<TKelBatchFile> files;
+    std::string error;
+    EXPECT_FALSE(PlanBatch(Parsed({"in/a\n.jpg", "a\n.jpg", "--output-dir", "o"}), files, error));
+    EXPECT_EQ(error, "'in/a'$'\\n''.jpg' and 'a'$'\\n''.jpg' would both be written as "
+                     "'o/a'$'\\n''.jpg'; give them separate runs");
+}
+
 TEST_F(KelCliBatchRun, LevelsOneLinePerFile) {
     ASSERT_EQ(Run({"--detect-level", "level-a.jpg", "bad.jpg", "level-b.jpg", "-j", "2",
                    "--min-confidence", "0.4"}),
@@ -257,9 +326,10 @@ TEST_F(KelCliBatchRun, LevelsOneLinePerFile) {
     // Each run is as sure as the batch asks.
     std::vector<std::string> given = Lines(ReadText(Folder.Path() / "args.txt"));
     std::sort(given.begin(), given.end());
-    EXPECT_EQ(given, (std::vector<std::string>{"--detect-level --min-confidence 0.4 bad.jpg",
-                                               "--detect-level --min-confidence 0.4 level-a.jpg",
-                                               "--detect-level --min-confidence 0.4 level-b.jpg"}));
+    EXPECT_EQ(given,
+              (std::vector<std::string>{"--detect-level --min-confidence 0.4 -- bad.jpg",
+                                        "--detect-level --min-confidence 0.4 -- level-a.jpg",
+                                        "--detect-level --min-confidence 0.4 -- level-b.jpg"}));
     std::vector<std::string> lines = Lines(Out);
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (std::vector<std::string>{"level-a.jpg: angle=1.50 confidence=0.50",

@@ -295,6 +295,56 @@ TEST(KelCommandLine, BadBatchLinesSayWhy) {
     std::string error;
     EXPECT_FALSE(ParseCommandLine({"a.jpg", "--output-dir", ""}, line, error));
     EXPECT_EQ(error, "--output-dir needs a folder");
+    EXPECT_FALSE(ParseCommandLine({"a.jpg", "--cw", "-o", ""}, line, error));
+    EXPECT_EQ(error, "the output name is empty");
+}
+
+// After "--" every argument is a file name, whatever it starts with.
+TEST(KelCommandLine, DoubleDashEndsTheOptions) {
+    const struct {
+        std::vector<std::string> Args;
+        std::vector<std::string> Inputs;
+        size_t Operations;
+    } cases[] = {
+        {{"--cw", "-o", "o.jpg", "--", "-x.jpg"}, {"-x.jpg"}, 1},
+        {{"a.jpg", "--output-dir", "d", "--", "-b.jpg", "--cw", "--", "-"},
+         {"a.jpg", "-b.jpg", "--cw", "--", "-"},
+         0},
+        {{"--detect-level", "--", "--info"}, {"--info"}, 0},
+    };
+    for (const auto& c : cases) {
+        TKelCommandLine line;
+        std::string error;
+        ASSERT_TRUE(ParseCommandLine(c.Args, line, error)) << c.Args.back() << ": " << error;
+        EXPECT_EQ(line.Inputs, c.Inputs);
+        EXPECT_EQ(line.Operations.size(), c.Operations);
+        EXPECT_FALSE(line.Info);
+    }
+    TKelCommandLine line;
+    std::string error;
+    EXPECT_FALSE(ParseCommandLine({"-o", "o.jpg", "--"}, line, error));
+    EXPECT_EQ(error, "no input file");
+    EXPECT_FALSE(ParseCommandLine({"a.jpg", "--", "-o", "o.jpg"}, line, error));
+    EXPECT_EQ(error, "several input files need --output-dir DIR");
+}
+
+// Names with control characters are quoted for the shell, as ls shows them;
+// others stay as they are.
+TEST(KelCommandLine, ShownNamesKeepOneLine) {
+    const struct {
+        std::string Name, Shown, Quoted;
+    } cases[] = {
+        {"in/a b.jpg", "in/a b.jpg", "'in/a b.jpg'"},
+        {"a\nb.jpg", "'a'$'\\n''b.jpg'", "'a'$'\\n''b.jpg'"},
+        {"\n\t\r.jpg", "$'\\n\\t\\r''.jpg'", "$'\\n\\t\\r''.jpg'"},
+        {"it's\x01\x7f", "'it'\\''s'$'\\001\\177'", "'it'\\''s'$'\\001\\177'"},
+        {"x\x1b'", "'x'$'\\033'\\'", "'x'$'\\033'\\'"},
+        {"caf\xc3\xa9\n", "'caf\xc3\xa9'$'\\n'", "'caf\xc3\xa9'$'\\n'"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ShownName(c.Name), c.Shown);
+        EXPECT_EQ(QuotedName(c.Name), c.Quoted);
+    }
 }
 
 } // namespace

@@ -1165,6 +1165,36 @@ TEST_F(VerlomeCli, BatchProgressIsALinePerFileWithoutATerminal) {
     EXPECT_TRUE(run.Out.empty());
 }
 
+// Names that look like options come after "--", in a single run and a
+// batch alike; one with a newline is quoted, so that every file keeps one
+// line, the workers' messages too.
+TEST_F(VerlomeCli, BatchTakesAnyFileName) {
+    MakeImage("-x.png", 8, 6);
+    const std::string cd = "cd " + Quoted(Folder.Path().string()) + " && ";
+    const TRun single = Run({"--cw", "-o", "single.png", "--", "-x.png"}, cd);
+    EXPECT_EQ(single.Status, 0) << single.Err;
+    const TRun batch = Run({"--cw", "--output-dir", "out", "--", "-x.png"}, cd);
+    EXPECT_EQ(batch.Status, 0) << batch.Err;
+    TKelPixelBuffer image;
+    Load(File("single.png"), image);
+    EXPECT_EQ(image.Width, 6);
+    Load(File("out/-x.png"), image);
+    EXPECT_EQ(image.Width, 6);
+
+    const std::string bad =
+        Folder.Write("bad\n.png", "\x89PNG\r\n\x1a\n and then nothing").string();
+    const std::string shown = "'" + File("bad") + "'$'\\n''.png'";
+    const TRun run = Run({bad, File("-x.png"), "--output-dir", File("out2"), "-j", "1"});
+    EXPECT_EQ(run.Status, 1);
+    const std::vector<std::string> lines = TextLines(run.Err);
+    ASSERT_EQ(lines.size(), 4u) << run.Err;
+    EXPECT_EQ(lines[0].rfind("verlome-cli: 1/2 " + shown + " failed: cannot open " + shown, 0), 0u)
+        << lines[0];
+    EXPECT_EQ(lines[1], "verlome-cli: 2/2 " + File("-x.png") + " -> " + File("out2/-x.png"));
+    EXPECT_EQ(lines[3].rfind("verlome-cli:   " + shown + ": cannot open " + shown, 0), 0u)
+        << lines[3];
+}
+
 // In a batch an output that is there stays unless --overwrite; the suffix
 // goes before the extension, and --format brings its own.
 TEST_F(VerlomeCli, BatchKeepsOutputsUnlessOverwriteAndTakesASuffix) {
