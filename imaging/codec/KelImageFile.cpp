@@ -1,6 +1,7 @@
 #include "imaging/codec/KelImageFile.h"
 
 #include "core/KelSafeFile.h"
+#include "imaging/KelMemoryBudget.h"
 #include "imaging/KelPixelBuffer.h"
 #include "imaging/KelPixelPermute.h"
 #include "imaging/codec/KelFileBytes.h"
@@ -78,7 +79,8 @@ bool OpenImage(const std::string& path, TOpenedImage& image, TKelCustomPropertie
     image.FormatId = DetectImageFormat(data, size);
     image.Decoder = CreateDecoder(image.FormatId, data, size);
     if (!image.Decoder->ReadHeader(error) ||
-        !CheckImageSize(image.Decoder->Width, image.Decoder->Height, error))
+        !CheckImageSize(image.Decoder->Width, image.Decoder->Height, error) ||
+        !CheckDecodedSize(image.Decoder->Width, image.Decoder->Height, size, error))
         return false;
     if (image.FormatId != IF_BMP)
         ReadMetadata(data, size, metadata);
@@ -112,6 +114,17 @@ void FillInfo(const TOpenedImage& image, const TKelCustomProperties& metadata,
         x = y = DefaultResolution;
     info.ResolutionX = RoundResolution(swap ? y : x);
     info.ResolutionY = RoundResolution(swap ? x : y);
+}
+
+// Refused before the pixels are asked for, so that a picture the machine
+// cannot hold fails with a reason instead of taking the memory others need.
+bool DecodedPixelsFit(const TKelImageDecoder& decoder, std::string& error) {
+    if (MemoryFits(static_cast<uint64_t>(decoder.Width) * static_cast<uint64_t>(decoder.Height) *
+                   3))
+        return true;
+    error = "There is not enough memory for an image of " + std::to_string(decoder.Width) + " x " +
+            std::to_string(decoder.Height) + " pixels.";
+    return false;
 }
 
 bool DecodeUpright(TKelImageDecoder& decoder, int orientation, const TKelPixelAllocator& allocate,
@@ -155,7 +168,7 @@ bool LoadImageFile(const std::string& path, const TKelPixelAllocator& allocate, 
     TKelCustomProperties local;
     TKelCustomProperties& metadata = properties != nullptr ? *properties : local;
     TOpenedImage image;
-    if (!OpenImage(path, image, metadata, error) ||
+    if (!OpenImage(path, image, metadata, error) || !DecodedPixelsFit(*image.Decoder, error) ||
         !DecodeUpright(*image.Decoder, image.Orientation, allocate, error)) {
         // The size the header claims, when it was read, tells a picture too
         // large for the limits from a damaged one.
