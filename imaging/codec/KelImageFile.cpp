@@ -243,8 +243,8 @@ bool SaveImageFile(const std::string& path, int formatId, const TKelPixels& pixe
         ok = EncodeTiff(pixels, part, options.ResolutionX, options.ResolutionY, file, error);
         break;
     case IF_BMP:
-        ok = EncodeBmp(pixels, part, options.ResolutionX, options.ResolutionY, file, error);
-        break;
+        // Written straight from the picture's rows; BMP carries no metadata.
+        return SaveBmpFile(path, pixels, part, options.ResolutionX, options.ResolutionY, error);
     default:
         error = "Images cannot be saved in this format.";
         return false;
