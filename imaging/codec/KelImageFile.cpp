@@ -179,6 +179,7 @@ bool LoadImageFile(const std::string& path, const TKelPixelAllocator& allocate, 
         return false;
     }
     FillInfo(image, metadata, info);
+    info.Incomplete = image.Decoder->Incomplete;
     return true;
 }
 
@@ -206,7 +207,9 @@ bool LoadImageThumbnail(const std::string& path, int boxWidth, int boxHeight,
     if (SwapsAxes(image.Orientation))
         std::swap(fitWidth, fitHeight);
     image.Decoder->ReduceTo(static_cast<int>(fitWidth), static_cast<int>(fitHeight));
-    return DecodeUpright(*image.Decoder, image.Orientation, allocate, error);
+    const bool decoded = DecodeUpright(*image.Decoder, image.Orientation, allocate, error);
+    info.Incomplete = image.Decoder->Incomplete;
+    return decoded;
 }
 
 bool ReadImageInfo(const std::string& path, TKelImageInfo& info, TKelCustomProperties* properties,

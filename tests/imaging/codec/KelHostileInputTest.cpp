@@ -225,6 +225,33 @@ TEST(HostileInput, DamagedMetadataStillOpensThePixels) {
     }
 }
 
+// A JPEG that lacks only its end marker opens whole, flagged as incomplete;
+// one cut short in its data stays refused (see RefusedFiles).
+TEST(HostileInput, JpegWithoutItsEndMarkerOpensFlaggedIncomplete) {
+    TScratchFolder folder;
+    const std::vector<uint8_t> whole = PatternJpeg();
+    ASSERT_EQ(whole[whole.size() - 2], 0xFF);
+    ASSERT_EQ(whole.back(), 0xD9);
+    WriteBytes(folder.File("whole.jpg"), whole);
+    WriteBytes(folder.File("unended.jpg"), {whole.begin(), whole.end() - 2});
+    TKelPixelBuffer expected, image;
+    TKelImageInfo info;
+    std::string error;
+    ASSERT_TRUE(
+        LoadImageFile(folder.File("whole.jpg"), AllocateInto(expected), info, nullptr, error));
+    EXPECT_FALSE(info.Incomplete);
+    ASSERT_TRUE(
+        LoadImageFile(folder.File("unended.jpg"), AllocateInto(image), info, nullptr, error))
+        << error;
+    EXPECT_TRUE(info.Incomplete);
+    ASSERT_EQ(image.Bounds(), expected.Bounds());
+    for (int y = 0; y < image.Height; ++y)
+        ASSERT_EQ(std::memcmp(image.PixelAddress(0, y), expected.PixelAddress(0, y),
+                              size_t(image.Width) * 3),
+                  0)
+            << y;
+}
+
 // Files far smaller than the picture their header claims (decompression
 // bombs) are refused for every codec before the picture's memory is asked for,
 // whatever the compression: 12000 x 12000 pixels are 432 MB.

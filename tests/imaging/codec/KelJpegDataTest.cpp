@@ -24,6 +24,10 @@ TEST(JpegData, OpensOnlyWhatTheDataCanHold) {
     cut.EndMarker = false;
     TMinimalJpeg unended = sequential;
     unended.EndMarker = false;
+    TMinimalJpeg unendedProgressive = progressive;
+    unendedProgressive.EndMarker = false;
+    TMinimalJpeg cutProgressive = unendedProgressive;
+    cutProgressive.DataDifference = -1;
     const struct {
         const char* Name;
         TMinimalJpeg Jpeg;
@@ -37,7 +41,9 @@ TEST(JpegData, OpensOnlyWhatTheDataCanHold) {
         {"progressive one byte short", shortOf(progressive, 1), "too short"},
         {"a small picture under a huge header", claiming, "too short for a picture of 9000 x 9000"},
         {"cut short", cut, "incomplete"},
-        {"all the data but no end", unended, "incomplete"},
+        {"all the data but no end", unended, nullptr},
+        {"all the progressive data but no end", unendedProgressive, nullptr},
+        {"progressive cut one byte short with no end", cutProgressive, "incomplete"},
     };
     TScratchFolder folder;
     for (const auto& c : cases) {
@@ -54,6 +60,7 @@ TEST(JpegData, OpensOnlyWhatTheDataCanHold) {
             continue;
         }
         ASSERT_TRUE(loaded) << error;
+        EXPECT_EQ(info.Incomplete, !c.Jpeg.EndMarker);
         ASSERT_EQ(image.Width, c.Jpeg.Width);
         ASSERT_EQ(image.Height, c.Jpeg.Height);
         int64_t notGrey = 0;
