@@ -290,6 +290,9 @@ bool RunOperations(const TKelCommandLine& line, std::ostream* timings, std::ostr
         error = WithReason("cannot open " + ShownName(line.Input), host.Formats.LastError());
         return false;
     }
+    if (host.Formats.LastOpenIncomplete)
+        notes << "verlome-cli: warning: " << line.Input
+              << " is incomplete (its end is missing); the picture it holds is used\n";
     document.NotifyOpened();
     times.Done("decode");
 

@@ -25,6 +25,7 @@ constexpr int CannotOpenString = 1030;
 constexpr int CannotSaveString = 1031;
 constexpr int OpeningString = 3021;
 constexpr int SavingString = 3022;
+constexpr int IncompleteFileString = 3360;
 
 // Why a file could not be opened.
 constexpr int NotAnImageString = 3000;

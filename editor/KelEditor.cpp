@@ -406,6 +406,9 @@ bool TKelEditor::OpenFile(const QString& name, TKelDocument** opened) {
     TKelDocument& added = *Documents.emplace_back(std::move(document));
     ActivateDocument(added);
     added.NotifyOpened();
+    if (GetFormats().LastOpenIncomplete && MainForm != nullptr)
+        MainForm->statusBar()->showMessage(
+            FillPlaceholder(GetLocalString(IncompleteFileString), QFileInfo(fileName).fileName()));
     AddToRecentFiles(added);
     if (opened != nullptr)
         *opened = &added;

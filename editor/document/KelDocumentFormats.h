@@ -24,6 +24,9 @@ public:
     const std::string& LastError() const { return FLastError; }
     // The kind of the last LoadDocument's failure; None after a success.
     TKelOpenFailure LastOpenFailure() const { return FLastOpenFailure; }
+    // Whether the last successful LoadDocument read a file that lacked its
+    // end but held the whole picture (see TKelImageInfo::Incomplete).
+    bool LastOpenIncomplete = false;
 
 protected:
     std::string FLastError;

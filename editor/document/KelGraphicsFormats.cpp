@@ -108,6 +108,7 @@ bool TKelGraphicsFormats::LoadDocument(TKelDocument& document, const std::string
                                        int32_t& formatId) {
     FLastError.clear();
     FLastOpenFailure = TKelOpenFailure::None;
+    LastOpenIncomplete = false;
     auto* graphics = dynamic_cast<TKelGraphicsDocument*>(&document);
     if (graphics == nullptr) {
         FLastError = "This document cannot hold an image.";
@@ -176,6 +177,7 @@ bool TKelGraphicsFormats::LoadImage(TKelGraphicsDocument& document, const std::s
     }
     document.Properties.ResolutionX = info.ResolutionX;
     document.Properties.ResolutionY = info.ResolutionY;
+    LastOpenIncomplete = info.Incomplete;
     if (stamped && info.FormatId == IF_JPEG)
         document.SourceJpeg = fileName;
     formatId = info.FormatId;

@@ -53,6 +53,8 @@ public:
     // Orientation 1..8 that the image data carries itself (the TIFF tag);
     // 0 leaves it to the Exif metadata.
     int Orientation = 0;
+    // Set by Decode when the file lacked its end but held the whole picture.
+    bool Incomplete = false;
     // Dots per inch from the format's own header; 0 when it gives none.
     double ResolutionX = 0;
     double ResolutionY = 0;

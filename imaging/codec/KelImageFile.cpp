@@ -1,6 +1,7 @@
 #include "imaging/codec/KelImageFile.h"
 
 #include "core/KelSafeFile.h"
+#include "imaging/KelMemoryBudget.h"
 #include "imaging/KelPixelBuffer.h"
 #include "imaging/KelPixelPermute.h"
 #include "imaging/codec/KelFileBytes.h"
@@ -78,7 +79,8 @@ bool OpenImage(const std::string& path, TOpenedImage& image, TKelCustomPropertie
     image.FormatId = DetectImageFormat(data, size);
     image.Decoder = CreateDecoder(image.FormatId, data, size);
     if (!image.Decoder->ReadHeader(error) ||
-        !CheckImageSize(image.Decoder->Width, image.Decoder->Height, error))
+        !CheckImageSize(image.Decoder->Width, image.Decoder->Height, error) ||
+        !CheckDecodedSize(image.Decoder->Width, image.Decoder->Height, size, error))
         return false;
     if (image.FormatId != IF_BMP)
         ReadMetadata(data, size, metadata);
@@ -112,6 +114,17 @@ void FillInfo(const TOpenedImage& image, const TKelCustomProperties& metadata,
         x = y = DefaultResolution;
     info.ResolutionX = RoundResolution(swap ? y : x);
     info.ResolutionY = RoundResolution(swap ? x : y);
+}
+
+// Refused before the pixels are asked for, so that a picture the machine
+// cannot hold fails with a reason instead of taking the memory others need.
+bool DecodedPixelsFit(const TKelImageDecoder& decoder, std::string& error) {
+    if (MemoryFits(static_cast<uint64_t>(decoder.Width) * static_cast<uint64_t>(decoder.Height) *
+                   3))
+        return true;
+    error = "There is not enough memory for an image of " + std::to_string(decoder.Width) + " x " +
+            std::to_string(decoder.Height) + " pixels.";
+    return false;
 }
 
 bool DecodeUpright(TKelImageDecoder& decoder, int orientation, const TKelPixelAllocator& allocate,
@@ -155,7 +168,7 @@ bool LoadImageFile(const std::string& path, const TKelPixelAllocator& allocate, 
     TKelCustomProperties local;
     TKelCustomProperties& metadata = properties != nullptr ? *properties : local;
     TOpenedImage image;
-    if (!OpenImage(path, image, metadata, error) ||
+    if (!OpenImage(path, image, metadata, error) || !DecodedPixelsFit(*image.Decoder, error) ||
         !DecodeUpright(*image.Decoder, image.Orientation, allocate, error)) {
         // The size the header claims, when it was read, tells a picture too
         // large for the limits from a damaged one.
@@ -166,6 +179,7 @@ bool LoadImageFile(const std::string& path, const TKelPixelAllocator& allocate, 
         return false;
     }
     FillInfo(image, metadata, info);
+    info.Incomplete = image.Decoder->Incomplete;
     return true;
 }
 
@@ -193,7 +207,9 @@ bool LoadImageThumbnail(const std::string& path, int boxWidth, int boxHeight,
     if (SwapsAxes(image.Orientation))
         std::swap(fitWidth, fitHeight);
     image.Decoder->ReduceTo(static_cast<int>(fitWidth), static_cast<int>(fitHeight));
-    return DecodeUpright(*image.Decoder, image.Orientation, allocate, error);
+    const bool decoded = DecodeUpright(*image.Decoder, image.Orientation, allocate, error);
+    info.Incomplete = image.Decoder->Incomplete;
+    return decoded;
 }
 
 bool ReadImageInfo(const std::string& path, TKelImageInfo& info, TKelCustomProperties* properties,
@@ -230,8 +246,8 @@ bool SaveImageFile(const std::string& path, int formatId, const TKelPixels& pixe
         ok = EncodeTiff(pixels, part, options.ResolutionX, options.ResolutionY, file, error);
         break;
     case IF_BMP:
-        ok = EncodeBmp(pixels, part, options.ResolutionX, options.ResolutionY, file, error);
-        break;
+        // Written straight from the picture's rows; BMP carries no metadata.
+        return SaveBmpFile(path, pixels, part, options.ResolutionX, options.ResolutionY, error);
     default:
         error = "Images cannot be saved in this format.";
         return false;

@@ -25,6 +25,9 @@ struct TKelImageInfo {
     // Dots per inch, rounded; 96 when the file gives none.
     int ResolutionX = 96;
     int ResolutionY = 96;
+    // The file lacked its end (a JPEG without its end marker) but held the
+    // whole picture, which was decoded: worth a warning, not a refusal.
+    bool Incomplete = false;
 };
 
 struct TKelSaveOptions {

@@ -32,3 +32,15 @@ bool CheckImageSize(int64_t width, int64_t height, std::string& error) {
     }
     return true;
 }
+
+bool CheckDecodedSize(int64_t width, int64_t height, uint64_t fileBytes, std::string& error) {
+    const uint64_t decoded = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 3;
+    const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
+    if (decoded > DecodedBytesFloor && decoded / MaxDecodedRatio > fileBytes) {
+        error = "The image is too large for its file: " + size + " from " +
+                std::to_string(fileBytes) + " bytes exceeds the limit of " +
+                std::to_string(MaxDecodedRatio) + " times the file's size.";
+        return false;
+    }
+    return true;
+}

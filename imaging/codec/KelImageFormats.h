@@ -25,3 +25,14 @@ int DetectImageFormat(const uint8_t* data, size_t size);
 // True when width x height is a usable image size within MaxImagePixels;
 // otherwise false with a reason for the user.
 bool CheckImageSize(int64_t width, int64_t height, std::string& error);
+
+// Decoded 24-bit pixels that any file may make; beyond this a picture must
+// come from a file at least 1/MaxDecodedRatio of its decoded size. Real
+// photos stay under 50:1 and deflate cannot pass about 1032:1, so 500:1 lets
+// every genuine picture through and stops small files that claim gigabytes.
+constexpr uint64_t DecodedBytesFloor = uint64_t{256} << 20;
+constexpr uint64_t MaxDecodedRatio = 500;
+
+// True when a width x height picture may be decoded from a file of
+// fileBytes; otherwise false with a reason for the user.
+bool CheckDecodedSize(int64_t width, int64_t height, uint64_t fileBytes, std::string& error);

@@ -114,8 +114,11 @@ size_t EndOfScan(const uint8_t* data, size_t size, size_t pos) {
 // Refuses, before any picture memory is touched, a file that ends before
 // its end marker (cut short) and one whose scans are too short for the size
 // its header claims, so that a tiny file cannot make the decoder fill a
-// huge picture with made-up rows.
-bool CheckJpegData(const uint8_t* data, size_t size, std::string& error) {
+// huge picture with made-up rows. A file whose last scan runs to its end
+// passes with missingEnd set: it may lack only its end marker (cameras and
+// transfers make such files), which decoding then tells.
+bool CheckJpegData(const uint8_t* data, size_t size, bool& missingEnd, std::string& error) {
+    missingEnd = false;
     TJpegFrame frame;
     size_t pos = 2;
     while (pos < size) {
@@ -154,8 +157,6 @@ bool CheckJpegData(const uint8_t* data, size_t size, std::string& error) {
         if (marker != 0xDA)
             continue;
         const size_t end = EndOfScan(data, size, pos);
-        if (end == size)
-            break;
         if (length < 3 || length - 3 < size_t{segment[0]} * 2 + 3)
             return true; // a malformed scan header: the decoder says why
         const size_t count = segment[0];
@@ -177,13 +178,22 @@ bool CheckJpegData(const uint8_t* data, size_t size, std::string& error) {
                     blocks += frame.Blocks(component);
                     component.Covered = component.Covered || carriesDc;
                 }
-        if (static_cast<uint64_t>(end - pos) < (blocks * bitsPerBlock + 7) / 8) {
+        const bool tooShort = static_cast<uint64_t>(end - pos) < (blocks * bitsPerBlock + 7) / 8;
+        if (tooShort && end < size) {
             error = "The JPEG data is too short for a picture of " + std::to_string(frame.Width) +
                     " x " + std::to_string(frame.Height) + " pixels.";
             return false;
         }
+        if (end == size) {
+            missingEnd =
+                !tooShort && std::all_of(frame.Components.begin(), frame.Components.end(),
+                                         [](const TJpegComponent& c) { return c.Covered; });
+            break;
+        }
         pos = end;
     }
+    if (missingEnd)
+        return true;
     error = "The JPEG file is incomplete: it ends before its picture does.";
     return false;
 }
@@ -252,17 +262,34 @@ void TKelJpegDecoder::ReduceTo(int minWidth, int minHeight) {
 }
 
 bool TKelJpegDecoder::Decode(const TKelDecodeTarget& target, std::string& error) {
-    if (!CheckJpegData(Data, Size, error))
+    bool missingEnd = false;
+    if (!CheckJpegData(Data, Size, missingEnd, error))
         return false;
-    if (Fallback != nullptr)
-        return Fallback->Decode(target, error);
+    // Without its end marker the data is decoded with one added: a file that
+    // lacks nothing else then decodes without a warning, one cut short in
+    // its data still warns and is refused below.
+    std::vector<uint8_t> ended;
+    const uint8_t* data = Data;
+    size_t size = Size;
+    if (missingEnd) {
+        ended.reserve(Size + 2);
+        ended.assign(Data, Data + Size);
+        ended.insert(ended.end(), {0xFF, 0xD9});
+        data = ended.data();
+        size = ended.size();
+        Incomplete = true;
+    }
+    if (Fallback != nullptr) {
+        TKelQtDecoder fallback(data, size, "jpeg");
+        return fallback.ReadHeader(error) && fallback.Decode(target, error);
+    }
     const TKelPixels& pixels = *target.Pixels;
     // Stopping at the first warning keeps the decoder from filling the rest
     // of a damaged picture; the limit on progressive scans bounds the time a
     // crafted file can take.
     const int flags =
         (target.BottomUp ? TJFLAG_BOTTOMUP : 0) | TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
-    if (tjDecompress2(Handle, Data, Size, pixels.Bits, DecodeWidth, pixels.Stride, DecodeHeight,
+    if (tjDecompress2(Handle, data, size, pixels.Bits, DecodeWidth, pixels.Stride, DecodeHeight,
                       TJPF_BGR, flags) != 0) {
         // A warning means missing or damaged data was filled in: refuse the
         // picture rather than open a patched one.

@@ -1,17 +1,19 @@
 #include "imaging/codec/KelQtCodec.h"
 
 #include "core/KelLittleEndian.h"
+#include "core/KelSafeFile.h"
 #include "imaging/codec/KelImageFormats.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 #include <QImageReader>
-#include <QImageWriter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -159,23 +161,53 @@ bool TKelQtDecoder::Decode(const TKelDecodeTarget& target, std::string& error) {
     return true;
 }
 
-bool EncodeBmp(const TKelPixels& pixels, const TRect& rect, int resolutionX, int resolutionY,
-               std::vector<uint8_t>& output, std::string& error) {
-    // A view of the caller's rows, not a copy.
-    QImage view(pixels.PixelAddress(rect.Left, rect.Top), rect.Width(), rect.Height(),
-                pixels.Stride, QImage::Format_BGR888);
-    if (resolutionX > 0 && resolutionY > 0) {
-        view.setDotsPerMeterX(static_cast<int>(std::lround(resolutionX / MetresPerInch)));
-        view.setDotsPerMeterY(static_cast<int>(std::lround(resolutionY / MetresPerInch)));
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "bmp");
-    if (!writer.write(view)) {
-        error = "The BMP encoder failed: " + writer.errorString().toStdString();
+bool SaveBmpFile(const std::string& path, const TKelPixels& pixels, const TRect& rect,
+                 int resolutionX, int resolutionY, std::string& error) {
+    // Uncompressed 24-bit BMP rows are our B,G,R rows stored bottom-up and
+    // padded to 4 bytes: they go to the file in batches, never as a copy of
+    // the picture. Without a resolution the header holds 0, which readers
+    // take as none.
+    const int64_t width = rect.Width();
+    const int64_t height = rect.Height();
+    const size_t rowBytes = static_cast<size_t>(width) * 3;
+    const size_t paddedBytes = (rowBytes + 3) / 4 * 4;
+    const uint64_t imageBytes = uint64_t{paddedBytes} * static_cast<uint64_t>(height);
+    if (imageBytes > std::numeric_limits<uint32_t>::max() - 54) {
+        error = "The image is too large for a BMP file.";
         return false;
     }
-    output.assign(bytes.constBegin(), bytes.constEnd());
-    return true;
+    const bool resolution = resolutionX > 0 && resolutionY > 0;
+    const auto dotsPerMetre = [resolution](int dotsPerInch) {
+        return resolution ? static_cast<int32_t>(std::lround(dotsPerInch / MetresPerInch)) : 0;
+    };
+    uint8_t header[54] = {'B', 'M'};
+    PutUint32LE(header + 2, static_cast<uint32_t>(54 + imageBytes));
+    PutUint32LE(header + 10, 54);
+    PutUint32LE(header + 14, 40);
+    PutInt32LE(header + 18, static_cast<int32_t>(width));
+    PutInt32LE(header + 22, static_cast<int32_t>(height));
+    header[26] = 1;  // planes
+    header[28] = 24; // bits per pixel
+    PutUint32LE(header + 34, static_cast<uint32_t>(imageBytes));
+    PutInt32LE(header + 38, dotsPerMetre(resolutionX));
+    PutInt32LE(header + 42, dotsPerMetre(resolutionY));
+
+    TKelSafeFile file;
+    if (!file.Open(path, error))
+        return false;
+    file.Write(header, sizeof header);
+    constexpr size_t BatchBytes = size_t{1} << 20;
+    std::vector<uint8_t> batch;
+    batch.reserve(std::max(BatchBytes, paddedBytes));
+    for (int64_t y = height - 1; y >= 0; --y) {
+        if (batch.size() + paddedBytes > batch.capacity()) {
+            file.Write(batch.data(), batch.size());
+            batch.clear();
+        }
+        const uint8_t* row = pixels.PixelAddress(rect.Left, rect.Top + static_cast<int>(y));
+        batch.insert(batch.end(), row, row + rowBytes);
+        batch.resize(batch.size() + paddedBytes - rowBytes, 0);
+    }
+    file.Write(batch.data(), batch.size());
+    return file.Commit(error);
 }

@@ -27,7 +27,7 @@ private:
     std::unique_ptr<TReader> Reader;
 };
 
-// Encodes the rect of pixels (24-bit) as a BMP; resolutions in dots per inch,
-// 0 for none.
-bool EncodeBmp(const TKelPixels& pixels, const TRect& rect, int resolutionX, int resolutionY,
-               std::vector<uint8_t>& output, std::string& error);
+// Saves the rect of pixels (24-bit) as an uncompressed BMP at path, replacing
+// the file safely; resolutions in dots per inch, 0 for none.
+bool SaveBmpFile(const std::string& path, const TKelPixels& pixels, const TRect& rect,
+                 int resolutionX, int resolutionY, std::string& error);

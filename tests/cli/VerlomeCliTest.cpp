@@ -958,6 +958,24 @@ TEST_F(VerlomeCli, JpegDataTooShortForItsHeaderCostsLittleMemory) {
     EXPECT_EQ(StatusAndPeakMemory({File("whole.jpg"), "-o", File("out.png")}).first, 0);
 }
 
+// A JPEG that lacks only its end marker is used with a warning; one cut
+// short in its data stays refused.
+TEST_F(VerlomeCli, JpegWithoutItsEndMarkerIsUsedWithAWarning) {
+    TMinimalJpeg unended{300, 200, false};
+    unended.EndMarker = false;
+    const std::vector<uint8_t> bytes = unended.Bytes();
+    Folder.Write("unended.jpg", std::string(bytes.begin(), bytes.end()));
+    const TRun run = Run({File("unended.jpg"), "-o", File("out.png")});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Err, "verlome-cli: warning: " + File("unended.jpg") +
+                           " is incomplete (its end is missing); the picture it holds is used\n");
+    TMinimalJpeg cut = unended;
+    cut.DataDifference = -100;
+    const std::vector<uint8_t> cutBytes = cut.Bytes();
+    Folder.Write("cut.jpg", std::string(cutBytes.begin(), cutBytes.end()));
+    EXPECT_EQ(Run({File("cut.jpg"), "-o", File("out2.png")}).Status, 1);
+}
+
 // A resize to a long thin picture is small in pixels but its filter tables
 // would take tens of gigabytes: refused before they are built. The runs get
 // 4 GB of address space, so that a regression fails here instead of taking

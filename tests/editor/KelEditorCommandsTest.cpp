@@ -3,6 +3,7 @@
 #include "core/KelSDFWriter.h"
 #include "editor/KelJPEGOptions.h"
 #include "tests/editor/KelEditorFixture.h"
+#include "tests/imaging/codec/MinimalJpeg.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -271,6 +272,22 @@ TEST_F(EditorCommandsTest, ACommandLinePathThatCannotBeOpenedIsReportedLikeAFail
         }
         EXPECT_EQ(Document() != nullptr ? Document()->FileName : std::string(), c.Opened);
     }
+}
+
+// A JPEG that lacks only its end marker opens, and the status bar says so.
+TEST_F(EditorCommandsTest, TheStatusBarSaysWhenAnOpenedFileWasIncomplete) {
+    TMinimalJpeg unended{64, 48, false};
+    unended.EndMarker = false;
+    const std::vector<uint8_t> bytes = unended.Bytes();
+    const fs::path file = Folder.Path() / "unended.jpg";
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    ASSERT_TRUE(GraphicsEditor->OpenFile(Path(file)));
+    EXPECT_EQ(MainForm->statusBar()->currentMessage(),
+              QStringLiteral("unended.jpg is incomplete: its end is missing. The picture it holds "
+                             "is shown."));
+    ASSERT_TRUE(GraphicsEditor->OpenFile(Path(Image("whole.png"))));
+    EXPECT_TRUE(MainForm->statusBar()->currentMessage().isEmpty());
 }
 
 TEST_F(EditorCommandsTest, TheStatusBarSaysWhatIsOpenedOrSavedWhileItTakes) {

@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -218,6 +223,158 @@ TEST(HostileInput, DamagedMetadataStillOpensThePixels) {
                     (image.Width == 48 && image.Height == 64))
             << c.Name;
     }
+}
+
+// A JPEG that lacks only its end marker opens whole, flagged as incomplete;
+// one cut short in its data stays refused (see RefusedFiles).
+TEST(HostileInput, JpegWithoutItsEndMarkerOpensFlaggedIncomplete) {
+    TScratchFolder folder;
+    const std::vector<uint8_t> whole = PatternJpeg();
+    ASSERT_EQ(whole[whole.size() - 2], 0xFF);
+    ASSERT_EQ(whole.back(), 0xD9);
+    WriteBytes(folder.File("whole.jpg"), whole);
+    WriteBytes(folder.File("unended.jpg"), {whole.begin(), whole.end() - 2});
+    TKelPixelBuffer expected, image;
+    TKelImageInfo info;
+    std::string error;
+    ASSERT_TRUE(
+        LoadImageFile(folder.File("whole.jpg"), AllocateInto(expected), info, nullptr, error));
+    EXPECT_FALSE(info.Incomplete);
+    ASSERT_TRUE(
+        LoadImageFile(folder.File("unended.jpg"), AllocateInto(image), info, nullptr, error))
+        << error;
+    EXPECT_TRUE(info.Incomplete);
+    ASSERT_EQ(image.Bounds(), expected.Bounds());
+    for (int y = 0; y < image.Height; ++y)
+        ASSERT_EQ(std::memcmp(image.PixelAddress(0, y), expected.PixelAddress(0, y),
+                              size_t(image.Width) * 3),
+                  0)
+            << y;
+}
+
+// Files far smaller than the picture their header claims (decompression
+// bombs) are refused for every codec before the picture's memory is asked for,
+// whatever the compression: 12000 x 12000 pixels are 432 MB.
+TEST(HostileInput, PicturesOverFiveHundredTimesTheirFileAreRefusedBeforeDecoding) {
+    std::vector<uint8_t> arithmetic = PatternJpeg();
+    const size_t frame = Find(arithmetic, "\xFF\xC0");
+    arithmetic[frame + 1] = 0xC9; // arithmetic-coded baseline
+    const auto put16 = [](std::vector<uint8_t>& bytes, size_t at, int value) {
+        bytes[at] = static_cast<uint8_t>(value >> 8);
+        bytes[at + 1] = static_cast<uint8_t>(value);
+    };
+    put16(arithmetic, frame + 5, 12000);
+    put16(arithmetic, frame + 7, 12000);
+    std::vector<uint8_t> png = PatternPng();
+    PutBigEndian32(png, 16, 12000);
+    PutBigEndian32(png, 20, 12000);
+    PutBigEndian32(png, 29, Crc32(png.data() + 12, 17));
+    std::vector<uint8_t> bmp(54, 0);
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    bmp[10] = 54;
+    bmp[14] = 40;
+    for (const size_t at : {18u, 22u}) { // 12000 little-endian
+        bmp[at] = 0xE0;
+        bmp[at + 1] = 0x2E;
+    }
+    bmp[26] = 1;
+    bmp[28] = 8;
+    bmp[30] = 1; // run-length coded: its rows have no length to check
+    const THostile cases[] = {
+        {"arithmetic-jpeg", arithmetic},
+        {"png", png},
+        {"tiff", HandMadeTiff(12000, 12000, 122)},
+        {"run-length-bmp", bmp},
+    };
+    TScratchFolder folder;
+    for (const THostile& c : cases) {
+        const std::string path = folder.File(c.Name);
+        WriteBytes(path, c.Bytes);
+        bool asked = false;
+        const TKelPixelAllocator allocate = [&](int, int) -> TKelPixels* {
+            asked = true;
+            return nullptr;
+        };
+        TKelImageInfo info;
+        std::string error;
+        EXPECT_FALSE(LoadImageFile(path, allocate, info, nullptr, error)) << c.Name;
+        EXPECT_FALSE(asked) << c.Name << " asked for the picture's memory";
+        EXPECT_NE(error.find("500 times the file's size"), std::string::npos)
+            << c.Name << ": " << error;
+        EXPECT_EQ(info.Width, 12000) << c.Name;
+        EXPECT_FALSE(ReadImageInfo(path, info, nullptr, error)) << c.Name;
+    }
+}
+
+// A genuine arithmetic-coded JPEG (libjpeg's cjpeg) still opens.
+TEST(HostileInput, GenuineArithmeticJpegOpens) {
+    TScratchFolder folder;
+    TKelPixelBuffer pattern;
+    MakePattern(pattern, 64, 48);
+    std::vector<uint8_t> ppm;
+    const std::string head = "P6\n64 48\n255\n";
+    ppm.assign(head.begin(), head.end());
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const auto bgr = PixelAt(pattern, x, y);
+            ppm.insert(ppm.end(), {bgr[2], bgr[1], bgr[0]});
+        }
+    WriteBytes(folder.File("in.ppm"), ppm);
+    RunCommand("cjpeg -arithmetic -quality 100 -sample 1x1 -outfile '" + folder.File("a.jpg") +
+               "' '" + folder.File("in.ppm") + "' 2>&1");
+    const std::vector<uint8_t> jpeg = ReadBytes(folder.File("a.jpg"));
+    ASSERT_FALSE(jpeg.empty()) << "cjpeg (libjpeg-turbo-progs) is needed";
+    ASSERT_NE(Find(jpeg, "\xFF\xC9"), jpeg.size());
+    TKelPixelBuffer image;
+    TKelImageInfo info;
+    std::string error;
+    ASSERT_TRUE(LoadImageFile(folder.File("a.jpg"), AllocateInto(image), info, nullptr, error))
+        << error;
+    ASSERT_EQ(image.Width, 64);
+    ASSERT_EQ(image.Height, 48);
+    for (const auto& [x, y] : {std::pair{0, 0}, {37, 21}, {63, 47}})
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(PixelAt(image, x, y)[k], PatternPixel(x, y)[k], 6) << x << "," << y;
+}
+
+// A picture the memory left cannot hold is refused before its memory is asked
+// for. The child process gets 100 MB more address space than it uses; the
+// 9000 x 9000 picture (243 MB, under the floor the file-size bound allows)
+// would need more.
+TEST(HostileInput, PictureLargerThanTheMemoryLeftIsRefusedBeforeDecoding) {
+    TScratchFolder folder;
+    std::vector<uint8_t> png = PatternPng();
+    PutBigEndian32(png, 16, 9000);
+    PutBigEndian32(png, 20, 9000);
+    PutBigEndian32(png, 29, Crc32(png.data() + 12, 17));
+    const std::string path = folder.File("large.png");
+    WriteBytes(path, png);
+    const pid_t child = fork();
+    if (child == 0) {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        uint64_t used = 0;
+        while (std::getline(status, line))
+            if (line.rfind("VmSize:", 0) == 0)
+                used = std::stoull(line.substr(7)) * 1024;
+        const rlim_t space = used + (rlim_t{100} << 20);
+        const rlimit limit{space, space};
+        setrlimit(RLIMIT_AS, &limit);
+        bool asked = false;
+        TKelPixelBuffer image;
+        const TKelPixelAllocator allocate = [&](int width, int height) -> TKelPixels* {
+            asked = true;
+            return image.SetFormat(PF_BGR24, Rect(0, 0, width, height)) ? &image : nullptr;
+        };
+        TKelImageInfo info;
+        std::string error;
+        const bool loaded = LoadImageFile(path, allocate, info, nullptr, error);
+        _exit(!loaded && !asked && error.find("not enough memory") != std::string::npos ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 } // namespace

@@ -6,7 +6,13 @@
 #include <turbojpeg.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -50,6 +56,85 @@ INSTANTIATE_TEST_SUITE_P(Formats, LosslessRoundTrip,
                          testing::Values(TRoundTrip{"PNG", IF_PNG}, TRoundTrip{"TIFF", IF_TIFF},
                                          TRoundTrip{"BMP", IF_BMP}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// A BMP is the 24-bit uncompressed layout every reader knows: the headers,
+// then the rows bottom-up, each padded to 4 bytes; no resolution is written
+// as 0, which readers take as none. Odd widths pad each row.
+TEST(ImageFile, BmpIsTheUncompressedLayoutWithItsResolution) {
+    TScratchFolder folder;
+    TKelPixelBuffer source;
+    MakePattern(source, 23, 17);
+    const TRect crop = Rect(3, 2, 3 + 13, 2 + 11);
+    const struct {
+        int Dpi;
+        uint32_t DotsPerMetre;
+    } cases[] = {{0, 0}, {144, 5669}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Dpi);
+        TKelSaveOptions options;
+        options.ResolutionX = options.ResolutionY = c.Dpi;
+        std::string error;
+        ASSERT_TRUE(
+            SaveImageFile(folder.File("a.bmp"), IF_BMP, source, crop, nullptr, options, error))
+            << error;
+        const uint32_t padded = 13 * 3 + 1;
+        std::vector<uint8_t> expected(54, 0);
+        const auto put32 = [&](size_t at, uint32_t value) {
+            for (int i = 0; i < 4; ++i)
+                expected[at + i] = static_cast<uint8_t>(value >> (8 * i));
+        };
+        expected[0] = 'B';
+        expected[1] = 'M';
+        put32(2, 54 + padded * 11);
+        put32(10, 54);
+        put32(14, 40);
+        put32(18, 13);
+        put32(22, 11);
+        expected[26] = 1;
+        expected[28] = 24;
+        put32(34, padded * 11);
+        put32(38, c.DotsPerMetre);
+        put32(42, c.DotsPerMetre);
+        for (int y = 10; y >= 0; --y) {
+            for (int x = 0; x < 13; ++x) {
+                const auto pixel = PatternPixel(x + 3, y + 2);
+                expected.insert(expected.end(), pixel.begin(), pixel.end());
+            }
+            expected.push_back(0);
+        }
+        EXPECT_EQ(ReadBytes(folder.File("a.bmp")), expected);
+    }
+}
+
+// Saving a BMP writes the picture's own rows: it holds no copy of the
+// picture (it used to hold about three). Measured in a child process.
+TEST(ImageFile, SavingABmpHoldsNoCopyOfThePicture) {
+    TScratchFolder folder;
+    const std::string path = folder.File("large.bmp");
+    const pid_t child = fork();
+    if (child == 0) {
+        TKelPixelBuffer source;
+        if (!source.SetFormat(PF_BGR24, Rect(0, 0, 3000, 2000)))
+            _exit(2);
+        for (int y = 0; y < 2000; ++y)
+            std::memset(source.PixelAddress(0, y), y % 251, 3000 * 3);
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        std::string error;
+        if (!SaveImageFile(path, IF_BMP, source, source.Bounds(), nullptr, TKelSaveOptions{},
+                           error))
+            _exit(3);
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        // 18 MB of pixels; a third of that is far more than a batch of rows.
+        _exit(after.ru_maxrss - before.ru_maxrss < 6000 ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(std::filesystem::file_size(path), 54u + 9000u * 2000u);
+}
 
 TEST(ImageFile, JpegRoundTripStaysCloseAtHighQuality) {
     TScratchFolder folder;

@@ -15,14 +15,19 @@ TEST(JpegData, OpensOnlyWhatTheDataCanHold) {
     };
     const TMinimalJpeg sequential{2000, 2000, false};
     const TMinimalJpeg progressive{2000, 2000, true};
-    // A 2000 x 2000 picture's data under a header that claims 20000 x 20000.
-    TMinimalJpeg claiming{20000, 20000, false};
+    // A 2000 x 2000 picture's data under a header that claims 9000 x 9000
+    // (small enough to pass the bound on decoded bytes per file byte).
+    TMinimalJpeg claiming{9000, 9000, false};
     claiming.DataDifference = long(sequential.NeededBytes()) - long(claiming.NeededBytes());
     TMinimalJpeg cut = sequential;
     cut.DataDifference = -1000;
     cut.EndMarker = false;
     TMinimalJpeg unended = sequential;
     unended.EndMarker = false;
+    TMinimalJpeg unendedProgressive = progressive;
+    unendedProgressive.EndMarker = false;
+    TMinimalJpeg cutProgressive = unendedProgressive;
+    cutProgressive.DataDifference = -1;
     const struct {
         const char* Name;
         TMinimalJpeg Jpeg;
@@ -34,10 +39,11 @@ TEST(JpegData, OpensOnlyWhatTheDataCanHold) {
         {"sequential one byte short", shortOf(sequential, 1),
          "too short for a picture of 2000 x 2000"},
         {"progressive one byte short", shortOf(progressive, 1), "too short"},
-        {"a small picture under a huge header", claiming,
-         "too short for a picture of 20000 x 20000"},
+        {"a small picture under a huge header", claiming, "too short for a picture of 9000 x 9000"},
         {"cut short", cut, "incomplete"},
-        {"all the data but no end", unended, "incomplete"},
+        {"all the data but no end", unended, nullptr},
+        {"all the progressive data but no end", unendedProgressive, nullptr},
+        {"progressive cut one byte short with no end", cutProgressive, "incomplete"},
     };
     TScratchFolder folder;
     for (const auto& c : cases) {
@@ -54,6 +60,7 @@ TEST(JpegData, OpensOnlyWhatTheDataCanHold) {
             continue;
         }
         ASSERT_TRUE(loaded) << error;
+        EXPECT_EQ(info.Incomplete, !c.Jpeg.EndMarker);
         ASSERT_EQ(image.Width, c.Jpeg.Width);
         ASSERT_EQ(image.Height, c.Jpeg.Height);
         int64_t notGrey = 0;
