@@ -12,6 +12,8 @@
 #include "tools/logic/KelResizeToolCore.h"
 #include "tools/logic/KelRotationToolCore.h"
 
+#include "tests/core/KelShellOutput.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,18 +50,6 @@ std::string Quoted(const std::string& text) {
 std::string ReadText(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Standard output of a shell command.
-std::string CommandOutput(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe) != nullptr)
-            output += buffer;
-        pclose(pipe);
-    }
-    return output;
 }
 
 struct TRun {
@@ -629,7 +619,7 @@ TEST_F(VerlomeCli, InfoPrintsTheDescriptionAndEveryMetadataItemByName) {
           "Copyright", "ISO", "DateTimeOriginal", "UserComment", "ColorSpace", "ExifImageWidth",
           "ExifImageHeight", "GPSLatitudeRef", "Title", "Rating"}) {
         const std::string value =
-            CommandOutput("exiftool -s3 -" + std::string(tag) + " " + Quoted(MetadataFixture));
+            ShellOutput("exiftool -s3 -" + std::string(tag) + " " + Quoted(MetadataFixture));
         ASSERT_FALSE(value.empty()) << tag << ": exiftool missing?";
         EXPECT_NE(run.Out.find('\n' + std::string(tag) + ": " + value), std::string::npos)
             << tag << ": " << value << run.Out;
@@ -652,7 +642,7 @@ TEST_F(VerlomeCli, OutputsKeepTheCommentAndNameThisProgram) {
     std::ofstream(input, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
-    const auto now = [] { return CommandOutput("date '+%Y:%m:%d %H:%M:%S'"); };
+    const auto now = [] { return ShellOutput("date '+%Y:%m:%d %H:%M:%S'"); };
     const struct {
         std::vector<std::string> Args;
         const char* Comment;
@@ -671,8 +661,8 @@ TEST_F(VerlomeCli, OutputsKeepTheCommentAndNameThisProgram) {
         const std::string after = now();
         ASSERT_EQ(run.Status, 0) << run.Err;
         const std::string& output = c.Args.back();
-        std::istringstream values(CommandOutput(
-            "exiftool -s3 -Software -DateTimeOriginal -ModifyDate " + Quoted(output)));
+        std::istringstream values(
+            ShellOutput("exiftool -s3 -Software -DateTimeOriginal -ModifyDate " + Quoted(output)));
         std::string software, taken, modified;
         std::getline(values, software);
         std::getline(values, taken);
@@ -681,14 +671,14 @@ TEST_F(VerlomeCli, OutputsKeepTheCommentAndNameThisProgram) {
         EXPECT_EQ(taken, "2024:05:06 07:08:09");
         EXPECT_GE(modified + "\n", before);
         EXPECT_LE(modified + "\n", after);
-        EXPECT_EQ(CommandOutput("exiftool -s3 -Comment " + Quoted(output)), c.Comment);
+        EXPECT_EQ(ShellOutput("exiftool -s3 -Comment " + Quoted(output)), c.Comment);
     }
     // The reproducible-output convention fixes the time.
     const TRun pinned =
         Run({input, "--cw", "-o", File("pinned.jpg")}, "SOURCE_DATE_EPOCH=1700000000 ");
     ASSERT_EQ(pinned.Status, 0) << pinned.Err;
-    EXPECT_EQ(CommandOutput("exiftool -s3 -ModifyDate " + Quoted(File("pinned.jpg"))),
-              CommandOutput("date -d @1700000000 '+%Y:%m:%d %H:%M:%S'"));
+    EXPECT_EQ(ShellOutput("exiftool -s3 -ModifyDate " + Quoted(File("pinned.jpg"))),
+              ShellOutput("date -d @1700000000 '+%Y:%m:%d %H:%M:%S'"));
 }
 
 // 70 x 50 in 16 x 16 blocks: a quarter turn would cut the partial ones.
@@ -724,7 +714,7 @@ TEST_F(VerlomeCli, TrimKeepsAnImperfectTurnLosslessAsJpegtranTrimDoes) {
         };
         EXPECT_EQ(CodedPicture(bytes(File("trimmed.jpg"))),
                   CodedPicture(bytes(File("theirs.jpg"))));
-        EXPECT_EQ(CommandOutput("exiftool -s3 -ImageSize " + Quoted(File("trimmed.jpg"))),
+        EXPECT_EQ(ShellOutput("exiftool -s3 -ImageSize " + Quoted(File("trimmed.jpg"))),
                   std::to_string(c.Width) + "x" + std::to_string(c.Height) + "\n");
 
         const TRun encoded = Run({input, c.Operation, "-o", File("encoded.jpg")});
@@ -742,7 +732,7 @@ TEST_F(VerlomeCli, TrimKeepsAnImperfectTurnLosslessAsJpegtranTrimDoes) {
     const TRun perfect = Run({even, "--cw", "--trim", "-o", File("even-out.jpg")});
     EXPECT_EQ(perfect.Status, 0);
     EXPECT_EQ(perfect.Err, "");
-    EXPECT_EQ(CommandOutput("exiftool -s3 -ImageSize " + Quoted(File("even-out.jpg"))), "48x64\n");
+    EXPECT_EQ(ShellOutput("exiftool -s3 -ImageSize " + Quoted(File("even-out.jpg"))), "48x64\n");
 
     const TRun both = Run({input, "--cw", "--trim", "--recompress", "-o", File("x.jpg")});
     EXPECT_EQ(both.Status, 2);

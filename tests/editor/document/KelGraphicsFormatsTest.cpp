@@ -10,6 +10,8 @@
 #include "tests/editor/document/EditorTestSupport.h"
 #include "tests/imaging/codec/JpegSegments.h"
 
+#include "tests/core/KelShellOutput.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -224,17 +226,6 @@ void TurnDocumentClockwise(TKelGraphicsDocument& document) {
     ASSERT_TRUE(TurnPixels(before, *document.Image.Pixels(), TurnClockwise));
 }
 
-std::string Shell(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe) != nullptr)
-            output += buffer;
-        pclose(pipe);
-    }
-    return output;
-}
-
 bool SameDecodedPicture(const std::string& a, const std::string& b) {
     TKelPixelBuffer first, second;
     TKelImageInfo info;
@@ -267,11 +258,11 @@ TEST_F(KelGraphicsFormats, ATurnedJpegIsSavedByMovingItsCompressedData) {
     EXPECT_TRUE(Formats.LastSaveLossless);
     EXPECT_EQ(Host.Log[Host.Log.size() - 2], "quality 80 lossless");
     // The opening turn and the clockwise one: half a turn of the stored data.
-    Shell("jpegtran -perfect -copy none -rotate 180 '" + original + "' > '" + File("theirs.jpg") +
-          "'");
+    ShellOutput("jpegtran -perfect -copy none -rotate 180 '" + original + "' > '" +
+                File("theirs.jpg") + "'");
     EXPECT_TRUE(SameDecodedPicture(File("out.jpg"), File("theirs.jpg")));
-    EXPECT_EQ(Shell("exiftool -s3 -n -Orientation -ExifImageWidth -ExifImageHeight '" +
-                    File("out.jpg") + "'"),
+    EXPECT_EQ(ShellOutput("exiftool -s3 -n -Orientation -ExifImageWidth -ExifImageHeight '" +
+                          File("out.jpg") + "'"),
               "1\n48\n32\n");
     TKelGraphicsDocument& saved = NewDocument();
     ASSERT_TRUE(saved.LoadFromFile(File("out.jpg")));
@@ -332,9 +323,10 @@ TEST_F(KelGraphicsFormats, ATurnThatWouldCutPartialBlocksIsOfferedTrimmed) {
     // 50 x 30 in 16 x 16 blocks: turned clockwise, the partial bottom row
     // of blocks would come to the left edge.
     const std::string partial = WriteImage(Folder, "partial.jpg", IF_JPEG, 50, 30);
-    Shell("jpegtran -trim -copy none -rotate 90 '" + partial + "' > '" + File("theirs.jpg") + "'");
+    ShellOutput("jpegtran -trim -copy none -rotate 90 '" + partial + "' > '" + File("theirs.jpg") +
+                "'");
     const auto sizeOf = [](const std::string& path) {
-        return Shell("exiftool -s3 -ImageSize '" + path + "'");
+        return ShellOutput("exiftool -s3 -ImageSize '" + path + "'");
     };
     TKelGraphicsDocument& document = NewDocument();
     ASSERT_TRUE(document.LoadFromFile(partial));
@@ -375,7 +367,7 @@ TEST_F(KelGraphicsFormats, SavesNameThisProgramAndKeepTheComment) {
     std::ofstream(original, std::ios::binary)
         .write(reinterpret_cast<const char*>(commented.data()),
                static_cast<std::streamsize>(commented.size()));
-    const auto now = [] { return Shell("date '+%Y:%m:%d %H:%M:%S'"); };
+    const auto now = [] { return ShellOutput("date '+%Y:%m:%d %H:%M:%S'"); };
     const struct {
         const char* Name;
         int FormatId;
@@ -399,8 +391,8 @@ TEST_F(KelGraphicsFormats, SavesNameThisProgramAndKeepTheComment) {
         ASSERT_TRUE(document.SaveToFile(File(c.Name), c.FormatId)) << Formats.LastError();
         const std::string after = now();
         EXPECT_EQ(Formats.LastSaveLossless, c.Turn);
-        std::istringstream values(
-            Shell("exiftool -s3 -Software -DateTimeOriginal -ModifyDate '" + File(c.Name) + "'"));
+        std::istringstream values(ShellOutput(
+            "exiftool -s3 -Software -DateTimeOriginal -ModifyDate '" + File(c.Name) + "'"));
         std::string software, taken, modified;
         std::getline(values, software);
         std::getline(values, taken);
@@ -409,7 +401,7 @@ TEST_F(KelGraphicsFormats, SavesNameThisProgramAndKeepTheComment) {
         EXPECT_EQ(taken, "2024:05:06 07:08:09");
         EXPECT_GE(modified + "\n", before);
         EXPECT_LE(modified + "\n", after);
-        EXPECT_EQ(Shell("exiftool -s3 -Comment '" + File(c.Name) + "'"), c.Comment);
+        EXPECT_EQ(ShellOutput("exiftool -s3 -Comment '" + File(c.Name) + "'"), c.Comment);
         EXPECT_NE(TKelGraphicsFileInfo(File(c.Name)).Text.find("2024:05:06 07:08:09"),
                   std::string::npos)
             << "the preview's date is when the photo was taken, not when it was saved";

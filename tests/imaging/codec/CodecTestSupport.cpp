@@ -66,19 +66,6 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     ASSERT_TRUE(file.good()) << path;
 }
 
-std::string RunCommand(const std::string& command) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return output;
-    char chunk[4096];
-    size_t count;
-    while ((count = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
-        output.append(chunk, count);
-    pclose(pipe);
-    return output;
-}
-
 namespace {
 
 void AppendPng(png_structp png, png_bytep data, size_t length) {

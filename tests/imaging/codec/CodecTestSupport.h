@@ -4,6 +4,7 @@
 
 #include "imaging/KelPixelBuffer.h"
 #include "imaging/codec/KelImageFile.h"
+#include "tests/core/KelShellOutput.h"
 
 #include <array>
 #include <cstdint>
@@ -31,8 +32,6 @@ std::array<uint8_t, 3> PixelAt(const TKelPixels& image, int x, int y);
 
 std::vector<uint8_t> ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
-// Standard output of a shell command.
-std::string RunCommand(const std::string& command);
 
 // A PNG of the given colour type and depth; samples holds each row's samples
 // unpacked (one value per sample, up to 16 bits).

@@ -321,8 +321,8 @@ TEST(HostileInput, GenuineArithmeticJpegOpens) {
             ppm.insert(ppm.end(), {bgr[2], bgr[1], bgr[0]});
         }
     WriteBytes(folder.File("in.ppm"), ppm);
-    RunCommand("cjpeg -arithmetic -quality 100 -sample 1x1 -outfile '" + folder.File("a.jpg") +
-               "' '" + folder.File("in.ppm") + "' 2>&1");
+    ShellOutput("cjpeg -arithmetic -quality 100 -sample 1x1 -outfile '" + folder.File("a.jpg") +
+                "' '" + folder.File("in.ppm") + "' 2>&1");
     const std::vector<uint8_t> jpeg = ReadBytes(folder.File("a.jpg"));
     ASSERT_FALSE(jpeg.empty()) << "cjpeg (libjpeg-turbo-progs) is needed";
     ASSERT_NE(Find(jpeg, "\xFF\xC9"), jpeg.size());

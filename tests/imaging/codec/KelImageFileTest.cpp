@@ -342,8 +342,8 @@ TEST(ImageFile, ResolutionComesFromTheFileOrIs96) {
             SaveImageFile(path, c.FormatId, source, source.Bounds(), nullptr, options, error))
             << error;
         if (*c.Exiftool != '\0')
-            RunCommand("exiftool -q -overwrite_original " + std::string(c.Exiftool) + " '" + path +
-                       "'");
+            ShellOutput("exiftool -q -overwrite_original " + std::string(c.Exiftool) + " '" + path +
+                        "'");
         TKelImageInfo info;
         ASSERT_TRUE(ReadImageInfo(path, info, nullptr, error)) << c.Name << ": " << error;
         EXPECT_EQ(info.ResolutionX, c.ExpectedX) << c.Name;

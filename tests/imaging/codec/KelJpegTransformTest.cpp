@@ -57,8 +57,8 @@ TEST(KelJpegTransform, EachMoveDecodesToWhatJpegtranMakesOfTheSameFile) {
                 TransformJpegLossless(jpeg.data(), jpeg.size(), c.Transform, false, ours, error))
                 << error;
             WriteBytes(folder.File("ours.jpg"), ours);
-            RunCommand("jpegtran -perfect -copy none " + std::string(c.JpegtranOption) + " '" +
-                       folder.File("in.jpg") + "' > '" + folder.File("theirs.jpg") + "'");
+            ShellOutput("jpegtran -perfect -copy none " + std::string(c.JpegtranOption) + " '" +
+                        folder.File("in.jpg") + "' > '" + folder.File("theirs.jpg") + "'");
 
             TKelPixelBuffer mine, theirs;
             TKelImageInfo info;
@@ -136,8 +136,8 @@ TEST(KelJpegTransform, TrimmingCutsThePartialEdgeBlocksAsJpegtranDoes) {
             ASSERT_TRUE(
                 TransformJpegLossless(jpeg.data(), jpeg.size(), c.Transform, true, ours, error))
                 << error;
-            RunCommand("jpegtran -trim -copy none " + std::string(c.JpegtranOption) + " '" +
-                       folder.File("in.jpg") + "' > '" + folder.File("theirs.jpg") + "'");
+            ShellOutput("jpegtran -trim -copy none " + std::string(c.JpegtranOption) + " '" +
+                        folder.File("in.jpg") + "' > '" + folder.File("theirs.jpg") + "'");
             const std::vector<uint8_t> theirs = ReadBytes(folder.File("theirs.jpg"));
             ASSERT_FALSE(CodedPicture(theirs).empty());
             EXPECT_EQ(CodedPicture(ours), CodedPicture(theirs));
@@ -192,8 +192,8 @@ TEST(KelJpegTransform, AnImperfectTurnIsOfferedTrimmedAndMadeOnlyWhenAsked) {
     EXPECT_TRUE(result.Trimmed);
     EXPECT_EQ(result.Width, 48);
     EXPECT_EQ(result.Height, 70);
-    RunCommand("jpegtran -trim -copy none -rotate 90 '" + path + "' > '" +
-               folder.File("theirs.jpg") + "'");
+    ShellOutput("jpegtran -trim -copy none -rotate 90 '" + path + "' > '" +
+                folder.File("theirs.jpg") + "'");
     EXPECT_EQ(CodedPicture(result.Data), CodedPicture(ReadBytes(folder.File("theirs.jpg"))));
 
     // A picture of whole blocks is made as it is, trim or not.

@@ -44,7 +44,7 @@ void RemoveThumbnailRecords(TKelCustomProperties& properties) {
 
 // The metadata exiftool lists for path.
 std::multiset<std::string> ExiftoolLinesOf(const std::string& path) {
-    return ExiftoolLines(RunCommand("exiftool -a -G1 -s '" + path + "'"));
+    return ExiftoolLines(ShellOutput("exiftool -a -G1 -s '" + path + "'"));
 }
 
 TEST(Metadata, FixtureReadsEveryDirectoryAndBlock) {
@@ -279,7 +279,7 @@ TEST(Metadata, SavedFileTellsItsTrueSizeAndOrientation) {
 
 // The same moment as date(1) writes it in local time.
 std::string DateOutput(std::time_t time, const char* format) {
-    std::string text = RunCommand("date -d @" + std::to_string(time) + " '+" + format + "'");
+    std::string text = ShellOutput("date -d @" + std::to_string(time) + " '+" + format + "'");
     if (!text.empty() && text.back() == '\n')
         text.pop_back();
     return text;
@@ -287,7 +287,7 @@ std::string DateOutput(std::time_t time, const char* format) {
 
 // What exiftool reads of tags (-s3: values only, one line each).
 std::string ExiftoolValues(const std::string& path, const std::string& tags) {
-    return RunCommand("exiftool -s3 " + tags + " '" + path + "'");
+    return ShellOutput("exiftool -s3 " + tags + " '" + path + "'");
 }
 
 // The comment of a JPEG (its licence or credit) stays on every JPEG save,
