@@ -12,6 +12,7 @@
 #include "tools/logic/KelResizeToolCore.h"
 #include "tools/logic/KelRotationToolCore.h"
 
+#include "tests/core/KelSavedStamp.h"
 #include "tests/core/KelShellOutput.h"
 
 #include <gtest/gtest.h>
@@ -661,16 +662,11 @@ TEST_F(VerlomeCli, OutputsKeepTheCommentAndNameThisProgram) {
         const std::string after = now();
         ASSERT_EQ(run.Status, 0) << run.Err;
         const std::string& output = c.Args.back();
-        std::istringstream values(
-            ShellOutput("exiftool -s3 -Software -DateTimeOriginal -ModifyDate " + Quoted(output)));
-        std::string software, taken, modified;
-        std::getline(values, software);
-        std::getline(values, taken);
-        std::getline(values, modified);
-        EXPECT_EQ(software, "Verlome " VERLOME_VERSION);
-        EXPECT_EQ(taken, "2024:05:06 07:08:09");
-        EXPECT_GE(modified + "\n", before);
-        EXPECT_LE(modified + "\n", after);
+        const TKelSavedStamp stamp = ReadSavedStamp(output);
+        EXPECT_EQ(stamp.Software, "Verlome " VERLOME_VERSION);
+        EXPECT_EQ(stamp.Taken, "2024:05:06 07:08:09");
+        EXPECT_GE(stamp.Modified + "\n", before);
+        EXPECT_LE(stamp.Modified + "\n", after);
         EXPECT_EQ(ShellOutput("exiftool -s3 -Comment " + Quoted(output)), c.Comment);
     }
     // The reproducible-output convention fixes the time.

@@ -10,6 +10,7 @@
 #include "tests/editor/document/EditorTestSupport.h"
 #include "tests/imaging/codec/JpegSegments.h"
 
+#include "tests/core/KelSavedStamp.h"
 #include "tests/core/KelShellOutput.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 namespace {
 
@@ -391,16 +391,11 @@ TEST_F(KelGraphicsFormats, SavesNameThisProgramAndKeepTheComment) {
         ASSERT_TRUE(document.SaveToFile(File(c.Name), c.FormatId)) << Formats.LastError();
         const std::string after = now();
         EXPECT_EQ(Formats.LastSaveLossless, c.Turn);
-        std::istringstream values(ShellOutput(
-            "exiftool -s3 -Software -DateTimeOriginal -ModifyDate '" + File(c.Name) + "'"));
-        std::string software, taken, modified;
-        std::getline(values, software);
-        std::getline(values, taken);
-        std::getline(values, modified);
-        EXPECT_EQ(software, "Verlome " VERLOME_VERSION);
-        EXPECT_EQ(taken, "2024:05:06 07:08:09");
-        EXPECT_GE(modified + "\n", before);
-        EXPECT_LE(modified + "\n", after);
+        const TKelSavedStamp stamp = ReadSavedStamp(File(c.Name));
+        EXPECT_EQ(stamp.Software, "Verlome " VERLOME_VERSION);
+        EXPECT_EQ(stamp.Taken, "2024:05:06 07:08:09");
+        EXPECT_GE(stamp.Modified + "\n", before);
+        EXPECT_LE(stamp.Modified + "\n", after);
         EXPECT_EQ(ShellOutput("exiftool -s3 -Comment '" + File(c.Name) + "'"), c.Comment);
         EXPECT_NE(TKelGraphicsFileInfo(File(c.Name)).Text.find("2024:05:06 07:08:09"),
                   std::string::npos)
